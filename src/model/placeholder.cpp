@@ -1,0 +1,1 @@
+int quillvanePlaceholder() { return 0; }

@@ -1,0 +1,67 @@
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdlib>
+#include <memory>
+
+namespace testenv {
+namespace {
+
+QTemporaryDir& runFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quillvane-test-XXXXXX"));
+    return dir;
+}
+
+void setVariable(const char* name, const QString& value)
+{
+    QDir().mkpath(value);
+    ::setenv(name, QFile::encodeName(value).constData(), 1);
+}
+
+} // namespace
+
+void isolateUserFolders()
+{
+    const QString base = runFolder().path();
+    setVariable("HOME", base + QStringLiteral("/home"));
+    setVariable("XDG_CONFIG_HOME", base + QStringLiteral("/home/.config"));
+    setVariable("XDG_DATA_HOME", base + QStringLiteral("/home/.local/share"));
+    setVariable("XDG_STATE_HOME", base + QStringLiteral("/home/.local/state"));
+    setVariable("XDG_CACHE_HOME", base + QStringLiteral("/home/.cache"));
+    setVariable("XDG_RUNTIME_DIR", base + QStringLiteral("/runtime"));
+    setVariable("ENCHANT_CONFIG_DIR", base + QStringLiteral("/enchant"));
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Messages from the system (strerror) in a known language.
+    ::setenv("LC_MESSAGES", "C", 1);
+}
+
+QString fakeHome()
+{
+    return runFolder().path() + QStringLiteral("/home");
+}
+
+QString makeTempFolder(const QString& hint)
+{
+    const QString path = runFolder().path() + QStringLiteral("/work/") + hint + QLatin1Char('-') +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+    return path;
+}
+
+} // namespace testenv
