@@ -1,0 +1,271 @@
+// Taking names apart: stem and extension, words, and the capital tests.
+#include "model/nametools.h"
+
+#include "model/text.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace NameTools {
+namespace {
+
+constexpr char16_t apostrophe = u'\'';
+constexpr char16_t rightSingleQuote = u'\u2019';
+const QString apostrophes = QStringLiteral("'\u2019");
+
+// One user-perceived character of a text with the classes the word walk needs.
+struct CharacterClass
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool wordCharacter = false;
+    bool capital = false;
+    bool lowerCase = false;
+};
+
+std::vector<CharacterClass> classify(QStringView text, bool withCase)
+{
+    const QList<qsizetype> boundaries = Text::characterBoundaries(text);
+    std::vector<CharacterClass> result;
+    result.reserve(size_t(boundaries.size()));
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
+        CharacterClass c;
+        c.start = boundaries[i];
+        c.length = boundaries[i + 1] - boundaries[i];
+        const QStringView character = text.mid(c.start, c.length);
+        const char32_t first = Text::firstCodePoint(character);
+        c.wordCharacter = first == apostrophe || first == rightSingleQuote || Text::isLetter(character);
+        if (withCase && c.wordCharacter) {
+            c.capital = Text::isCapital(character);
+            c.lowerCase = !c.capital && Text::isLowerCaseLetter(character);
+        }
+        result.push_back(c);
+    }
+    return result;
+}
+
+// Closes the word [start, end): trimmed of apostrophes at both ends, kept when anything remains.
+void closeWord(QStringView text, qsizetype start, qsizetype end, QStringList& result)
+{
+    if (end <= start)
+        return;
+    const QString word = Text::trimmed(text.mid(start, end - start), apostrophes);
+    if (!word.isEmpty())
+        result.append(word);
+}
+
+QStringList splitIntoWords(const QString& text, bool atInnerCapitals)
+{
+    QStringList result;
+    const std::vector<CharacterClass> chars = classify(text, atInnerCapitals);
+    const size_t count = chars.size();
+    qsizetype wordStart = -1; // -1: the current word is empty
+    for (size_t i = 0; i < count; ++i) {
+        const CharacterClass& c = chars[i];
+        if (!c.wordCharacter) {
+            if (wordStart >= 0)
+                closeWord(text, wordStart, c.start, result);
+            wordStart = -1;
+            continue;
+        }
+        if (atInnerCapitals && wordStart >= 0 && c.capital) {
+            const CharacterClass& previous = chars[i - 1];
+            const bool afterLower = previous.lowerCase;
+            const bool endsCapitalRun = previous.capital && i + 1 < count && chars[i + 1].lowerCase;
+            if (afterLower || endsCapitalRun) {
+                closeWord(text, wordStart, c.start, result);
+                wordStart = -1;
+            }
+        }
+        if (wordStart < 0)
+            wordStart = c.start;
+    }
+    if (wordStart >= 0)
+        closeWord(text, wordStart, text.size(), result);
+    return result;
+}
+
+// The letters of a word, every other character dropped.
+QStringList lettersOf(const QString& word)
+{
+    QStringList letters;
+    for (const QString& character : Text::characters(word)) {
+        if (Text::isLetter(character))
+            letters.append(character);
+    }
+    return letters;
+}
+
+bool isDirectoryNoFollow(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+// --- Stem and extension ------------------------------------------------------------------------------
+
+QString pathExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return {};
+    const QStringView ext = QStringView(name).mid(dot + 1);
+    for (qsizetype i = 0; i < ext.size(); ++i) {
+        const char32_t c = ext[i].unicode();
+        if (Text::isWhitespace(c) || Text::isNewline(c))
+            return {};
+    }
+    return ext.toString();
+}
+
+QString deletingPathExtension(const QString& name)
+{
+    const QString ext = pathExtension(name);
+    if (ext.isEmpty())
+        return name;
+    return name.left(name.size() - ext.size() - 1);
+}
+
+const QSet<QString>& packageExtensions()
+{
+    // The bundle types the file manager of the original platform shows as single items: applications
+    // and their plug-ins, installer packages, document bundles and developer bundles. Lower-cased.
+    static const QSet<QString> extensions{
+        QStringLiteral("app"),        QStringLiteral("bundle"),      QStringLiteral("framework"),
+        QStringLiteral("plugin"),     QStringLiteral("pkg"),         QStringLiteral("mpkg"),
+        QStringLiteral("kext"),       QStringLiteral("prefpane"),    QStringLiteral("qlgenerator"),
+        QStringLiteral("mdimporter"), QStringLiteral("saver"),       QStringLiteral("wdgt"),
+        QStringLiteral("appex"),      QStringLiteral("xpc"),         QStringLiteral("photoslibrary"),
+        QStringLiteral("fcpbundle"),  QStringLiteral("logicx"),      QStringLiteral("band"),
+        QStringLiteral("rtfd"),       QStringLiteral("pages"),       QStringLiteral("numbers"),
+        QStringLiteral("key"),        QStringLiteral("scptd"),       QStringLiteral("playground"),
+        QStringLiteral("xcodeproj"),  QStringLiteral("xcworkspace"), QStringLiteral("dsym"),
+        QStringLiteral("docset"),
+    };
+    return extensions;
+}
+
+bool isPackage(const QString& path)
+{
+    const QString name = lastPathComponent(QUrl::fromLocalFile(path));
+    const QString ext = pathExtension(name);
+    return !ext.isEmpty() && packageExtensions().contains(Text::lower(ext)) && isDirectoryNoFollow(path);
+}
+
+NameParts splitName(const QUrl& url)
+{
+    const QString path = filePath(url);
+    const QString name = lastPathComponent(url);
+    const QString ext = pathExtension(name);
+    const bool packageName = !ext.isEmpty() && packageExtensions().contains(Text::lower(ext));
+    if (!path.isEmpty() && !packageName && isDirectoryNoFollow(path))
+        return {name, QString(), true};
+    return {deletingPathExtension(name), ext, false};
+}
+
+QString joinName(const QString& stem, const QString& ext)
+{
+    if (ext.isEmpty())
+        return stem;
+    return stem + QLatin1Char('.') + ext;
+}
+
+// --- Words ---------------------------------------------------------------------------------------------
+
+QStringList words(const QString& text)
+{
+    return splitIntoWords(text, true);
+}
+
+QStringList letterChunks(const QString& text)
+{
+    return splitIntoWords(text, false);
+}
+
+bool hasInnerCapitals(const QString& word)
+{
+    const QStringList letters = lettersOf(word);
+    if (letters.size() < 2)
+        return false;
+    bool anyLower = false;
+    bool capitalAfterFirst = false;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const bool capital = Text::isCapital(letters[i]);
+        if (!capital && Text::isLowerCaseLetter(letters[i]))
+            anyLower = true;
+        if (i > 0 && capital)
+            capitalAfterFirst = true;
+    }
+    return anyLower && capitalAfterFirst;
+}
+
+bool isAllCaps(const QString& word)
+{
+    const QString letters = lettersOf(word).join(QString());
+    if (letters.isEmpty())
+        return false;
+    return Text::canonicallyEqual(Text::upper(letters), letters) &&
+           !Text::canonicallyEqual(Text::lower(letters), letters);
+}
+
+bool isAcronymOrMixedCase(const QString& word)
+{
+    const QStringList letters = lettersOf(word);
+    if (letters.size() < 2)
+        return false;
+    const QString joined = letters.join(QString());
+    if (Text::canonicallyEqual(Text::upper(joined), joined))
+        return true;
+    bool capitalAfterFirst = false;
+    bool anyLower = false;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        if (i > 0 && Text::isCapital(letters[i]))
+            capitalAfterFirst = true;
+        if (Text::isLowerCaseLetter(letters[i]))
+            anyLower = true;
+    }
+    return capitalAfterFirst && anyLower;
+}
+
+QString capitalizeFirst(const QString& text)
+{
+    const QList<qsizetype> boundaries = Text::characterBoundaries(text);
+    if (boundaries.size() < 2)
+        return text;
+    const QStringView first = QStringView(text).left(boundaries[1]);
+    if (!Text::isLetter(first))
+        return text;
+    QString result = Text::upper(first);
+    result += QStringView(text).mid(boundaries[1]);
+    return result;
+}
+
+const QSet<QString>& knownMixedCase()
+{
+    static const QSet<QString> words{
+        QStringLiteral("iphone"),     QStringLiteral("ipad"),       QStringLiteral("ipod"),
+        QStringLiteral("imac"),       QStringLiteral("icloud"),     QStringLiteral("itunes"),
+        QStringLiteral("imovie"),     QStringLiteral("iphoto"),     QStringLiteral("iwork"),
+        QStringLiteral("ios"),        QStringLiteral("macbook"),    QStringLiteral("macos"),
+        QStringLiteral("airpods"),    QStringLiteral("airpod"),     QStringLiteral("airdrop"),
+        QStringLiteral("airplay"),    QStringLiteral("facetime"),   QStringLiteral("homepod"),
+        QStringLiteral("youtube"),    QStringLiteral("powerpoint"), QStringLiteral("onedrive"),
+        QStringLiteral("onenote"),    QStringLiteral("sharepoint"), QStringLiteral("linkedin"),
+        QStringLiteral("paypal"),     QStringLiteral("ebay"),       QStringLiteral("javascript"),
+        QStringLiteral("typescript"), QStringLiteral("wordpress"),  QStringLiteral("woocommerce"),
+        QStringLiteral("github"),     QStringLiteral("dropbox"),    QStringLiteral("mcdonald"),
+        QStringLiteral("mcdonalds"),  QStringLiteral("macdonald"),  QStringLiteral("mckenzie"),
+        QStringLiteral("mcgregor"),   QStringLiteral("obrien"),     QStringLiteral("deshawn"),
+        QStringLiteral("photoshop"),  QStringLiteral("indesign"),   QStringLiteral("quickbooks"),
+        QStringLiteral("turbotax"),   QStringLiteral("smartphone"), QStringLiteral("playstation"),
+        QStringLiteral("xbox"),
+    };
+    return words;
+}
+
+} // namespace NameTools

@@ -1,1 +1,0 @@
-int quillvanePlaceholder() { return 0; }

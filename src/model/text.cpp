@@ -1,0 +1,418 @@
+#include "model/text.h"
+
+#include <QtGlobal>
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace Text {
+namespace {
+
+// A read-only ICU view of Qt's UTF-16 buffer: no copy.
+icu::UnicodeString alias(QStringView text)
+{
+    return icu::UnicodeString(false, text.utf16(), int32_t(text.size()));
+}
+
+QString toQString(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// Code point at i, and the number of UTF-16 units it takes. An unpaired surrogate stands for itself.
+char32_t codePointAt(QStringView text, qsizetype i, int* units = nullptr)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (units)
+            *units = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    }
+    if (units)
+        *units = 1;
+    return c.unicode();
+}
+
+// Code point that ends just before position end.
+char32_t codePointBefore(QStringView text, qsizetype end, int* units)
+{
+    const QChar c = text[end - 1];
+    if (c.isLowSurrogate() && end >= 2 && text[end - 2].isHighSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(text[end - 2], c);
+    }
+    *units = 1;
+    return c.unicode();
+}
+
+icu::BreakIterator* characterIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            made.reset();
+        return made;
+    }();
+    return iterator.get();
+}
+
+const icu::Normalizer2* normalizer(bool composed)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance =
+        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+    return U_SUCCESS(status) ? instance : nullptr;
+}
+
+QString normalized(QStringView text, bool composed)
+{
+    const icu::Normalizer2* n = normalizer(composed);
+    if (!n)
+        return text.toString();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString source = alias(text);
+    if (n->isNormalized(source, status) && U_SUCCESS(status))
+        return text.toString();
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString result = n->normalize(source, status);
+    return U_SUCCESS(status) ? toQString(result) : text.toString();
+}
+
+// The ICU locale for a POSIX locale name ("de_DE.UTF-8@euro" → de_DE). "C", "POSIX" and an empty
+// name give the root locale: ICU maps them to en_US_POSIX, whose rules put every capital before
+// every lower-case letter.
+icu::Locale collationLocaleFor(const QString& posixLocale)
+{
+    QString name = posixLocale;
+    const qsizetype codeset = name.indexOf(QLatin1Char('.'));
+    if (codeset >= 0)
+        name.truncate(codeset);
+    const qsizetype modifier = name.indexOf(QLatin1Char('@'));
+    if (modifier >= 0)
+        name.truncate(modifier);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return icu::Locale::getRoot();
+    icu::Locale locale(name.toLatin1().constData());
+    if (locale.isBogus() || QByteArray(locale.getLanguage()).isEmpty())
+        return icu::Locale::getRoot();
+    return locale;
+}
+
+} // namespace
+
+// --- Code points ------------------------------------------------------------------------------------
+
+char32_t firstCodePoint(QStringView text)
+{
+    return text.isEmpty() ? 0 : codePointAt(text, 0);
+}
+
+qsizetype codePointCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        codePointAt(text, i, &units);
+        i += units;
+        ++count;
+    }
+    return count;
+}
+
+bool isAlphabetic(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+
+bool isNumeric(char32_t c)
+{
+    return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isDecimalDigit(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+bool isUppercase(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_UPPERCASE);
+}
+
+bool isLowercase(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_LOWERCASE);
+}
+
+bool isLetterOrMark(char32_t c)
+{
+    return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+// --- User-perceived characters ------------------------------------------------------------------------
+
+QList<qsizetype> characterBoundaries(QStringView text)
+{
+    QList<qsizetype> boundaries;
+    boundaries.reserve(text.size() + 1);
+    icu::BreakIterator* iterator = characterIterator();
+    if (!iterator) {
+        // Without ICU's break data, fall back to code points rather than cutting surrogate pairs.
+        for (qsizetype i = 0; i < text.size();) {
+            boundaries.append(i);
+            int units = 1;
+            codePointAt(text, i, &units);
+            i += units;
+        }
+        boundaries.append(text.size());
+        return boundaries;
+    }
+    const icu::UnicodeString source = alias(text);
+    iterator->setText(source);
+    for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next())
+        boundaries.append(at);
+    if (boundaries.isEmpty() || boundaries.last() != text.size())
+        boundaries.append(text.size());
+    // Leave no reference to the local string behind.
+    iterator->setText(icu::UnicodeString());
+    return boundaries;
+}
+
+QStringList characters(QStringView text)
+{
+    const QList<qsizetype> boundaries = characterBoundaries(text);
+    QStringList result;
+    result.reserve(boundaries.size() - 1);
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i)
+        result.append(text.mid(boundaries[i], boundaries[i + 1] - boundaries[i]).toString());
+    return result;
+}
+
+qsizetype characterCount(QStringView text)
+{
+    return characterBoundaries(text).size() - 1;
+}
+
+// --- Character classes ------------------------------------------------------------------------------
+
+bool isLetter(QStringView character)
+{
+    return !character.isEmpty() && isAlphabetic(firstCodePoint(character));
+}
+
+bool isNumber(QStringView character)
+{
+    return !character.isEmpty() && isNumeric(firstCodePoint(character));
+}
+
+bool isCapital(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    int units = 1;
+    const char32_t first = codePointAt(character, 0, &units);
+    if (units == character.size())
+        return isUppercase(first);
+    return canonicallyEqual(upper(character), character) && !canonicallyEqual(lower(character), character);
+}
+
+bool isLowerCaseLetter(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    int units = 1;
+    const char32_t first = codePointAt(character, 0, &units);
+    if (units == character.size())
+        return isLowercase(first);
+    return canonicallyEqual(lower(character), character) && !canonicallyEqual(upper(character), character);
+}
+
+// --- Case mapping -------------------------------------------------------------------------------------
+
+// The root locale: no Turkish dotless i, no Lithuanian dots, whatever the user's language.
+QString upper(QStringView text)
+{
+    icu::UnicodeString s(text.utf16(), int32_t(text.size()));
+    return toQString(s.toUpper(icu::Locale::getRoot()));
+}
+
+QString lower(QStringView text)
+{
+    icu::UnicodeString s(text.utf16(), int32_t(text.size()));
+    return toQString(s.toLower(icu::Locale::getRoot()));
+}
+
+QString titleWord(QStringView word)
+{
+    icu::UnicodeString s(word.utf16(), int32_t(word.size()));
+    // The whole text is one segment, and its very first character is the one title-cased.
+    s.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT);
+    return toQString(s);
+}
+
+// --- Canonical equivalence -------------------------------------------------------------------------------
+
+QString nfc(QStringView text)
+{
+    return normalized(text, true);
+}
+
+QString nfd(QStringView text)
+{
+    return normalized(text, false);
+}
+
+bool canonicallyEqual(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    return nfd(a) == nfd(b);
+}
+
+// --- White space and line ends ---------------------------------------------------------------------------
+
+bool isWhitespace(char32_t c)
+{
+    return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isNewline(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isInTrimSet(char32_t c, TrimSet set)
+{
+    switch (set) {
+    case TrimSet::whitespace:
+        return isWhitespace(c);
+    case TrimSet::whitespaceAndNewlines:
+        return isWhitespace(c) || isNewline(c) || (U_GET_GC_MASK(UChar32(c)) & U_GC_Z_MASK) != 0;
+    case TrimSet::newlines:
+        return isNewline(c);
+    }
+    return false;
+}
+
+namespace {
+
+template <typename Predicate> QString trimmedBy(QStringView text, Predicate inSet)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end) {
+        int units = 1;
+        if (!inSet(codePointAt(text, start, &units)))
+            break;
+        start += units;
+    }
+    while (end > start) {
+        int units = 1;
+        if (!inSet(codePointBefore(text, end, &units)))
+            break;
+        end -= units;
+    }
+    return text.mid(start, end - start).toString();
+}
+
+} // namespace
+
+QString trimmed(QStringView text, TrimSet set)
+{
+    return trimmedBy(text, [set](char32_t c) { return isInTrimSet(c, set); });
+}
+
+QString trimmed(QStringView text, QStringView characters)
+{
+    return trimmedBy(text, [characters](char32_t c) {
+        for (qsizetype i = 0; i < characters.size();) {
+            int units = 1;
+            if (codePointAt(characters, i, &units) == c)
+                return true;
+            i += units;
+        }
+        return false;
+    });
+}
+
+// --- Name collation -------------------------------------------------------------------------------------
+
+struct NameCollator::Impl
+{
+    std::unique_ptr<icu::Collator> collator;
+    QString localeName;
+};
+
+NameCollator::NameCollator(const QString& posixLocale) : impl_(std::make_unique<Impl>())
+{
+    const icu::Locale locale = collationLocaleFor(posixLocale);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (U_SUCCESS(status) && collator) {
+        // Tertiary strength: letters and accents decide first, case only when nothing else differs.
+        collator->setStrength(icu::Collator::TERTIARY);
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+    }
+    if (U_SUCCESS(status) && collator) {
+        impl_->collator = std::move(collator);
+        const char* name = locale.getName();
+        impl_->localeName = (name && *name) ? QString::fromLatin1(name) : QStringLiteral("root");
+    } else {
+        impl_->localeName = QStringLiteral("root");
+    }
+}
+
+NameCollator::~NameCollator() = default;
+
+int NameCollator::compare(QStringView a, QStringView b) const
+{
+    if (a == b)
+        return 0;
+    if (impl_->collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult result = impl_->collator->compare(alias(a), alias(b), status);
+        if (U_SUCCESS(status) && result != UCOL_EQUAL)
+            return result == UCOL_LESS ? -1 : 1;
+    }
+    // Equal to the collator (or no collator): order by the decomposed code units, so that only
+    // canonically equivalent texts compare the same and the order stays total.
+    const int binary = QStringView(nfd(a)).compare(QStringView(nfd(b)));
+    return binary < 0 ? -1 : (binary > 0 ? 1 : 0);
+}
+
+QString NameCollator::localeName() const
+{
+    return impl_->localeName;
+}
+
+QString processCollationLocale()
+{
+    static const QString locale = [] {
+        for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+            const QString value = qEnvironmentVariable(variable);
+            if (!value.isEmpty())
+                return value;
+        }
+        return QString();
+    }();
+    return locale;
+}
+
+int standardCompare(QStringView a, QStringView b)
+{
+    thread_local const NameCollator collator(processCollationLocale());
+    return collator.compare(a, b);
+}
+
+} // namespace Text

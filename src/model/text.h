@@ -1,0 +1,118 @@
+#pragma once
+
+// Unicode primitives for everything that works on names, on ICU.
+//
+// A "character" here is a user-perceived character (an extended grapheme cluster): "é" written as "e"
+// plus a combining accent is one character. QString::size() counts UTF-16 units and QChar::isLetter()
+// sees one unit, so neither is used where characters or letters are meant.
+//
+// Every function is safe to call from any thread; the ICU objects they need are kept per thread.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+
+namespace Text {
+
+// --- Code points ----------------------------------------------------------------------------------
+
+// The first code point of a text (0 for the empty text). An unpaired surrogate is returned as is.
+char32_t firstCodePoint(QStringView text);
+// How many code points (not UTF-16 units) a text holds.
+qsizetype codePointCount(QStringView text);
+
+bool isAlphabetic(char32_t c);   // Unicode property Alphabetic
+bool isNumeric(char32_t c);      // any Unicode numeric type: decimal digits, but also "½" or "Ⅻ"
+bool isDecimalDigit(char32_t c); // general category Nd
+bool isUppercase(char32_t c);    // Unicode property Uppercase
+bool isLowercase(char32_t c);    // Unicode property Lowercase
+bool isLetterOrMark(char32_t c); // general categories L* and M*
+
+// --- User-perceived characters ----------------------------------------------------------------------
+
+// Offsets (in UTF-16 units) where characters start, followed by text.size(): "" gives {0}.
+QList<qsizetype> characterBoundaries(QStringView text);
+// The characters of a text, in order.
+QStringList characters(QStringView text);
+qsizetype characterCount(QStringView text);
+
+// --- Character classes (each takes one user-perceived character) ----------------------------------
+
+// Its first code point is Alphabetic.
+bool isLetter(QStringView character);
+// Its first code point has a numeric type.
+bool isNumber(QStringView character);
+// One code point with the property Uppercase; or several that upper-casing leaves unchanged and
+// lower-casing changes.
+bool isCapital(QStringView character);
+// One code point with the property Lowercase; or several that lower-casing leaves unchanged and
+// upper-casing changes.
+bool isLowerCaseLetter(QStringView character);
+
+// --- Case mapping (full Unicode mappings, independent of any locale: "ß" upper-cases to "SS") -------
+
+QString upper(QStringView text);
+QString lower(QStringView text);
+// The first character in title case (its full mapping, e.g. "ß" → "Ss"), the rest lower-cased.
+QString titleWord(QStringView word);
+
+// --- Canonical equivalence ----------------------------------------------------------------------------
+
+QString nfc(QStringView text);
+QString nfd(QStringView text);
+// Equal once both are in the same normal form: "é" composed equals "e" plus U+0301.
+bool canonicallyEqual(QStringView a, QStringView b);
+
+// --- White space and line ends ------------------------------------------------------------------------
+
+// Spaces and tabs: general category Zs and U+0009. No line ends.
+bool isWhitespace(char32_t c);
+// Line feed, vertical tab, form feed, carriage return, U+0085, U+2028 and U+2029.
+bool isNewline(char32_t c);
+
+enum class TrimSet {
+    whitespace,            // isWhitespace: spaces and tabs, never line ends
+    whitespaceAndNewlines, // isWhitespace, isNewline and the other separators (general category Z*)
+    newlines,              // isNewline
+};
+
+bool isInTrimSet(char32_t c, TrimSet set);
+// The text without the code points of the set at both ends.
+QString trimmed(QStringView text, TrimSet set);
+// The text without any of the code points of `characters` at both ends ("'’" or " \t-_").
+QString trimmed(QStringView text, QStringView characters);
+
+// --- Name collation -------------------------------------------------------------------------------------
+
+// A collator for the order in which the file manager sorts names: case-insensitive at first (case only
+// breaks ties), runs of digits compared by value ("file2" before "file10"), in the given locale.
+// POSIX locale names are accepted ("de_DE.UTF-8"); "C", "POSIX" and unset fall back to the root
+// order, since ICU's own "en_US_POSIX" rules would sort every capital before every lower-case letter.
+class NameCollator
+{
+public:
+    explicit NameCollator(const QString& posixLocale);
+    ~NameCollator();
+    NameCollator(const NameCollator&) = delete;
+    NameCollator& operator=(const NameCollator&) = delete;
+
+    // Negative, zero or positive. Zero only for canonically equivalent texts, so that sorting is
+    // deterministic.
+    int compare(QStringView a, QStringView b) const;
+    // The ICU locale in use ("root" for the fallback).
+    QString localeName() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The collation locale of the process: LC_ALL, else LC_COLLATE, else LANG, read once on first use.
+QString processCollationLocale();
+// compare() of this thread's collator for processCollationLocale(); cheap to call repeatedly.
+int standardCompare(QStringView a, QStringView b);
+
+} // namespace Text

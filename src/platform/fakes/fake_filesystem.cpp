@@ -1,0 +1,227 @@
+#include "platform/fakes/fake_filesystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+QString clean(const QString& path)
+{
+    return QDir::cleanPath(path);
+}
+
+bool matches(const QString& rulePath, bool below, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString candidate = clean(path);
+    return candidate == rulePath || (below && candidate.startsWith(rulePath + QLatin1Char('/')));
+}
+
+} // namespace
+
+void FakeFileSystem::failOperation(Operation operation, const QString& path, int errorNumber, int times,
+                                   bool below)
+{
+    QMutexLocker lock(&mutex_);
+    pathRules_.append({operation, clean(path), below, errorNumber, times});
+}
+
+void FakeFileSystem::failNthCall(Operation operation, int n, int errorNumber)
+{
+    QMutexLocker lock(&mutex_);
+    countRules_.append({operation, qMax(1, n), errorNumber});
+}
+
+void FakeFileSystem::setBeforeMove(std::function<void(const QString&, const QString&)> callback)
+{
+    QMutexLocker lock(&mutex_);
+    beforeMove_ = std::move(callback);
+}
+
+void FakeFileSystem::addCaseInsensitiveFolder(const QString& folder)
+{
+    QMutexLocker lock(&mutex_);
+    caseInsensitiveFolders_.insert(clean(folder));
+}
+
+void FakeFileSystem::clearFaults()
+{
+    QMutexLocker lock(&mutex_);
+    pathRules_.clear();
+    countRules_.clear();
+    caseInsensitiveFolders_.clear();
+    beforeMove_ = nullptr;
+}
+
+QList<FakeFileSystem::Call> FakeFileSystem::calls() const
+{
+    QMutexLocker lock(&mutex_);
+    return calls_;
+}
+
+QList<FakeFileSystem::Call> FakeFileSystem::calls(Operation operation) const
+{
+    QMutexLocker lock(&mutex_);
+    QList<Call> matching;
+    for (const Call& call : calls_) {
+        if (call.operation == operation)
+            matching.append(call);
+    }
+    return matching;
+}
+
+void FakeFileSystem::clearCalls()
+{
+    QMutexLocker lock(&mutex_);
+    calls_.clear();
+}
+
+FileError FakeFileSystem::injectedFault(Operation operation, const QString& path, const QString& target) const
+{
+    QMutexLocker lock(&mutex_);
+    // Every call counts towards the n-th-call rules, whether or not a path rule fires as well.
+    int countedFault = 0;
+    for (qsizetype i = 0; i < countRules_.size();) {
+        CountRule& rule = countRules_[i];
+        if (rule.operation == operation && --rule.callsLeft == 0) {
+            if (countedFault == 0)
+                countedFault = rule.errorNumber;
+            countRules_.removeAt(i);
+            continue;
+        }
+        ++i;
+    }
+    if (countedFault != 0)
+        return FileError::fromErrno(countedFault);
+    for (qsizetype i = 0; i < pathRules_.size(); ++i) {
+        PathRule& rule = pathRules_[i];
+        if (rule.operation != operation || rule.remaining == 0)
+            continue;
+        if (!matches(rule.path, rule.below, path) && !matches(rule.path, rule.below, target))
+            continue;
+        if (rule.remaining > 0)
+            --rule.remaining;
+        return FileError::fromErrno(rule.errorNumber);
+    }
+    return {};
+}
+
+void FakeFileSystem::record(Operation operation, const QString& path, const QString& target,
+                            const FileError& result) const
+{
+    QMutexLocker lock(&mutex_);
+    calls_.append({operation, path, target, result});
+}
+
+QString FakeFileSystem::resolveCase(const QString& path) const
+{
+    const QFileInfo info(path);
+    {
+        QMutexLocker lock(&mutex_);
+        if (!caseInsensitiveFolders_.contains(clean(info.path())))
+            return path;
+    }
+    if (real_.facts(path).error.code != ENOENT)
+        return path;
+    const FolderListing listing = real_.listFolder(info.path());
+    for (const FolderEntry& entry : listing.entries) {
+        if (entry.name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + entry.name;
+    }
+    return path;
+}
+
+FileFacts FakeFileSystem::facts(const QString& path) const
+{
+    FileFacts result;
+    result.error = injectedFault(Operation::Facts, path);
+    if (result.error.ok())
+        result = real_.facts(resolveCase(path));
+    record(Operation::Facts, path, {}, result.error);
+    return result;
+}
+
+FolderListing FakeFileSystem::listFolder(const QString& path) const
+{
+    FolderListing listing;
+    listing.error = injectedFault(Operation::ListFolder, path);
+    if (listing.error.ok())
+        listing = real_.listFolder(resolveCase(path));
+    record(Operation::ListFolder, path, {}, listing.error);
+    return listing;
+}
+
+FileError FakeFileSystem::moveNoReplace(const QString& from, const QString& to)
+{
+    std::function<void(const QString&, const QString&)> beforeMove;
+    {
+        QMutexLocker lock(&mutex_);
+        beforeMove = beforeMove_;
+    }
+    FileError result = injectedFault(Operation::Move, from, to);
+    if (result.ok()) {
+        if (beforeMove)
+            beforeMove(from, to);
+        // On a case-insensitive volume a name that differs only by case is taken, even by the item itself.
+        if (resolveCase(to) != to)
+            result = FileError::fromErrno(EEXIST);
+        else
+            result = real_.moveNoReplace(resolveCase(from), to);
+    }
+    record(Operation::Move, from, to, result);
+    return result;
+}
+
+FileError FakeFileSystem::createDirectory(const QString& path)
+{
+    FileError result = injectedFault(Operation::CreateDirectory, path);
+    if (result.ok())
+        result = real_.createDirectory(resolveCase(path));
+    record(Operation::CreateDirectory, path, {}, result);
+    return result;
+}
+
+FileError FakeFileSystem::appendToFile(const QString& path, const QByteArray& bytes)
+{
+    FileError result = injectedFault(Operation::Append, path);
+    if (result.ok())
+        result = real_.appendToFile(resolveCase(path), bytes);
+    record(Operation::Append, path, {}, result);
+    return result;
+}
+
+LineFeedAnswer FakeFileSystem::endsWithLineFeed(const QString& path) const
+{
+    LineFeedAnswer answer;
+    answer.error = injectedFault(Operation::EndsWithLineFeed, path);
+    if (answer.error.ok())
+        answer = real_.endsWithLineFeed(resolveCase(path));
+    record(Operation::EndsWithLineFeed, path, {}, answer.error);
+    return answer;
+}
+
+FileError FakeFileSystem::writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    FileError result = injectedFault(Operation::WriteAtomically, path);
+    if (result.ok())
+        result = real_.writeFileAtomically(resolveCase(path), bytes);
+    record(Operation::WriteAtomically, path, {}, result);
+    return result;
+}
+
+FileContents FakeFileSystem::readFile(const QString& path, qint64 maxBytes) const
+{
+    FileContents contents;
+    contents.error = injectedFault(Operation::ReadFile, path);
+    if (contents.error.ok())
+        contents = real_.readFile(resolveCase(path), maxBytes);
+    record(Operation::ReadFile, path, {}, contents.error);
+    return contents;
+}
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/filesystem.h"
+
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// The real file system with faults that tests can inject: an operation on a path fails with a given
+// errno, the n-th call of an operation fails, a callback runs just before each move (to create the
+// target between the check and the move, say), and folders can be made to behave as on a
+// case-insensitive volume. Every call is recorded.
+class FakeFileSystem : public FileSystem
+{
+public:
+    enum class Operation {
+        Facts,
+        ListFolder,
+        Move,
+        CreateDirectory,
+        Append,
+        EndsWithLineFeed,
+        WriteAtomically,
+        ReadFile,
+    };
+
+    struct Call
+    {
+        Operation operation;
+        QString path;   // the path, or the source of a move
+        QString target; // the target of a move
+        FileError result;
+    };
+
+    // Every later `operation` on `path` fails with errorNumber (strerror text), `times` times (-1: always).
+    // A move matches by its source or its target. With `below`, paths inside `path` match as well.
+    void failOperation(Operation operation, const QString& path, int errorNumber, int times = -1,
+                       bool below = false);
+    // The n-th call (counting from 1, from now on) of `operation` fails with errorNumber, whatever the path.
+    void failNthCall(Operation operation, int n, int errorNumber);
+    // Runs just before every move is attempted, outside any lock; it may change the disk.
+    void setBeforeMove(std::function<void(const QString& from, const QString& to)> callback);
+    // Names in this folder (not below it) that differ only by letter case name the same item, and a move
+    // onto such a name is refused with EEXIST, as on a case-insensitive volume.
+    void addCaseInsensitiveFolder(const QString& folder);
+    void clearFaults();
+
+    QList<Call> calls() const;
+    QList<Call> calls(Operation operation) const;
+    void clearCalls();
+
+    FileFacts facts(const QString& path) const override;
+    FolderListing listFolder(const QString& path) const override;
+    FileError moveNoReplace(const QString& from, const QString& to) override;
+    FileError createDirectory(const QString& path) override;
+    FileError appendToFile(const QString& path, const QByteArray& bytes) override;
+    LineFeedAnswer endsWithLineFeed(const QString& path) const override;
+    FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
+    FileContents readFile(const QString& path, qint64 maxBytes) const override;
+
+private:
+    struct PathRule
+    {
+        Operation operation;
+        QString path;
+        bool below;
+        int errorNumber;
+        int remaining;
+    };
+    struct CountRule
+    {
+        Operation operation;
+        int callsLeft; // the rule fires when this reaches 0
+        int errorNumber;
+    };
+
+    // The injected failure for this call, if any; counts the call.
+    FileError injectedFault(Operation operation, const QString& path, const QString& target = {}) const;
+    void record(Operation operation, const QString& path, const QString& target,
+                const FileError& result) const;
+    // In a case-insensitive folder, the existing name that equals the path's last name but for case.
+    QString resolveCase(const QString& path) const;
+
+    PosixFileSystem real_;
+    mutable QMutex mutex_;
+    mutable QList<PathRule> pathRules_;
+    mutable QList<CountRule> countRules_;
+    QSet<QString> caseInsensitiveFolders_;
+    std::function<void(const QString&, const QString&)> beforeMove_;
+    mutable QList<Call> calls_;
+};
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/fakes/fake_trash.h"
+
+#include "platform/filesystem.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace platform {
+
+FakeTrashService::FakeTrashService(FileSystem& fileSystem, const QString& trashFolder)
+    : fileSystem_(fileSystem), trashFolder_(trashFolder)
+{
+    fileSystem_.createDirectory(trashFolder_);
+}
+
+TrashResult FakeTrashService::moveToTrash(const QString& path)
+{
+    TrashResult result;
+    if (const auto failure = failures_.constFind(path); failure != failures_.constEnd()) {
+        result.error = FileError::fromErrno(*failure);
+        return result;
+    }
+    if (!fileSystem_.exists(path)) {
+        result.error = FileError::fromErrno(ENOENT);
+        return result;
+    }
+    // A fresh name for every item, as two trashed items may share a name.
+    FileError error;
+    QString place;
+    do {
+        place = trashFolder_ + QLatin1Char('/') + QString::number(++counter_) + QLatin1Char('-') +
+                QFileInfo(path).fileName();
+        error = fileSystem_.moveNoReplace(path, place);
+    } while (error.code == EEXIST);
+    if (error.failed()) {
+        result.error = error;
+        return result;
+    }
+    places_.insert(path, place);
+    trashed_.append(path);
+    result.trashedPath = place;
+    return result;
+}
+
+FileError FakeTrashService::restore(const QString& trashedPath, const QString& originalPath)
+{
+    if (const auto failure = failures_.constFind(originalPath); failure != failures_.constEnd())
+        return FileError::fromErrno(*failure);
+    const FileError error = fileSystem_.moveNoReplace(trashedPath, originalPath);
+    if (error.ok()) {
+        places_.remove(originalPath);
+        restored_.append(originalPath);
+    }
+    return error;
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/trash.h"
+
+#include <QHash>
+#include <QList>
+
+namespace platform {
+
+class FileSystem;
+
+// A Trash that moves items (on the real disk, through the given file system) into one plain folder,
+// each under a fresh name, and records every call. Failures can be injected per path.
+class FakeTrashService : public TrashService
+{
+public:
+    // trashFolder is created when missing; it must lie on the same file system as the trashed items.
+    FakeTrashService(FileSystem& fileSystem, const QString& trashFolder);
+
+    TrashResult moveToTrash(const QString& path) override;
+    FileError restore(const QString& trashedPath, const QString& originalPath) override;
+
+    // Every later moveToTrash or restore of this (original) path fails with errorNumber.
+    void failFor(const QString& path, int errorNumber) { failures_.insert(path, errorNumber); }
+    void clearFailures() { failures_.clear(); }
+
+    QString trashFolder() const { return trashFolder_; }
+    QStringList trashedPaths() const { return trashed_; }   // originals, in call order, successes only
+    QStringList restoredPaths() const { return restored_; } // originals, in call order, successes only
+    // Where an original path now lies in the Trash, if it is there.
+    QString placeInTrash(const QString& originalPath) const { return places_.value(originalPath); }
+
+private:
+    FileSystem& fileSystem_;
+    QString trashFolder_;
+    QHash<QString, int> failures_;
+    QHash<QString, QString> places_;
+    QStringList trashed_;
+    QStringList restored_;
+    int counter_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,427 @@
+#include "platform/filesystem.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// GNU strerror_r gives a char*, the POSIX one an int; accept either.
+[[maybe_unused]] const char* errorText(char* result, const char*)
+{
+    return result;
+}
+[[maybe_unused]] const char* errorText(int result, const char* buffer)
+{
+    return result == 0 ? buffer : "Unknown error";
+}
+
+QDateTime utcFromTimespec(qint64 seconds, qint64 nanoseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, Qt::UTC);
+}
+
+EntryKind kindFromMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Directory;
+    if (S_ISLNK(mode))
+        return EntryKind::Symlink;
+    return EntryKind::Other;
+}
+
+EntryKind kindFromDirentType(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_LNK:
+        return EntryKind::Symlink;
+    case DT_UNKNOWN:
+        return EntryKind::Unknown;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+// A file descriptor that is closed when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now, so that a failing close can be reported.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+bool lexists(const QByteArray& path, int* error)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(path.constData(), &info) == 0)
+        return true;
+    *error = errno;
+    return false;
+}
+
+} // namespace
+
+FileError FileError::fromErrno(int errorNumber)
+{
+    char buffer[256] = {};
+    const char* text = errorText(::strerror_r(errorNumber, buffer, sizeof buffer), buffer);
+    return {errorNumber, QString::fromLocal8Bit(text)};
+}
+
+FileError FileError::withMessage(int errorNumber, const QString& text)
+{
+    return {errorNumber, text};
+}
+
+bool FileSystem::sameItem(const QString& a, const QString& b) const
+{
+    const FileFacts first = facts(a);
+    if (!first.exists())
+        return false;
+    const FileFacts second = facts(b);
+    return second.exists() && first.device == second.device && first.inode == second.inode;
+}
+
+FileFacts PosixFileSystem::facts(const QString& path) const
+{
+    FileFacts result;
+    const QByteArray name = encoded(path);
+    struct statx extended
+    {
+    };
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &extended) == 0) {
+        result.kind = kindFromMode(extended.stx_mode);
+        result.device = (std::uint64_t(extended.stx_dev_major) << 32) | extended.stx_dev_minor;
+        result.inode = extended.stx_ino;
+        result.size = qint64(extended.stx_size);
+        result.permissions = extended.stx_mode & 07777;
+        result.modified = utcFromTimespec(extended.stx_mtime.tv_sec, extended.stx_mtime.tv_nsec);
+        if (extended.stx_mask & STATX_BTIME)
+            result.created = utcFromTimespec(extended.stx_btime.tv_sec, extended.stx_btime.tv_nsec);
+        return result;
+    }
+    if (errno != ENOSYS && errno != EOPNOTSUPP) {
+        result.error = FileError::fromErrno(errno);
+        return result;
+    }
+    // A kernel or sandbox without statx: lstat has no birth time.
+    struct stat info
+    {
+    };
+    if (::lstat(name.constData(), &info) != 0) {
+        result.error = FileError::fromErrno(errno);
+        return result;
+    }
+    result.kind = kindFromMode(info.st_mode);
+    result.device = info.st_dev;
+    result.inode = info.st_ino;
+    result.size = qint64(info.st_size);
+    result.permissions = info.st_mode & 07777;
+    result.modified = utcFromTimespec(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    return result;
+}
+
+FolderListing PosixFileSystem::listFolder(const QString& path) const
+{
+    FolderListing listing;
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        listing.error = FileError::fromErrno(errno);
+        return listing;
+    }
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        listing.error = FileError::fromErrno(errno);
+        ::close(fd);
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            if (errno != 0)
+                listing.error = FileError::fromErrno(errno);
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        FolderEntry item;
+        item.rawName = QByteArray(entry->d_name);
+        item.kind = kindFromDirentType(entry->d_type);
+        if (item.kind == EntryKind::Unknown) {
+            struct stat info
+            {
+            };
+            if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                item.kind = kindFromMode(info.st_mode);
+        }
+        // Invalid sequences decode to U+FFFD, so only a faithful round trip proves the name usable.
+        item.name = QString::fromUtf8(item.rawName);
+        item.validUtf8 = item.name.toUtf8() == item.rawName;
+        if (item.validUtf8) {
+            listing.entries.append(std::move(item));
+        } else {
+            item.name.clear();
+            listing.undecodable.append(std::move(item));
+        }
+    }
+    ::closedir(folder);
+    return listing;
+}
+
+FileError PosixFileSystem::moveNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = encoded(from);
+    const QByteArray target = encoded(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+        return moveWithoutRenameFlag(from, to);
+    return FileError::fromErrno(error);
+}
+
+FileError PosixFileSystem::moveWithoutRenameFlag(const QString& from, const QString& to)
+{
+    const QByteArray source = encoded(from);
+    const QByteArray target = encoded(to);
+    struct stat sourceInfo
+    {
+    };
+    if (::lstat(source.constData(), &sourceInfo) != 0)
+        return FileError::fromErrno(errno);
+
+    if (!S_ISDIR(sourceInfo.st_mode)) {
+        // link() never replaces; flags 0 makes it link a symbolic link itself, not what it points to.
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0) {
+            if (::unlink(source.constData()) == 0)
+                return {};
+            const int error = errno;
+            // Take back the second name only when it still is our item, so nothing is lost either way.
+            struct stat targetInfo
+            {
+            };
+            if (::lstat(target.constData(), &targetInfo) == 0 && targetInfo.st_dev == sourceInfo.st_dev &&
+                targetInfo.st_ino == sourceInfo.st_ino)
+                ::unlink(target.constData());
+            return FileError::fromErrno(error);
+        }
+        const int error = errno;
+        // File systems without hard links go on to the checked rename; every other answer stands.
+        if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK && error != EXDEV)
+            return FileError::fromErrno(error);
+    }
+
+    int lookupError = 0;
+    if (lexists(target, &lookupError))
+        return FileError::fromErrno(EEXIST);
+    if (lookupError != ENOENT)
+        return FileError::fromErrno(lookupError);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return FileError::fromErrno(errno);
+    return {};
+}
+
+FileError PosixFileSystem::createDirectory(const QString& path)
+{
+    const QByteArray full = encoded(path);
+    if (full.isEmpty())
+        return FileError::fromErrno(ENOENT);
+    // Each component in turn, so that the error names the real cause (a file in the way, no permission).
+    qsizetype position = full.startsWith('/') ? 1 : 0;
+    while (position <= full.size()) {
+        qsizetype next = full.indexOf('/', position);
+        if (next < 0)
+            next = full.size();
+        if (next > position) {
+            const QByteArray part = full.left(next);
+            if (::mkdir(part.constData(), 0755) != 0) {
+                const int error = errno;
+                struct stat info
+                {
+                };
+                if (error != EEXIST || ::stat(part.constData(), &info) != 0)
+                    return FileError::fromErrno(error);
+                if (!S_ISDIR(info.st_mode))
+                    return FileError::fromErrno(next == full.size() ? EEXIST : ENOTDIR);
+            }
+        }
+        position = next + 1;
+    }
+    return {};
+}
+
+FileError PosixFileSystem::appendToFile(const QString& path, const QByteArray& bytes)
+{
+    Descriptor file(::open(encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!file.valid())
+        return FileError::fromErrno(errno);
+    // One write keeps the lines whole; a short write (a full disk) is finished off or reported.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result =
+            ::write(file.get(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileError::fromErrno(errno);
+        }
+        if (result == 0)
+            return FileError::fromErrno(EIO);
+        written += result;
+    }
+    if (file.close() != 0)
+        return FileError::fromErrno(errno);
+    return {};
+}
+
+LineFeedAnswer PosixFileSystem::endsWithLineFeed(const QString& path) const
+{
+    LineFeedAnswer answer;
+    Descriptor file(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
+        answer.error = FileError::fromErrno(errno);
+        return answer;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0) {
+        answer.error = FileError::fromErrno(errno);
+        return answer;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        answer.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+        return answer;
+    }
+    if (info.st_size == 0)
+        return answer;
+    char last = 0;
+    if (::pread(file.get(), &last, 1, info.st_size - 1) != 1) {
+        answer.error = FileError::fromErrno(errno ? errno : EIO);
+        return answer;
+    }
+    answer.endsWithLineFeed = last == '\n';
+    return answer;
+}
+
+FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    // Qt reports the failing call's errno text in errorString(); keep errno beside it.
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno ? errno : EIO;
+        return FileError::withMessage(error, file.errorString());
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const int error = errno ? errno : EIO;
+        const QString message = file.errorString();
+        file.cancelWriting();
+        return FileError::withMessage(error, message);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno ? errno : EIO;
+        return FileError::withMessage(error, file.errorString());
+    }
+    return {};
+}
+
+FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const
+{
+    FileContents contents;
+    // O_NONBLOCK so that a named pipe cannot hold us up before the type test.
+    Descriptor file(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
+        contents.error = FileError::fromErrno(errno);
+        return contents;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0) {
+        contents.error = FileError::fromErrno(errno);
+        return contents;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        contents.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+        return contents;
+    }
+    const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(maxBytes);
+    if (info.st_size > maxBytes) {
+        contents.error = FileError::withMessage(EFBIG, tooLarge);
+        return contents;
+    }
+    // Read one byte past the cap, so that a file that grew meanwhile is still refused.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                break;
+            bytes.resize(qMin<qint64>(maxBytes + 1, qint64(bytes.size()) * 2 + 4096));
+        }
+        const ssize_t result = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            contents.error = FileError::fromErrno(errno);
+            return contents;
+        }
+        if (result == 0)
+            break;
+        filled += result;
+    }
+    if (filled > maxBytes) {
+        contents.error = FileError::withMessage(EFBIG, tooLarge);
+        return contents;
+    }
+    bytes.truncate(filled);
+    contents.bytes = std::move(bytes);
+    return contents;
+}
+
+} // namespace platform

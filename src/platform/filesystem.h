@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+
+// The outcome of a file-system operation: errno (0 for success) and a text for the user. Texts of
+// system errors are strerror's, in the user's language.
+struct FileError
+{
+    int code = 0;
+    QString message;
+
+    bool ok() const { return code == 0; }
+    bool failed() const { return code != 0; }
+
+    static FileError success() { return {}; }
+    static FileError fromErrno(int errorNumber);                        // strerror text
+    static FileError withMessage(int errorNumber, const QString& text); // a text of our own
+};
+
+enum class EntryKind { Unknown, File, Directory, Symlink, Other };
+
+// What lstat (and statx, for the birth date) says about an item. Links are never followed.
+struct FileFacts
+{
+    FileError error; // ENOENT when nothing is at the path
+    EntryKind kind = EntryKind::Unknown;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    qint64 size = 0;
+    unsigned permissions = 0; // the mode's permission bits
+    QDateTime modified;       // content modification, UTC
+    QDateTime created;        // birth time, UTC; invalid when the file system does not record it
+
+    bool exists() const { return error.ok(); }
+    bool isDirectory() const { return kind == EntryKind::Directory; }
+    bool isSymlink() const { return kind == EntryKind::Symlink; }
+    bool isFile() const { return kind == EntryKind::File; }
+};
+
+// One entry of a folder listing ("." and ".." are never listed).
+struct FolderEntry
+{
+    QString name;                        // decoded name; meaningless when !validUtf8
+    QByteArray rawName;                  // the bytes on disk
+    EntryKind kind = EntryKind::Unknown; // from d_type, or lstat when the file system gives none
+    bool validUtf8 = true;
+};
+
+// A listing in readdir order. Names that are not valid UTF-8 cannot round-trip through QString, so they
+// are kept apart in `undecodable` (raw bytes only), never in `entries`.
+struct FolderListing
+{
+    FileError error; // the folder could not be opened or read; the entries are then incomplete
+    QList<FolderEntry> entries;
+    QList<FolderEntry> undecodable;
+
+    bool hasUndecodableNames() const { return !undecodable.isEmpty(); }
+};
+
+struct FileContents
+{
+    FileError error;
+    QByteArray bytes;
+};
+
+// Whether a file's last byte is a line feed (false for an empty file).
+struct LineFeedAnswer
+{
+    FileError error;
+    bool endsWithLineFeed = false;
+};
+
+// The file system as the model uses it. Paths are absolute, as QString, encoded as UTF-8 on disk.
+// Implementations are safe to call from several threads at once.
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+
+    virtual FileFacts facts(const QString& path) const = 0;
+    bool exists(const QString& path) const { return facts(path).exists(); }
+    bool isDirectory(const QString& path) const { return facts(path).isDirectory(); }
+    bool isSymlink(const QString& path) const { return facts(path).isSymlink(); }
+    // Whether both paths name the same item (device and inode, links not followed).
+    virtual bool sameItem(const QString& a, const QString& b) const;
+
+    virtual FolderListing listFolder(const QString& path) const = 0;
+
+    // Moves (renames) an item; never replaces anything at `to` (EEXIST then). Both paths on one file system.
+    virtual FileError moveNoReplace(const QString& from, const QString& to) = 0;
+
+    // Creates a folder and any missing parents; an existing folder is fine.
+    virtual FileError createDirectory(const QString& path) = 0;
+
+    // Appends the bytes with one write() to a file opened with O_APPEND (created, mode 0644, when missing).
+    virtual FileError appendToFile(const QString& path, const QByteArray& bytes) = 0;
+    virtual LineFeedAnswer endsWithLineFeed(const QString& path) const = 0;
+
+    // Writes the whole file through a temporary file that then replaces the old one.
+    virtual FileError writeFileAtomically(const QString& path, const QByteArray& bytes) = 0;
+
+    // Reads a regular file (a link to one is followed) of at most maxBytes bytes; a folder, a device, a
+    // pipe or a larger file is refused with an error.
+    virtual FileContents readFile(const QString& path, qint64 maxBytes) const = 0;
+};
+
+// The real file system, on POSIX and Linux calls.
+class PosixFileSystem : public FileSystem
+{
+public:
+    FileFacts facts(const QString& path) const override;
+    FolderListing listFolder(const QString& path) const override;
+    FileError moveNoReplace(const QString& from, const QString& to) override;
+    FileError createDirectory(const QString& path) override;
+    FileError appendToFile(const QString& path, const QByteArray& bytes) override;
+    LineFeedAnswer endsWithLineFeed(const QString& path) const override;
+    FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
+    FileContents readFile(const QString& path, qint64 maxBytes) const override;
+
+    // The fallback of moveNoReplace for file systems that refuse RENAME_NOREPLACE; public for tests.
+    static FileError moveWithoutRenameFlag(const QString& from, const QString& to);
+};
+
+} // namespace platform

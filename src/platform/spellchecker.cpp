@@ -1,0 +1,434 @@
+#include "platform/spellchecker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSet>
+
+#include <enchant.h>
+#include <glib.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QStringList splitAtSpaces(const QString& text)
+{
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace();
+        if (space && start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+// "en-us" -> "en_US": the form Enchant uses for tags and personal word list names.
+QString normalizedTag(const QString& tag)
+{
+    QString result = tag.trimmed();
+    result.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const qsizetype cut = result.indexOf(QLatin1Char('_'));
+    if (cut < 0)
+        return result.toLower();
+    return result.left(cut).toLower() + QLatin1Char('_') + result.mid(cut + 1).toUpper();
+}
+
+QString languageOf(const QString& tag)
+{
+    const qsizetype cut = tag.indexOf(QLatin1Char('_'));
+    return cut < 0 ? tag : tag.left(cut);
+}
+
+// The words of an Enchant personal word list or exclude file: one per line, "#" starts a comment.
+QStringList readWordFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray word = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!word.isEmpty() && !word.startsWith('#'))
+            words.append(QString::fromUtf8(word));
+    }
+    return words;
+}
+
+// Takes every line that is exactly `word` out of the file, keeping all other lines as they are.
+bool removeLineFromFile(const QString& path, const QString& word)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return !file.exists();
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    const QByteArray target = word.toUtf8();
+    QByteArray kept;
+    bool removed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
+        if (bare == target) {
+            removed = true;
+            continue;
+        }
+        if (i + 1 < lines.size() || !line.isEmpty())
+            kept += line + '\n';
+    }
+    if (!removed)
+        return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(kept);
+    return out.commit();
+}
+
+struct DictionaryDescription
+{
+    QString tag;
+    QString provider;
+};
+
+DictionaryDescription describe(EnchantDict* dict)
+{
+    DictionaryDescription result;
+    enchant_dict_describe(
+        dict,
+        [](const char* const tag, const char* const providerName, const char* const, const char* const,
+           void* data) {
+            auto* description = static_cast<DictionaryDescription*>(data);
+            description->tag = QString::fromUtf8(tag);
+            description->provider = QString::fromUtf8(providerName);
+        },
+        &result);
+    return result;
+}
+
+} // namespace
+
+std::optional<QString> spellCheckerText(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull())
+            return std::nullopt;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return std::nullopt;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return std::nullopt;
+        }
+    }
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+QString bestLanguageTag(const QStringList& available, const QString& code)
+{
+    const QString language = code.trimmed().toLower();
+    if (language.isEmpty())
+        return {};
+    QStringList candidates;
+    bool exact = false;
+    for (const QString& tag : available) {
+        if (tag.compare(language, Qt::CaseInsensitive) == 0)
+            exact = true;
+        else if (tag.size() > language.size() && tag.startsWith(language, Qt::CaseInsensitive) &&
+                 (tag.at(language.size()) == QLatin1Char('_') || tag.at(language.size()) == QLatin1Char('-')))
+            candidates.append(tag);
+    }
+    // A bare "en" on Linux is a provider's generic English; the American dictionary is the expected one.
+    if (language == QLatin1String("en")) {
+        for (const QString& tag : candidates) {
+            if (tag.endsWith(QLatin1String("US"), Qt::CaseInsensitive))
+                return tag;
+        }
+    }
+    if (exact)
+        return language;
+    // The language's home region ("de_DE", "fr_FR", "es_ES") before the others of its kind.
+    for (const QString& tag : candidates) {
+        if (tag.mid(language.size() + 1).compare(language, Qt::CaseInsensitive) == 0)
+            return tag;
+    }
+    return candidates.value(0);
+}
+
+// --- EnchantSpellChecker ---
+
+EnchantSpellChecker::EnchantSpellChecker(const QString& tag) : broker_(enchant_broker_init())
+{
+    if (!broker_)
+        return;
+    if (!tag.isEmpty() && open(tag))
+        return;
+    const QStringList available = availableLanguages();
+    const QString localeName = QLocale::system().name();
+    for (const QString& candidate : {localeName, bestLanguageTag(available, localeName.left(2)),
+                                     bestLanguageTag(available, QStringLiteral("en")), available.value(0)}) {
+        if (!candidate.isEmpty() && available.contains(candidate) && open(candidate))
+            return;
+    }
+}
+
+EnchantSpellChecker::~EnchantSpellChecker()
+{
+    close();
+    if (broker_)
+        enchant_broker_free(broker_);
+}
+
+QString EnchantSpellChecker::providerOrder(const QString& tag)
+{
+    // Measured on common slips of each language (see docs/ARCHITECTURE.md): aspell guesses in 0.5–2 ms a word
+    // against 20–90 ms for hunspell, with as many right first guesses, but its French list lacks many
+    // current words and its German one rejects most compounds ("Urlaubsfotos"), so those keep hunspell.
+    const QString language = languageOf(normalizedTag(tag));
+    if (language == QLatin1String("en") || language == QLatin1String("es"))
+        return QStringLiteral("aspell,hunspell,nuspell");
+    if (language == QLatin1String("fr") || language == QLatin1String("de"))
+        return QStringLiteral("hunspell,nuspell,aspell");
+    return {};
+}
+
+QString EnchantSpellChecker::personalWordListFolder()
+{
+    const QString configured = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    return QFile::decodeName(g_get_user_config_dir()) + QStringLiteral("/enchant");
+}
+
+QString EnchantSpellChecker::personalWordListPath() const
+{
+    if (language_.isEmpty())
+        return {};
+    return personalWordListFolder() + QLatin1Char('/') + language_ + QStringLiteral(".dic");
+}
+
+QStringList EnchantSpellChecker::availableLanguages() const
+{
+    if (!broker_)
+        return {};
+    QSet<QString> tags;
+    enchant_broker_list_dicts(
+        broker_,
+        [](const char* const tag, const char* const, const char* const, const char* const, void* data) {
+            static_cast<QSet<QString>*>(data)->insert(QString::fromUtf8(tag));
+        },
+        &tags);
+    QStringList sorted(tags.begin(), tags.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+QString EnchantSpellChecker::language() const
+{
+    return language_;
+}
+
+bool EnchantSpellChecker::open(const QString& tag)
+{
+    const QString normalized = normalizedTag(tag);
+    if (!broker_ || normalized.isEmpty())
+        return false;
+    const QByteArray tagBytes = normalized.toUtf8();
+    const QString order = providerOrder(normalized);
+    if (!order.isEmpty()) {
+        const QByteArray orderBytes = order.toUtf8();
+        enchant_broker_set_ordering(broker_, tagBytes.constData(), orderBytes.constData());
+        const QByteArray languageBytes = languageOf(normalized).toUtf8();
+        enchant_broker_set_ordering(broker_, languageBytes.constData(), orderBytes.constData());
+    }
+    if (!enchant_broker_dict_exists(broker_, tagBytes.constData()))
+        return false;
+
+    // Enchant writes the personal word lists into this folder; make sure it is there, private to the user.
+    const QString folder = personalWordListFolder();
+    if (!QDir(folder).exists() && QDir().mkpath(folder))
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    EnchantDict* dict = enchant_broker_request_dict(broker_, tagBytes.constData());
+    if (!dict)
+        return false;
+    const DictionaryDescription description = describe(dict);
+    const QString openedTag = description.tag.isEmpty() ? normalized : description.tag;
+    const QByteArray personalPath =
+        QFile::encodeName(folder + QLatin1Char('/') + openedTag + QStringLiteral(".dic"));
+    EnchantDict* personal = enchant_broker_request_pwl_dict(broker_, personalPath.constData());
+
+    // Requesting the tag already open hands back the same dictionary with one more reference.
+    if (dict_)
+        enchant_broker_free_dict(broker_, dict_);
+    if (personal_)
+        enchant_broker_free_dict(broker_, personal_);
+    dict_ = dict;
+    personal_ = personal;
+    language_ = openedTag;
+    provider_ = description.provider;
+    return true;
+}
+
+// A fresh dictionary reads the word lists anew and forgets what this session added or excluded.
+bool EnchantSpellChecker::reopenDictionary()
+{
+    if (!dict_)
+        return false;
+    const QByteArray tagBytes = language_.toUtf8();
+    enchant_broker_free_dict(broker_, dict_);
+    dict_ = enchant_broker_request_dict(broker_, tagBytes.constData());
+    if (!dict_) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void EnchantSpellChecker::close()
+{
+    if (dict_)
+        enchant_broker_free_dict(broker_, dict_);
+    if (personal_)
+        enchant_broker_free_dict(broker_, personal_);
+    dict_ = nullptr;
+    personal_ = nullptr;
+    language_.clear();
+    provider_.clear();
+}
+
+QString EnchantSpellChecker::excludeListPath() const
+{
+    return personalWordListFolder() + QLatin1Char('/') + language_ + QStringLiteral(".exc");
+}
+
+bool EnchantSpellChecker::setLanguage(const QString& tag)
+{
+    return open(tag);
+}
+
+QString EnchantSpellChecker::providerName() const
+{
+    return provider_;
+}
+
+SpellResult EnchantSpellChecker::check(const QString& word)
+{
+    const std::optional<QString> text = spellCheckerText(word);
+    if (!dict_ || !text)
+        return SpellResult::Error;
+    const QStringList words = splitAtSpaces(*text);
+    if (words.isEmpty())
+        return SpellResult::Error;
+    SpellResult result = SpellResult::Correct;
+    for (const QString& part : words) {
+        const QByteArray bytes = part.toUtf8();
+        const int answer = enchant_dict_check(dict_, bytes.constData(), bytes.size());
+        if (answer < 0)
+            return SpellResult::Error;
+        if (answer > 0)
+            result = SpellResult::Misspelled;
+    }
+    return result;
+}
+
+QStringList EnchantSpellChecker::guesses(const QString& word)
+{
+    const std::optional<QString> text = spellCheckerText(word);
+    if (!dict_ || !text || text->trimmed().isEmpty())
+        return {};
+    const QByteArray bytes = text->toUtf8();
+    size_t count = 0;
+    char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);
+    QStringList result;
+    for (size_t i = 0; list && i < count; ++i) {
+        const QString guess = QString::fromUtf8(list[i]).normalized(QString::NormalizationForm_C);
+        if (!guess.isEmpty() && !result.contains(guess))
+            result.append(guess);
+    }
+    if (list)
+        enchant_dict_free_string_list(dict_, list);
+    return result;
+}
+
+// Learning goes into Enchant's personal word list only, through a dictionary of that list alone: Enchant's
+// own add would also hand the word to the provider, and aspell keeps it in a list of its own in the home
+// folder, where unlearning cannot reach it.
+bool EnchantSpellChecker::learn(const QString& word)
+{
+    const std::optional<QString> text = spellCheckerText(word);
+    if (!dict_ || !personal_ || !text || text->trimmed().isEmpty() || text->contains(QLatin1Char('\n')))
+        return false;
+    const QByteArray bytes = text->toUtf8();
+    if (!enchant_dict_is_added(personal_, bytes.constData(), bytes.size()))
+        enchant_dict_add(personal_, bytes.constData(), bytes.size());
+    // Enchant reports no failure to write the list; only a word that reached the file is learned for good.
+    if (!readWordFile(personalWordListPath()).contains(*text))
+        return false;
+    // A word on the exclude list stays wrong whatever else says it is right; learning takes it off, as
+    // Enchant's own add does.
+    if (readWordFile(excludeListPath()).contains(*text)) {
+        if (!removeLineFromFile(excludeListPath(), *text))
+            return false;
+        return reopenDictionary();
+    }
+    enchant_dict_add_to_session(dict_, bytes.constData(), bytes.size());
+    return true;
+}
+
+bool EnchantSpellChecker::unlearn(const QString& word)
+{
+    const std::optional<QString> text = spellCheckerText(word);
+    if (!dict_ || !personal_ || !text)
+        return false;
+    const QByteArray bytes = text->toUtf8();
+    // Only what was learned is forgotten: the word is never put on the exclude list, which would make a word
+    // that the dictionary knows wrong in every application.
+    if (!enchant_dict_is_added(personal_, bytes.constData(), bytes.size()))
+        return !readWordFile(personalWordListPath()).contains(*text);
+    enchant_dict_remove(personal_, bytes.constData(), bytes.size());
+    if (readWordFile(personalWordListPath()).contains(*text))
+        return false;
+    // The dictionary may hold the word for this session; a fresh one has only the lists.
+    return reopenDictionary();
+}
+
+bool EnchantSpellChecker::isLearned(const QString& word)
+{
+    const std::optional<QString> text = spellCheckerText(word);
+    if (!personal_ || !text)
+        return false;
+    const QByteArray bytes = text->toUtf8();
+    return enchant_dict_is_added(personal_, bytes.constData(), bytes.size()) != 0;
+}
+
+std::unique_ptr<SpellChecker> EnchantSpellChecker::clone() const
+{
+    return std::make_unique<EnchantSpellChecker>(language_);
+}
+
+// --- factory ---
+
+std::unique_ptr<SpellChecker> createSystemSpellChecker()
+{
+    return std::make_unique<EnchantSpellChecker>();
+}
+
+SpellCheckerFactory systemSpellCheckerFactory()
+{
+    return [] { return createSystemSpellChecker(); };
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Enchant's own handle types, so that users of this header need not include enchant.h.
+struct str_enchant_broker;
+struct str_enchant_dict;
+
+namespace platform {
+
+// The answer of a spelling check. `Error` means the checker could not judge the text (no dictionary, text
+// that is not a valid word, a failure inside the provider): it is never a misspelling.
+enum class SpellResult { Correct, Misspelled, Error };
+
+// The system spell checker. Texts are handed over as they come; the checker turns them into NFC and refuses
+// (with `Error`, no guesses, false) texts that are empty or not valid Unicode (a lone surrogate, a NUL).
+//
+// One instance belongs to one thread: a real instance owns its own provider state, which must not be shared
+// across threads. Use clone() to get a fresh instance for a worker thread.
+//
+// Learned words go into the user's personal word list, which other applications using the same system spell
+// checker share. An instance created after a word was learned sees it at once. A live instance sees the words
+// it learned itself at once, and words learned elsewhere only once the list file's modification time has
+// moved on (the file is re-read when its time changes, in whole seconds), so a word learned by another
+// instance in the same second may stay unseen until the next change or until it is recreated. Callers that
+// need an immediate, process-wide answer keep their own set of accepted words besides.
+class SpellChecker
+{
+public:
+    virtual ~SpellChecker() = default;
+
+    // The dictionary tags present, such as "en_US", "es_ES", "fr_FR", "de_DE", in the checker's order
+    // (alphabetical for Enchant, which lists them in no fixed order).
+    virtual QStringList availableLanguages() const = 0;
+
+    // The tag of the dictionary that checks and guesses use; empty when none could be opened.
+    virtual QString language() const = 0;
+    // Makes `tag` the language of later requests. When no dictionary exists for it, returns false and keeps
+    // the language it had.
+    virtual bool setLanguage(const QString& tag) = 0;
+
+    // One word (white space in the text separates words; the text is correct when every word is).
+    virtual SpellResult check(const QString& word) = 0;
+    // Guesses for a misspelled word, best first; empty when there are none or the word is refused.
+    virtual QStringList guesses(const QString& word) = 0;
+
+    // Adds the word, exactly as given, to the personal word list of the current language, or takes it out
+    // (a word that was never learned is left alone: unlearning never makes a dictionary word wrong). False
+    // when the word is refused, there is no dictionary, or the list file could not be changed.
+    virtual bool learn(const QString& word) = 0;
+    virtual bool unlearn(const QString& word) = 0;
+    // Whether the word is in the personal word list of the current language.
+    virtual bool isLearned(const QString& word) = 0;
+
+    // A fresh, independent instance with the same language, for use on another thread.
+    virtual std::unique_ptr<SpellChecker> clone() const = 0;
+};
+
+// The checker on Enchant-2. Each instance owns its Enchant broker and dictionary (Enchant is not thread-safe)
+// and asks the dictionary providers in the order chosen for the language (providerOrder()).
+// The personal word lists are Enchant's: $ENCHANT_CONFIG_DIR, else $XDG_CONFIG_HOME/enchant, one <tag>.dic
+// each.
+class EnchantSpellChecker : public SpellChecker
+{
+public:
+    // Opens `tag`; when it is empty or has no dictionary: the user's locale, then English, then any language.
+    explicit EnchantSpellChecker(const QString& tag = {});
+    ~EnchantSpellChecker() override;
+    EnchantSpellChecker(const EnchantSpellChecker&) = delete;
+    EnchantSpellChecker& operator=(const EnchantSpellChecker&) = delete;
+
+    QStringList availableLanguages() const override;
+    QString language() const override;
+    bool setLanguage(const QString& tag) override;
+    SpellResult check(const QString& word) override;
+    QStringList guesses(const QString& word) override;
+    bool learn(const QString& word) override;
+    bool unlearn(const QString& word) override;
+    bool isLearned(const QString& word) override;
+    std::unique_ptr<SpellChecker> clone() const override;
+
+    // The Enchant provider that serves the current language ("aspell", "hunspell"…); empty when none.
+    QString providerName() const;
+    // The personal word list file of the current language; empty when no language is open.
+    QString personalWordListPath() const;
+
+    // The provider order used for a dictionary tag: chosen by measurement for English, Spanish, French and
+    // German; empty (the system's order) for every other language.
+    static QString providerOrder(const QString& tag);
+    // Where Enchant keeps the personal word lists.
+    static QString personalWordListFolder();
+
+private:
+    bool open(const QString& tag);
+    bool reopenDictionary();
+    void close();
+    QString excludeListPath() const;
+
+    str_enchant_broker* broker_ = nullptr;
+    str_enchant_dict* dict_ = nullptr;
+    // The personal word list alone: learning goes through it, so that no provider keeps a copy of its own.
+    str_enchant_dict* personal_ = nullptr;
+    QString language_;
+    QString provider_;
+};
+
+using SpellCheckerFactory = std::function<std::unique_ptr<SpellChecker>()>;
+
+// The best dictionary tag for a two-letter language code ("en", "es", "fr", "de"), among `available` (in the
+// checker's order); empty when there is none. For English, a tag ending in "US" comes first (en_US); then the
+// code itself when it is a tag; then the language's home region ("de_DE"); then the first tag of the code
+// with a region ("de-AT").
+QString bestLanguageTag(const QStringList& available, const QString& code);
+
+// A text as the checkers receive it: in NFC, or nothing when it is empty or not valid Unicode (a lone
+// surrogate, a NUL character), which is never sent to a dictionary.
+std::optional<QString> spellCheckerText(const QString& text);
+
+// The checker of this system (Enchant-2), and a factory that makes one per call.
+std::unique_ptr<SpellChecker> createSystemSpellChecker();
+SpellCheckerFactory systemSpellCheckerFactory();
+
+} // namespace platform

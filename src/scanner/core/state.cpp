@@ -1,0 +1,108 @@
+// Construction of the model object, its services and the shared instance.
+#include "scanner/scanner.h"
+
+#include <QtGlobal>
+
+#include <utility>
+
+namespace {
+
+std::function<ScannerServices()>& sharedServicesFactory()
+{
+    static std::function<ScannerServices()> factory = &ScannerServices::system;
+    return factory;
+}
+
+} // namespace
+
+ScannerServices ScannerServices::system()
+{
+    ScannerServices services;
+    services.fileSystem = std::make_shared<platform::PosixFileSystem>();
+    services.defaults = std::make_shared<platform::JsonUserDefaults>();
+    services.spellCheckers = platform::systemSpellCheckerFactory();
+    services.desktop = std::make_shared<platform::GioDesktopServices>();
+    services.clock = std::make_shared<platform::SystemClock>();
+    // The freedesktop Trash is plugged in here once it exists; until then nothing can be trashed.
+    return services;
+}
+
+Scanner::Scanner(ScannerServices services, QObject* parent) : QObject(parent), services_(std::move(services))
+{
+    if (!services_.fileSystem || !services_.defaults || !services_.spellCheckers || !services_.desktop ||
+        !services_.clock)
+        qFatal("Scanner: every service must be given");
+    checker_ = services_.spellCheckers();
+    if (!checker_)
+        qFatal("Scanner: the spell-checker factory gave no checker");
+
+    // Every property now holds its initial value (the declarations). The copy-on-select switch has no
+    // registered default, so it is read on its own: only a stored flag counts.
+    const platform::DefaultsValue copyName = defaults().storedValue(SettingKey::copyNameOnSelect);
+    copyNameOnSelect_ = copyName.isFlag() ? copyName.toFlag() : true;
+
+    defaults().registerDefaults(registeredSettingDefaults());
+    readSettings();
+    finishStartUp();
+}
+
+Scanner::~Scanner() = default;
+
+Scanner& Scanner::shared()
+{
+    // Made once (thread-safe static initialisation) and never released: it lives as long as the process.
+    static Scanner* const instance = new Scanner(sharedServicesFactory()());
+    return *instance;
+}
+
+void Scanner::setSharedServicesFactory(std::function<ScannerServices()> factory)
+{
+    sharedServicesFactory() = std::move(factory);
+}
+
+QString Scanner::initialStatus()
+{
+    return QStringLiteral("Choose a folder, drop one on this window, or use the front Finder window.");
+}
+
+// --- on-change steps of the selection and Quick Look ---------------------------------------------------
+
+void Scanner::selectionDidChange(const QSet<QUuid>& previous)
+{
+    followSelectionInQuickLook();
+    if (previous != selection_)
+        copySelectedNameIfWanted();
+}
+
+void Scanner::selectedWordKeyDidChange()
+{
+    followSelectionInQuickLook();
+}
+
+void Scanner::itemSelectionDidChange(const QSet<QString>& previous)
+{
+    followSelectionInQuickLook();
+    if (previous != itemSelection_)
+        copySelectedNameIfWanted();
+}
+
+void Scanner::quickLookURLDidChange(const std::optional<QUrl>& previous)
+{
+    // Only the closing of the preview brings the main window back.
+    if (previous && !quickLookURL_)
+        returnToMainWindow();
+}
+
+// --- steps that other concerns fill in ---------------------------------------------------------------
+// Each is called from its place already. Whoever builds one defines it in the concern's own file and
+// deletes its empty body here.
+
+void Scanner::finishStartUp() {}
+void Scanner::optionChanged() {}
+void Scanner::applySpellLanguage() {}
+void Scanner::selectNextIfFixed(const QList<Issue>&) {}
+void Scanner::followSelectionInQuickLook() {}
+void Scanner::copySelectedNameIfWanted() {}
+void Scanner::returnToMainWindow() {}
+void Scanner::refreshBatchPreview() {}
+void Scanner::rewriteWordListSafetyCopy() {}

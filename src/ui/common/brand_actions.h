@@ -1,0 +1,30 @@
+#pragma once
+
+// What the product's identity does on the desktop: open the maker's web page, write to and call support,
+// show the About window, and the banner picture. The values themselves are in model/brand.h.
+
+#include <QPixmap>
+#include <QUrl>
+
+#include <functional>
+
+namespace BrandActions {
+
+using UrlOpener = std::function<void(const QUrl&)>;
+
+// How addresses are opened; by default the desktop's handler for the scheme (browser, mail, telephony).
+void setUrlOpener(UrlOpener opener);
+// What "About Quillvane" shows; set by the application once its About window exists.
+void setAboutPresenter(std::function<void()> presenter);
+
+void openWebsite();
+// A new message to support with the subject "Quillvane <version> (<build>) support".
+void emailSupport();
+void callSupport();
+void showAbout();
+
+// The product banner from the application's resources ("Banner.png"), loaded once; a null pixmap when it
+// is missing or unreadable, and the banner then draws its own.
+const QPixmap& bannerImage();
+
+} // namespace BrandActions

@@ -1,0 +1,143 @@
+#include "ui/common/plain_text.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+
+namespace PlainText {
+
+QString escapeMnemonic(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escaped;
+}
+
+QString toolTip(const QString& text)
+{
+    // Qt shows a tooltip as HTML when it looks like HTML; such a text is escaped into an HTML paragraph
+    // that keeps every space and line break.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+}
+
+void setText(QAbstractButton* button, const QString& text)
+{
+    button->setText(escapeMnemonic(text));
+}
+
+void setText(QAction* action, const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    action->setText(escapeMnemonic(shown));
+    // Toolbar buttons show the icon text, which Qt otherwise derives by dropping every "&", and reads the
+    // tooltip, which Qt otherwise derives from the text and may show as HTML.
+    action->setIconText(escapeMnemonic(shown));
+    action->setToolTip(toolTip(text));
+}
+
+void setToolTip(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(toolTip(text));
+}
+
+void setToolTip(QAction* action, const QString& text)
+{
+    action->setToolTip(toolTip(text));
+}
+
+} // namespace PlainText
+
+PlainLabel::PlainLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setOpenExternalLinks(false);
+}
+
+PlainLabel::PlainLabel(const QString& text, QWidget* parent) : PlainLabel(parent)
+{
+    setText(text);
+}
+
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QWidget(parent), mode_(mode)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent) : ElidedLabel(mode, parent)
+{
+    setText(text);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    mode_ = mode;
+    update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+QString ElidedLabel::displayedText() const
+{
+    // One line: line breaks inside a name are shown as spaces.
+    QString line = text_;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QRect area = contentsRect();
+    return fontMetrics().elidedText(line, mode_, area.width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QString line = text_;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QMargins margins = contentsMargins();
+    return QSize(metrics.horizontalAdvance(line) + margins.left() + margins.right(),
+                 metrics.height() + margins.top() + margins.bottom());
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QMargins margins = contentsMargins();
+    return QSize(metrics.horizontalAdvance(QStringLiteral("\u2026")) + margins.left() + margins.right(),
+                 metrics.height() + margins.top() + margins.bottom());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    // No Qt::TextShowMnemonic: "&" is drawn as it is.
+    style()->drawItemText(&painter, contentsRect(), int(alignment_ | Qt::TextSingleLine), option.palette,
+                          isEnabled(), displayedText(), foregroundRole());
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}

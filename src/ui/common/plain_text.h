@@ -1,0 +1,73 @@
+#pragma once
+
+// Names, words and paths are shown exactly as they are. Qt reads a label's text as HTML when it looks like
+// HTML, reads tooltips the same way, and turns "&" in button and menu texts into a keyboard mnemonic; a
+// file called "<b>&x</b>" must still read "<b>&x</b>". Everything that shows such a text goes through here.
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+class QAbstractButton;
+class QAction;
+
+namespace PlainText {
+
+// "&" doubled, so that a button or menu shows it instead of underlining the next letter.
+QString escapeMnemonic(const QString& text);
+
+// A tooltip text that Qt shows as typed, spaces and line breaks included.
+QString toolTip(const QString& text);
+
+// Sets the text of a button or check box, and of a menu or toolbar action, without mnemonics. A tab in a
+// menu text would start the shortcut column, so it is shown as a space.
+void setText(QAbstractButton* button, const QString& text);
+void setText(QAction* action, const QString& text);
+
+void setToolTip(QWidget* widget, const QString& text);
+void setToolTip(QAction* action, const QString& text);
+
+} // namespace PlainText
+
+// A label that never reads its text as HTML and never opens links.
+class PlainLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit PlainLabel(QWidget* parent = nullptr);
+    explicit PlainLabel(const QString& text, QWidget* parent = nullptr);
+};
+
+// One line of plain text that is shortened with "…" where it does not fit (at the start, the middle or the
+// end). text() is always the whole text.
+class ElidedLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(Qt::TextElideMode mode = Qt::ElideRight, QWidget* parent = nullptr);
+    ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+
+    Qt::TextElideMode elideMode() const { return mode_; }
+    void setElideMode(Qt::TextElideMode mode);
+
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment);
+
+    // The text as it is drawn at the current width.
+    QString displayedText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString text_;
+    Qt::TextElideMode mode_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};

@@ -1,0 +1,141 @@
+// Spacing, dashes and hyphenated words.
+#include "model/nametools_spacing.h"
+
+#include "support/test_environment.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QSet<CleanupKind> spaces{CleanupKind::spaces};
+const QSet<CleanupKind> dashes{CleanupKind::dashes};
+
+} // namespace
+
+TEST(FixSpacing, CollapsesRunsAndTrimsTheEnds)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  a   b ", "a b"},
+        {"     ", ""},
+        {"a\tb", "a\tb"},                     // a single tab stays
+        {"a \tb", "a b"},                     // a tab next to a space is collapsed with it
+        {"\u00a0a\u2003", "a"},               // other space separators are trimmed at the ends
+        {"a\u00a0\u00a0b", "a\u00a0\u00a0b"}, // but not collapsed inside
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(NameTools::fixSpacing(u8(text)), u8(expected)) << text;
+}
+
+TEST(CleanedName, SpacesAndDashesOfTheStemOnly)
+{
+    const QString folder = testenv::makeTempFolder("cleaned");
+    struct Case
+    {
+        const char* name;
+        const QSet<CleanupKind>& kinds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  my  file .txt", spaces, "my file.txt"},
+        {"house-car.jpg", dashes, "House - Car.jpg"},
+        {"black-slate-grey", dashes, "Black - Slate - Grey"},
+        {"12-14.txt", dashes, "12-14.txt"},
+        {"a-b", dashes, "A - B"},
+        {"x-2", dashes, "x-2"},
+        {"house-car.tar-gz", dashes, "House - Car.tar-gz"}, // the extension never changes
+        {"   .txt", spaces, "   .txt"},                     // a stem of spaces is kept, not hidden away
+        // A name's own non-breaking hyphen and figure dash are not stand-ins: they stay.
+        {"e\u2011mail x\u2012y", dashes, "e\u2011mail x\u2012y"},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = QUrl::fromLocalFile(folder + "/" + u8(c.name));
+        EXPECT_EQ(NameTools::cleanedName(url, c.kinds), u8(c.expected)) << c.name;
+    }
+    const QSet<CleanupKind> both{CleanupKind::spaces, CleanupKind::dashes};
+    EXPECT_EQ(NameTools::cleanedName(QUrl::fromLocalFile(folder + "/  red-wine  list.txt"), both),
+              "Red - Wine list.txt");
+    EXPECT_EQ(NameTools::cleanedName(QUrl::fromLocalFile(folder + "/plain-name.txt"), {}), "plain-name.txt");
+
+    // A folder keeps its whole name, dots included.
+    ASSERT_TRUE(QDir(folder).mkdir(" trip  1.5 red-wine "));
+    EXPECT_EQ(NameTools::cleanedName(QUrl::fromLocalFile(folder + "/ trip  1.5 red-wine "), both),
+              "trip 1.5 Red - Wine");
+}
+
+TEST(CleanedName, KeptHyphenatedWordsStayWhole)
+{
+    const QString folder = testenv::makeTempFolder("kept");
+    const QSet<QString> keep{"truck-car", u8("caf\u00e9-bar")};
+    const std::pair<const char*, const char*> cases[] = {
+        {"truck-car house-boat", "truck-car House - Boat"},
+        {"Truck-Car", "Truck-Car"},           // compared in lower case, kept as written
+        {"truck\u2013car", "Truck - Car"},    // an en dash makes another word
+        {"cafe\u0301-bar", "cafe\u0301-bar"}, // decomposed, still the kept word
+        {"my-truck-car", "My - Truck - Car"}, // a longer word is not the kept one
+    };
+    for (const auto& [name, expected] : cases) {
+        const QUrl url = QUrl::fromLocalFile(folder + "/" + u8(name) + ".txt");
+        EXPECT_EQ(NameTools::cleanedName(url, dashes, keep), u8(expected) + ".txt") << name;
+    }
+}
+
+TEST(SpaceOutDashes, WordsAndNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        bool words;
+        bool numbers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"well--known", true, false, "well--known"},
+        {"a - b", true, false, "a - b"},
+        {"don't-stop", true, false, "don'T - Stop"},
+        {"x-\u00dfy", true, false, "X - \u00dfy"}, // ß upper-cases to two characters, so it stays
+        {"e\u0301t\u00e9-hiver", true, false, "E\u0301t\u00e9 - Hiver"},
+        {"2024-05-01", false, true, "2024 - 05 - 01"},
+        {"12\u201314", false, true, "12 - 14"},
+        {"house-car", false, true, "house-car"},
+        {"12-14", true, false, "12-14"},
+        {"a-1-b", true, true, "a-1-b"},
+        {"-a", true, true, "-a"},
+        {"a-", true, true, "a-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameTools::spaceOutDashes(u8(c.text), c.words, c.numbers), u8(c.expected)) << c.text;
+}
+
+TEST(HyphenatedWords, FoundInOrderWithRepeats)
+{
+    EXPECT_THAT(NameTools::hyphenatedWords("e-mail and well-known e-mail"),
+                ElementsAre("e-mail", "well-known", "e-mail"));
+    EXPECT_THAT(NameTools::hyphenatedWords("x-2"), IsEmpty());
+    EXPECT_THAT(NameTools::hyphenatedWords("up-to-date"), ElementsAre("up-to-date"));
+    EXPECT_THAT(NameTools::hyphenatedWords(u8("caf\u00e9\u2013bar")), ElementsAre(u8("caf\u00e9\u2013bar")));
+    EXPECT_THAT(NameTools::hyphenatedWords(u8("cafe\u0301-bar")), ElementsAre(u8("cafe\u0301-bar")));
+}
+
+TEST(ProtectHyphenated, ShieldsKeptWordsAndRestores)
+{
+    const QString text = u8("Check-In check-in e\u2013mail sign-up");
+    const QString shielded = NameTools::protectHyphenated(text, {"check-in", u8("e\u2013mail")});
+    EXPECT_EQ(shielded, u8("Check\u2011In check\u2011in e\u2012mail sign-up"));
+    EXPECT_EQ(NameTools::restoreHyphens(shielded), text);
+    EXPECT_EQ(NameTools::protectHyphenated(text, {}), text);
+}
+
+TEST(ShowingSpaces, EverySpaceIsADot)
+{
+    EXPECT_EQ(NameTools::showingSpaces("my  file\tname "), u8("my\u00b7\u00b7file\tname\u00b7"));
+}

@@ -1,0 +1,325 @@
+// The POSIX file system: lstat facts, listings with undecodable names, moves that never replace, and
+// the file writes and reads.
+#include "platform/filesystem.h"
+#include "support/test_environment.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace platform;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+QByteArray raw(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void makeSymlink(const QString& target, const QString& link)
+{
+    ASSERT_EQ(::symlink(raw(target).constData(), raw(link).constData()), 0);
+}
+
+QString readLink(const QString& link)
+{
+    char buffer[4096] = {};
+    const ssize_t length = ::readlink(raw(link).constData(), buffer, sizeof buffer - 1);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(buffer, length));
+}
+
+QStringList names(const QList<FolderEntry>& entries)
+{
+    QStringList result;
+    for (const FolderEntry& entry : entries)
+        result.append(entry.name);
+    return result;
+}
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    PosixFileSystem fs;
+    QString dir = testenv::makeTempFolder(QStringLiteral("fs"));
+};
+
+TEST_F(FileSystemTest, FactsDoNotFollowLinks)
+{
+    const QString folder = dir + QStringLiteral("/folder");
+    ASSERT_TRUE(fs.createDirectory(folder).ok());
+    const QString file = testenv::writeFile(dir + QStringLiteral("/file.txt"), "12345");
+    makeSymlink(folder, dir + QStringLiteral("/to-folder"));
+    makeSymlink(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/dangling"));
+
+    const FileFacts fileFacts = fs.facts(file);
+    EXPECT_TRUE(fileFacts.isFile());
+    EXPECT_EQ(fileFacts.size, 5);
+    EXPECT_TRUE(fileFacts.modified.isValid());
+    EXPECT_EQ(fileFacts.modified.timeSpec(), Qt::UTC);
+
+    EXPECT_TRUE(fs.isDirectory(folder));
+    EXPECT_TRUE(fs.isSymlink(dir + QStringLiteral("/to-folder")));
+    EXPECT_FALSE(fs.isDirectory(dir + QStringLiteral("/to-folder")));
+    EXPECT_TRUE(fs.exists(dir + QStringLiteral("/dangling")));
+
+    const FileFacts missing = fs.facts(dir + QStringLiteral("/nowhere"));
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(missing.error.code, ENOENT);
+    EXPECT_EQ(missing.error.message, QStringLiteral("No such file or directory"));
+}
+
+TEST_F(FileSystemTest, ModificationDateIsTheFilesOwn)
+{
+    const QString file = testenv::writeFile(dir + QStringLiteral("/dated.txt"), "x");
+    const timespec times[2] = {{1700000000, 0}, {1714555800, 250000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, raw(file).constData(), times, 0), 0);
+    EXPECT_EQ(fs.facts(file).modified, QDateTime::fromMSecsSinceEpoch(1714555800250LL, Qt::UTC));
+}
+
+TEST_F(FileSystemTest, SameItemComparesDeviceAndInode)
+{
+    const QString a = testenv::writeFile(dir + QStringLiteral("/a.txt"), "same");
+    const QString b = testenv::writeFile(dir + QStringLiteral("/b.txt"), "same");
+    const QString hard = dir + QStringLiteral("/hard.txt");
+    ASSERT_EQ(::link(raw(a).constData(), raw(hard).constData()), 0);
+    makeSymlink(a, dir + QStringLiteral("/soft.txt"));
+
+    EXPECT_TRUE(fs.sameItem(a, hard));
+    EXPECT_TRUE(fs.sameItem(a, dir + QStringLiteral("/./a.txt")));
+    EXPECT_FALSE(fs.sameItem(a, b));
+    EXPECT_FALSE(fs.sameItem(a, dir + QStringLiteral("/soft.txt"))); // the link itself is another item
+    EXPECT_FALSE(fs.sameItem(dir + QStringLiteral("/gone"), dir + QStringLiteral("/gone")));
+}
+
+TEST_F(FileSystemTest, ListingReportsKindsAndKeepsUndecodableNamesApart)
+{
+    ASSERT_TRUE(fs.createDirectory(dir + QStringLiteral("/sub")).ok());
+    testenv::writeFile(dir + QStringLiteral("/Café.txt"));
+    testenv::writeFile(dir + QStringLiteral("/\uFFFD.txt")); // a valid name that holds U+FFFD itself
+    makeSymlink(QStringLiteral("sub"), dir + QStringLiteral("/link"));
+    const QByteArray latin1Name = raw(dir) + "/caf\xe9.txt";
+    const int fd = ::open(latin1Name.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const FolderListing listing = fs.listFolder(dir);
+    ASSERT_TRUE(listing.error.ok());
+    EXPECT_THAT(names(listing.entries),
+                UnorderedElementsAre(QStringLiteral("sub"), QStringLiteral("Café.txt"),
+                                     QStringLiteral("\uFFFD.txt"), QStringLiteral("link")));
+    for (const FolderEntry& entry : listing.entries) {
+        const EntryKind expected = entry.name == QLatin1String("sub")    ? EntryKind::Directory
+                                   : entry.name == QLatin1String("link") ? EntryKind::Symlink
+                                                                         : EntryKind::File;
+        EXPECT_EQ(entry.kind, expected) << entry.name.toStdString();
+        EXPECT_TRUE(entry.validUtf8);
+        EXPECT_EQ(entry.rawName, entry.name.toUtf8());
+    }
+    ASSERT_EQ(listing.undecodable.size(), 1);
+    EXPECT_EQ(listing.undecodable.first().rawName, QByteArray("caf\xe9.txt"));
+    EXPECT_FALSE(listing.undecodable.first().validUtf8);
+    EXPECT_EQ(listing.undecodable.first().kind, EntryKind::File);
+    ::unlink(latin1Name.constData()); // Qt's clean-up of the temporary folder cannot see it
+}
+
+TEST_F(FileSystemTest, ListingThatFailsIsAnErrorNotAnEmptyFolder)
+{
+    const QString file = testenv::writeFile(dir + QStringLiteral("/plain.txt"));
+    EXPECT_EQ(fs.listFolder(dir + QStringLiteral("/missing")).error.code, ENOENT);
+    EXPECT_EQ(fs.listFolder(file).error.code, ENOTDIR);
+}
+
+TEST_F(FileSystemTest, ListingAFolderWithoutReadPermissionIsAnError)
+{
+    const QString locked = dir + QStringLiteral("/locked");
+    ASSERT_TRUE(fs.createDirectory(locked).ok());
+    testenv::writeFile(locked + QStringLiteral("/inside.txt"));
+    ASSERT_EQ(::chmod(raw(locked).constData(), 0), 0);
+    // Root reads every folder; for this thread only, act on files as an ordinary user, which also
+    // drops the capability to override permissions.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ::setfsuid(65534);
+        if (::setfsuid(uid_t(-1)) != 65534) {
+            ::chmod(raw(locked).constData(), 0755);
+            GTEST_SKIP() << "cannot act as an ordinary user here";
+        }
+    }
+    const FolderListing listing = fs.listFolder(locked);
+    if (asRoot)
+        ::setfsuid(0);
+    ::chmod(raw(locked).constData(), 0755);
+    EXPECT_EQ(listing.error.code, EACCES);
+    EXPECT_EQ(listing.error.message, QStringLiteral("Permission denied"));
+    EXPECT_TRUE(listing.entries.isEmpty());
+}
+
+// The plain road (renameat2) and the road for file systems that refuse its flag behave alike.
+using MoveFunction = std::function<FileError(PosixFileSystem&, const QString&, const QString&)>;
+
+struct MoveRoad
+{
+    const char* name;
+    MoveFunction move;
+};
+
+const MoveRoad kRoads[] = {
+    {"renameat2",
+     [](PosixFileSystem& fs, const QString& a, const QString& b) { return fs.moveNoReplace(a, b); }},
+    {"fallback", [](PosixFileSystem&, const QString& a,
+                    const QString& b) { return PosixFileSystem::moveWithoutRenameFlag(a, b); }},
+};
+
+TEST_F(FileSystemTest, MoveNeverReplacesAnything)
+{
+    struct Occupant
+    {
+        const char* name;
+        std::function<void(const QString&)> make;
+        std::function<bool(const QString&)> intact;
+    };
+    const QList<Occupant> occupants = {
+        {"file", [](const QString& p) { testenv::writeFile(p, "occupant"); },
+         [](const QString& p) { return contentsOf(p) == "occupant"; }},
+        {"empty folder", [this](const QString& p) { fs.createDirectory(p); },
+         [this](const QString& p) { return fs.isDirectory(p); }},
+        {"dangling link", [](const QString& p) { ::symlink("nowhere", raw(p).constData()); },
+         [](const QString& p) { return readLink(p) == QStringLiteral("nowhere"); }},
+    };
+    for (const MoveRoad& road : kRoads) {
+        for (const Occupant& occupant : occupants) {
+            for (const bool sourceIsFolder : {false, true}) {
+                SCOPED_TRACE(std::string(road.name) + ", onto " + occupant.name +
+                             (sourceIsFolder ? ", moving a folder" : ", moving a file"));
+                const QString case_ = testenv::makeTempFolder(QStringLiteral("move"));
+                const QString source = case_ + QStringLiteral("/source");
+                const QString target = case_ + QStringLiteral("/target");
+                if (sourceIsFolder)
+                    testenv::writeFile(source + QStringLiteral("/inside.txt"), "mine");
+                else
+                    testenv::writeFile(source, "mine");
+                occupant.make(target);
+
+                const FileError error = road.move(fs, source, target);
+                EXPECT_EQ(error.code, EEXIST);
+                EXPECT_EQ(error.message, QStringLiteral("File exists"));
+                EXPECT_TRUE(occupant.intact(target));
+                EXPECT_EQ(contentsOf(sourceIsFolder ? source + QStringLiteral("/inside.txt") : source),
+                          "mine");
+            }
+        }
+    }
+}
+
+TEST_F(FileSystemTest, MoveCarriesTheItemItself)
+{
+    for (const MoveRoad& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        const QString case_ = testenv::makeTempFolder(QStringLiteral("move"));
+        const QString file = testenv::writeFile(case_ + QStringLiteral("/a.txt"), "text");
+        const QString folder = case_ + QStringLiteral("/folder");
+        testenv::writeFile(folder + QStringLiteral("/inside.txt"), "deep");
+        const QString link = case_ + QStringLiteral("/link");
+        makeSymlink(QStringLiteral("a-renamed.txt"), link);
+        const std::uint64_t inode = fs.facts(file).inode;
+
+        ASSERT_TRUE(road.move(fs, file, case_ + QStringLiteral("/a-renamed.txt")).ok());
+        ASSERT_TRUE(road.move(fs, folder, case_ + QStringLiteral("/Folder 2")).ok());
+        ASSERT_TRUE(road.move(fs, link, case_ + QStringLiteral("/link 2")).ok());
+
+        EXPECT_FALSE(fs.exists(file));
+        EXPECT_EQ(fs.facts(case_ + QStringLiteral("/a-renamed.txt")).inode, inode);
+        EXPECT_EQ(contentsOf(case_ + QStringLiteral("/Folder 2/inside.txt")), "deep");
+        EXPECT_FALSE(fs.exists(folder));
+        EXPECT_EQ(readLink(case_ + QStringLiteral("/link 2")), QStringLiteral("a-renamed.txt"));
+        EXPECT_FALSE(fs.exists(link));
+
+        const FileError missing =
+            road.move(fs, case_ + QStringLiteral("/gone"), case_ + QStringLiteral("/x"));
+        EXPECT_EQ(missing.code, ENOENT);
+    }
+}
+
+TEST_F(FileSystemTest, CreateDirectoryMakesParentsAndNamesWhatIsInTheWay)
+{
+    const QString deep = dir + QStringLiteral("/a/b/c");
+    EXPECT_TRUE(fs.createDirectory(deep).ok());
+    EXPECT_TRUE(fs.isDirectory(deep));
+    EXPECT_TRUE(fs.createDirectory(deep).ok()); // already there
+
+    const QString file = testenv::writeFile(dir + QStringLiteral("/blocker"));
+    EXPECT_EQ(fs.createDirectory(file).code, EEXIST);
+    EXPECT_EQ(fs.createDirectory(file + QStringLiteral("/below")).code, ENOTDIR);
+}
+
+TEST_F(FileSystemTest, AppendAddsToTheEndAndTellsTheLastByte)
+{
+    const QString log = dir + QStringLiteral("/log.csv");
+    EXPECT_EQ(fs.endsWithLineFeed(log).error.code, ENOENT);
+
+    ASSERT_TRUE(fs.appendToFile(log, "").ok()); // creates the file
+    EXPECT_TRUE(fs.endsWithLineFeed(log).error.ok());
+    EXPECT_FALSE(fs.endsWithLineFeed(log).endsWithLineFeed);
+
+    ASSERT_TRUE(fs.appendToFile(log, "header\n").ok());
+    EXPECT_TRUE(fs.endsWithLineFeed(log).endsWithLineFeed);
+    ASSERT_TRUE(fs.appendToFile(log, "row without end").ok());
+    EXPECT_FALSE(fs.endsWithLineFeed(log).endsWithLineFeed);
+    EXPECT_EQ(contentsOf(log), "header\nrow without end");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs.facts(log).permissions & 0777, 0644u & ~mask);
+
+    EXPECT_EQ(fs.appendToFile(dir + QStringLiteral("/no/such/folder/log.csv"), "x").code, ENOENT);
+}
+
+TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)
+{
+    const QString path = dir + QStringLiteral("/words.txt");
+    ASSERT_TRUE(fs.writeFileAtomically(path, "first version, long\n").ok());
+    ASSERT_TRUE(fs.writeFileAtomically(path, "second\n").ok());
+    EXPECT_EQ(contentsOf(path), "second\n");
+    EXPECT_THAT(names(fs.listFolder(dir).entries), ElementsAre(QStringLiteral("words.txt")));
+
+    const FileError error = fs.writeFileAtomically(dir + QStringLiteral("/missing/words.txt"), "x");
+    EXPECT_TRUE(error.failed());
+    EXPECT_FALSE(error.message.isEmpty());
+}
+
+TEST_F(FileSystemTest, ReadFileTakesOnlyRegularFilesUpToTheCap)
+{
+    const QString file = testenv::writeFile(dir + QStringLiteral("/list.txt"), "one\ntwo\n");
+    makeSymlink(file, dir + QStringLiteral("/link.txt"));
+    const QString fifo = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(raw(fifo).constData(), 0644), 0);
+
+    EXPECT_EQ(fs.readFile(file, 8).bytes, "one\ntwo\n");
+    EXPECT_EQ(fs.readFile(dir + QStringLiteral("/link.txt"), 100).bytes, "one\ntwo\n");
+
+    const FileContents tooLarge = fs.readFile(file, 7);
+    EXPECT_EQ(tooLarge.error.code, EFBIG);
+    EXPECT_TRUE(tooLarge.bytes.isEmpty());
+    EXPECT_EQ(fs.readFile(dir, 100).error.code, EINVAL);
+    EXPECT_EQ(fs.readFile(fifo, 100).error.code, EINVAL); // refused at once, not waited on
+    EXPECT_EQ(fs.readFile(dir + QStringLiteral("/none.txt"), 100).error.code, ENOENT);
+    EXPECT_TRUE(fs.readFile(testenv::writeFile(dir + QStringLiteral("/empty.txt")), 0).error.ok());
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// The Enchant spell checker on the system's dictionaries, and the fake that the other tests use.
+#include "platform/fakes/fake_spellchecker.h"
+#include "platform/spellchecker.h"
+#include "support/test_environment.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+using namespace platform;
+using ::testing::ElementsAre;
+
+namespace {
+
+QString decomposed(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_D);
+}
+
+QStringList fileWords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::unique_ptr<EnchantSpellChecker> checkerFor(const QString& tag)
+{
+    auto checker = std::make_unique<EnchantSpellChecker>(tag);
+    if (checker->language() != tag)
+        return nullptr;
+    return checker;
+}
+
+} // namespace
+
+TEST(EnchantSpellChecker, MisspelledEnglishWordGetsTheRightGuessFirst)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker) << "the en_US dictionary is not installed";
+    EXPECT_EQ(checker->check(QStringLiteral("receive")), SpellResult::Correct);
+    EXPECT_EQ(checker->check(QStringLiteral("Receive")), SpellResult::Correct);
+    EXPECT_EQ(checker->check(QStringLiteral("recieve")), SpellResult::Misspelled);
+    const QStringList guesses = checker->guesses(QStringLiteral("recieve"));
+    ASSERT_FALSE(guesses.isEmpty());
+    EXPECT_EQ(guesses.first(), QStringLiteral("receive"));
+    // A text of several words is right only when each word is.
+    EXPECT_EQ(checker->check(QStringLiteral("the receive")), SpellResult::Correct);
+    EXPECT_EQ(checker->check(QStringLiteral("the recieve")), SpellResult::Misspelled);
+}
+
+TEST(EnchantSpellChecker, ChoosesTheLanguageTagForACode)
+{
+    EnchantSpellChecker checker;
+    const QStringList available = checker.availableLanguages();
+    ASSERT_TRUE(available.contains(QStringLiteral("en_US")));
+    EXPECT_EQ(bestLanguageTag(available, QStringLiteral("en")), QStringLiteral("en_US"));
+    EXPECT_EQ(bestLanguageTag(available, QStringLiteral("xx")), QString());
+
+    // A missing language is refused and the checker keeps the one it had.
+    ASSERT_TRUE(checker.setLanguage(QStringLiteral("en_US")));
+    EXPECT_FALSE(checker.setLanguage(QStringLiteral("xx")));
+    EXPECT_EQ(checker.language(), QStringLiteral("en_US"));
+    EXPECT_EQ(checker.check(QStringLiteral("recieve")), SpellResult::Misspelled);
+}
+
+TEST(EnchantSpellChecker, BestLanguageTagRules)
+{
+    struct Case
+    {
+        QStringList available;
+        const char* code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"en", "en_AU", "en_GB", "en_US"}, "en", "en_US"}, // US English before a generic "en"
+        {{"en_AU", "en_GB"}, "en", "en_AU"},
+        {{"de", "de_AT", "de_DE"}, "de", "de"},
+        {{"de_AT", "de_CH", "de_DE"}, "de", "de_DE"},
+        {{"es_AR", "es_ES", "es_MX"}, "es", "es_ES"},
+        {{"fr-CA"}, "fr", "fr-CA"},
+        {{"fr_FR"}, "FR", "fr_FR"},
+        {{"enx_US", "fr_FR"}, "en", ""},
+        {{}, "de", ""},
+        {{"en_US"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bestLanguageTag(c.available, QString::fromUtf8(c.code)), QString::fromUtf8(c.expected))
+            << c.code << " in " << c.available.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(EnchantSpellChecker, ProviderOrderChosenPerLanguageIsApplied)
+{
+    // Without our order the result would depend on the machine's ordering file.
+    const std::pair<const char*, const char*> expected[] = {
+        {"en_US", "aspell"}, {"es_ES", "aspell"}, {"fr_FR", "hunspell"}, {"de_DE", "hunspell"}};
+    for (const auto& [tag, provider] : expected) {
+        auto checker = checkerFor(QString::fromUtf8(tag));
+        if (!checker)
+            continue; // that language is not installed here
+        EXPECT_EQ(checker->providerName(), QString::fromUtf8(provider)) << tag;
+    }
+}
+
+TEST(EnchantSpellChecker, LearnWritesThePersonalListUnderEnchantConfigOnly)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    const QString word = QStringLiteral("Zelvarox");
+    const QString listPath = checker->personalWordListPath();
+    ASSERT_TRUE(listPath.startsWith(qEnvironmentVariable("ENCHANT_CONFIG_DIR") + QLatin1Char('/')));
+    ASSERT_EQ(checker->check(word), SpellResult::Misspelled);
+
+    EXPECT_TRUE(checker->learn(word));
+    EXPECT_TRUE(checker->learn(word)); // learning twice keeps one entry
+    EXPECT_THAT(fileWords(listPath), ElementsAre(word));
+    EXPECT_EQ(checker->check(word), SpellResult::Correct);
+    EXPECT_TRUE(checker->isLearned(word));
+    EXPECT_EQ(checker->clone()->check(word), SpellResult::Correct); // a new instance reads the list
+
+    QDirIterator files(testenv::fakeHome(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith(QLatin1String(".dic")) || path.endsWith(QLatin1String(".exc")) ||
+            path.contains(QLatin1String("aspell")) || path.contains(QLatin1String("/enchant/")))
+            ADD_FAILURE() << "word list outside ENCHANT_CONFIG_DIR: " << path.toStdString();
+    }
+
+    EXPECT_TRUE(checker->unlearn(word));
+    EXPECT_FALSE(fileWords(listPath).contains(word));
+    EXPECT_FALSE(checker->isLearned(word));
+    EXPECT_EQ(checker->check(word), SpellResult::Misspelled);
+    EXPECT_EQ(checker->clone()->check(word), SpellResult::Misspelled);
+}
+
+TEST(EnchantSpellChecker, UnlearningNeverMakesADictionaryWordWrong)
+{
+    // Enchant's removal alone would put the word on its exclude list, for every application.
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    const QString excludePath = EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/en_US.exc");
+    for (const QString& word : {QStringLiteral("believe"), QStringLiteral("tomorrow")}) {
+        if (word == QLatin1String("tomorrow")) {
+            ASSERT_TRUE(checker->learn(word)); // learned although the dictionary knows it
+        }
+        EXPECT_TRUE(checker->unlearn(word)) << word.toStdString();
+        EXPECT_EQ(checker->check(word), SpellResult::Correct) << word.toStdString();
+        EXPECT_EQ(checker->clone()->check(word), SpellResult::Correct) << word.toStdString();
+        EXPECT_FALSE(fileWords(excludePath).contains(word)) << word.toStdString();
+    }
+}
+
+TEST(EnchantSpellChecker, InvalidTextIsAnErrorNotAMisspelling)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    const QString loneHigh = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd");
+    const QString loneLow = QString(QChar(0xDC00)) + QStringLiteral("teh");
+    const QString withNul = QStringLiteral("teh") + QChar(0) + QStringLiteral("x");
+    for (const QString& text : {QString(), loneHigh, loneLow, withNul, QStringLiteral("  ")}) {
+        EXPECT_EQ(checker->check(text), SpellResult::Error);
+        EXPECT_TRUE(checker->guesses(text).isEmpty());
+        EXPECT_FALSE(checker->learn(text));
+    }
+    EXPECT_TRUE(fileWords(checker->personalWordListPath()).filter(QStringLiteral("cd")).isEmpty());
+}
+
+TEST(EnchantSpellChecker, DecomposedTextIsCheckedLikeComposed)
+{
+    const std::pair<const char*, const char*> words[] = {
+        {"en_US", "naïve"}, {"fr_FR", "événement"}, {"es_ES", "canción"}, {"de_DE", "Größe"}};
+    for (const auto& [tag, utf8] : words) {
+        auto checker = checkerFor(QString::fromUtf8(tag));
+        if (!checker)
+            continue;
+        const QString composed = QString::fromUtf8(utf8);
+        ASSERT_NE(decomposed(composed), composed);
+        EXPECT_EQ(checker->check(decomposed(composed)), checker->check(composed)) << tag;
+        EXPECT_EQ(checker->guesses(decomposed(composed)), checker->guesses(composed)) << tag;
+        if (QLatin1String(tag) != QLatin1String("en_US")) {
+            EXPECT_EQ(checker->check(decomposed(composed)), SpellResult::Correct) << tag;
+        }
+    }
+}
+
+TEST(EnchantSpellChecker, ClonesWorkOnTheirOwnThreads)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    const QStringList words = {QStringLiteral("recieve"), QStringLiteral("seperate"),
+                               QStringLiteral("folder"), QStringLiteral("definately"),
+                               QStringLiteral("Photos")};
+    QList<QStringList> expectedGuesses;
+    QList<SpellResult> expectedResults;
+    for (const QString& word : words) {
+        expectedGuesses.append(checker->guesses(word));
+        expectedResults.append(checker->check(word));
+    }
+
+    std::vector<std::unique_ptr<SpellChecker>> clones;
+    for (int i = 0; i < 4; ++i)
+        clones.push_back(checker->clone());
+    std::vector<int> mismatches(clones.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < clones.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                for (qsizetype w = 0; w < words.size(); ++w) {
+                    if (clones[i]->guesses(words[w]) != expectedGuesses[w] ||
+                        clones[i]->check(words[w]) != expectedResults[w])
+                        ++mismatches[i];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_THAT(mismatches, ::testing::Each(0));
+}
+
+// --- the fake ---
+
+TEST(FakeSpellChecker, FollowsTheDictionaryCaseRules)
+{
+    FakeSpellChecker fake({QStringLiteral("receive"), QStringLiteral("Paris"), QStringLiteral("iPhone")});
+    const std::pair<const char*, SpellResult> cases[] = {
+        {"receive", SpellResult::Correct},
+        {"Receive", SpellResult::Correct},
+        {"RECEIVE", SpellResult::Correct},
+        {"ReCeive", SpellResult::Misspelled},
+        {"Paris", SpellResult::Correct},
+        {"PARIS", SpellResult::Correct},
+        {"paris", SpellResult::Misspelled},
+        {"iPhone", SpellResult::Correct},
+        {"recieve", SpellResult::Misspelled},
+        {"receive Paris", SpellResult::Correct},
+        {"", SpellResult::Error},
+    };
+    for (const auto& [word, expected] : cases)
+        EXPECT_EQ(fake.check(QString::fromUtf8(word)), expected) << word;
+    EXPECT_EQ(fake.check(decomposed(QStringLiteral("naïve"))), SpellResult::Misspelled);
+    fake.addWords({QStringLiteral("naïve")});
+    EXPECT_EQ(fake.check(decomposed(QStringLiteral("naïve"))), SpellResult::Correct);
+    fake.setErrorWords({QStringLiteral("receive")});
+    EXPECT_EQ(fake.check(QStringLiteral("receive")), SpellResult::Error);
+}
+
+TEST(FakeSpellChecker, CountsCallsAcrossClonesAndRecordsLearning)
+{
+    FakeSpellChecker fake({QStringLiteral("the")});
+    fake.setGuesses(QStringLiteral("teh"), {QStringLiteral("the"), QStringLiteral("ten")});
+    auto clone = fake.clone();
+    std::thread worker([&] {
+        clone->check(QStringLiteral("teh"));
+        clone->check(QStringLiteral("teh"));
+    });
+    worker.join();
+    fake.check(QStringLiteral("the"));
+    EXPECT_THAT(clone->guesses(QStringLiteral("teh")),
+                ElementsAre(QStringLiteral("the"), QStringLiteral("ten")));
+    EXPECT_EQ(fake.checkCalls(), 3);
+    EXPECT_EQ(fake.checkCalls(QStringLiteral("teh")), 2);
+    EXPECT_EQ(fake.distinctCheckedTexts(), 2);
+    EXPECT_EQ(fake.guessesCalls(QStringLiteral("teh")), 1);
+    EXPECT_EQ(fake.cloneCalls(), 1);
+
+    EXPECT_TRUE(clone->learn(QStringLiteral("Zelvaro")));
+    EXPECT_EQ(fake.check(QStringLiteral("ZELVARO")), SpellResult::Correct);
+    EXPECT_TRUE(fake.isLearned(QStringLiteral("Zelvaro")));
+    EXPECT_TRUE(fake.unlearn(QStringLiteral("Zelvaro")));
+    EXPECT_EQ(clone->check(QStringLiteral("Zelvaro")), SpellResult::Misspelled);
+    EXPECT_THAT(fake.learnCalls(), ElementsAre(QStringLiteral("Zelvaro")));
+    EXPECT_THAT(fake.unlearnCalls(), ElementsAre(QStringLiteral("Zelvaro")));
+
+    EXPECT_FALSE(fake.setLanguage(QStringLiteral("xx")));
+    EXPECT_EQ(fake.language(), QStringLiteral("en_US"));
+}
