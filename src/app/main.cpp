@@ -1,13 +1,77 @@
+// The program's entry: one instance per session, the model, the main window and the launch steps.
+#include "app/app_delegate.h"
+#include "app/screenshot_hook.h"
+#include "app/single_instance.h"
+#include "model/brand.h"
+#include "scanner/scanner.h"
+#include "ui/common/icons.h"
+#include "ui/desktop/widget_desktop_services.h"
+#include "ui/main/mainwindow.h"
+#include "ui/preview/preview_window.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillvane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillvane"));
-    window.resize(1040, 640);
+    QApplication::setApplicationName(Brand::appName());
+    QApplication::setApplicationVersion(Brand::version());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillvane"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Brand::tagline());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("folders"), QStringLiteral("The folder to check."),
+                                 QStringLiteral("[folder…]"));
+    parser.process(app);
+
+    // A Quillvane already running takes the folders, and this launch ends here.
+    const QStringList paths = Handover::absolutePaths(parser.positionalArguments(), QDir::currentPath());
+    SingleInstance::Claim claim = SingleInstance::claim(Handover::defaultSocketPath(), paths);
+    switch (claim.outcome) {
+    case SingleInstance::Outcome::handedOver:
+        return 0;
+    case SingleInstance::Outcome::refused:
+        std::fputs("quillvane: the running Quillvane did not accept these folders.\n", stderr);
+        return 1;
+    case SingleInstance::Outcome::noAnswer:
+        std::fputs("quillvane: Quillvane is already running but does not answer.\n", stderr);
+        return 1;
+    case SingleInstance::Outcome::first:
+    case SingleInstance::Outcome::unavailable:
+        break;
+    }
+
+    QApplication::setWindowIcon(Icons::applicationIcon());
+    // The model's desktop services with their widget side; handed in before the model is first read.
+    auto desktop = std::make_shared<WidgetDesktopServices>();
+    Scanner::setSharedServicesFactory([desktop] {
+        ScannerServices services = ScannerServices::system();
+        services.desktop = desktop;
+        return services;
+    });
+    Scanner& scanner = Scanner::shared();
+
+    MainWindow window(scanner);
+    window.setPreview(PreviewWindow::make(scanner, &window));
+    desktop->setWindow(&window, &window.alertHost());
     window.show();
+
+    AppDelegate delegate(scanner, &window);
+    delegate.setInstanceServer(std::move(claim.server));
+    ScreenshotHook::installIfAsked(scanner, &window);
+
+    QList<QUrl> folders;
+    for (const QString& path : paths)
+        folders.append(QUrl::fromLocalFile(path));
+    // Launching has finished once the event loop runs.
+    QTimer::singleShot(0, &delegate, [&delegate, folders] { delegate.finishLaunching(folders); });
     return app.exec();
 }

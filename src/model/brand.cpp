@@ -75,6 +75,21 @@ QString supportPhone()
     return QStringLiteral("555-014-2368");
 }
 
+QUrl searchPage()
+{
+    return QUrl(QStringLiteral("https://www.google.com/search"), QUrl::StrictMode);
+}
+
+QString onlineDictionaryName()
+{
+    return QStringLiteral("Dictionary.com");
+}
+
+QString onlineDictionaryPage()
+{
+    return QStringLiteral("https://www.dictionary.com/browse/");
+}
+
 QString version()
 {
 #ifdef QUILLVANE_VERSION

@@ -40,6 +40,13 @@ QString copyright(const QDate& today = QDate::currentDate());
 // The rights notice shown in the About window and in Help.
 QString copyrightNotice();
 
+// The web search engine's page ("/search" over https, the text in the query item "q").
+QUrl searchPage();
+// The online dictionary for looking up a word: its name as shown, and its page, to which the word is
+// appended ("/browse/" over https).
+QString onlineDictionaryName();
+QString onlineDictionaryPage();
+
 // "mailto:<support address>?subject=Quillvane <version> (<build>) support", the subject percent-encoded.
 QUrl supportMailUrl(const QString& version, const QString& build);
 // "tel:1" followed by the digits of the number, every separator dropped. Empty when no digit is left.

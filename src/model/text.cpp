@@ -391,6 +391,31 @@ int NameCollator::compare(QStringView a, QStringView b) const
     return binary < 0 ? -1 : (binary > 0 ? 1 : 0);
 }
 
+QByteArray NameCollator::sortKey(QStringView text) const
+{
+    QByteArray key;
+    if (impl_->collator) {
+        const icu::UnicodeString source = alias(text);
+        key.resize(64 + 4 * text.size());
+        int length = impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        if (length > key.size()) {
+            key.resize(length);
+            length = impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        }
+        // The key ends with its own zero byte, so a shorter key still sorts first.
+        key.resize(qMax(length, 0));
+    }
+    if (key.isEmpty() || !key.endsWith('\0'))
+        key.append('\0');
+    // The tie-break of compare(): the decomposed code units, most significant byte first.
+    const QString decomposed = nfd(text);
+    for (const QChar unit : decomposed) {
+        key.append(char(unit.unicode() >> 8));
+        key.append(char(unit.unicode() & 0xFF));
+    }
+    return key;
+}
+
 QString NameCollator::localeName() const
 {
     return impl_->localeName;
@@ -409,10 +434,22 @@ QString processCollationLocale()
     return locale;
 }
 
-int standardCompare(QStringView a, QStringView b)
+namespace {
+const NameCollator& threadCollator()
 {
     thread_local const NameCollator collator(processCollationLocale());
-    return collator.compare(a, b);
+    return collator;
+}
+} // namespace
+
+int standardCompare(QStringView a, QStringView b)
+{
+    return threadCollator().compare(a, b);
+}
+
+QByteArray standardSortKey(QStringView text)
+{
+    return threadCollator().sortKey(text);
 }
 
 } // namespace Text

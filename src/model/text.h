@@ -102,6 +102,9 @@ public:
     // Negative, zero or positive. Zero only for canonically equivalent texts, so that sorting is
     // deterministic.
     int compare(QStringView a, QStringView b) const;
+    // A byte string whose plain byte order (memcmp) is the order of compare(), for sorting long lists
+    // without a collation per comparison.
+    QByteArray sortKey(QStringView text) const;
     // The ICU locale in use ("root" for the fallback).
     QString localeName() const;
 
@@ -114,5 +117,7 @@ private:
 QString processCollationLocale();
 // compare() of this thread's collator for processCollationLocale(); cheap to call repeatedly.
 int standardCompare(QStringView a, QStringView b);
+// sortKey() of this thread's collator for processCollationLocale().
+QByteArray standardSortKey(QStringView text);
 
 } // namespace Text

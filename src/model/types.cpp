@@ -478,6 +478,11 @@ ComparisonResult NameOrder::compare(const QString& a, const QString& b) const
                       : (result > 0 ? ComparisonResult::descending : ComparisonResult::same);
 }
 
+QByteArray NameOrder::sortKey(const QString& name)
+{
+    return char('0' + nameGroup(name)) + Text::standardSortKey(name);
+}
+
 size_t qHash(const NameOrder& value, size_t seed) noexcept
 {
     return ::qHash(static_cast<int>(value.order), seed);

@@ -275,6 +275,8 @@ struct NameOrder
     Qt::SortOrder order = Qt::AscendingOrder;
 
     ComparisonResult compare(const QString& a, const QString& b) const;
+    // A key whose byte order is compare() in forward order: sort long lists by keys worked out once.
+    static QByteArray sortKey(const QString& name);
     // For std::sort and friends: a comes before b.
     bool operator()(const QString& a, const QString& b) const
     {

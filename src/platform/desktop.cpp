@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
 
 #include <gio/gio.h>
 
@@ -87,6 +86,32 @@ bool launchUris(GAppInfo* app, const QStringList& uris)
 QString fileUri(const QString& path)
 {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+bool isOurOwnEntry(GAppInfo* app)
+{
+    const char* id = g_app_info_get_id(app);
+    return id && qstrcmp(id, "quillvane.desktop") == 0;
+}
+
+// The application that shows folders. Quillvane itself handles folders too (to check them), so it is
+// passed over: revealing an item must never start a scan.
+GAppInfo* folderViewer()
+{
+    GAppInfo* preferred = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (preferred && !isOurOwnEntry(preferred))
+        return preferred;
+    if (preferred)
+        g_object_unref(preferred);
+    GList* all = g_app_info_get_all_for_type("inode/directory");
+    GAppInfo* found = nullptr;
+    for (GList* item = all; item && !found; item = item->next) {
+        auto* app = static_cast<GAppInfo*>(item->data);
+        if (!isOurOwnEntry(app))
+            found = G_APP_INFO(g_object_ref(app));
+    }
+    g_list_free_full(all, g_object_unref);
+    return found;
 }
 
 } // namespace
@@ -197,6 +222,10 @@ bool GioDesktopServices::openFilesWith(const QString& desktopId, const QStringLi
 
 bool GioDesktopServices::openFile(const QString& path)
 {
+    if (QFileInfo(path).isDir()) {
+        GObjectRef<GAppInfo> viewer(folderViewer());
+        return viewer && launchUris(viewer.get(), {fileUri(path)});
+    }
     return openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -226,16 +255,16 @@ bool GioDesktopServices::revealInFileManager(const QStringList& paths)
             return true;
     }
     // No file manager answers on the bus: open each containing folder instead.
-    bool opened = false;
-    QSet<QString> folders;
+    GObjectRef<GAppInfo> viewer(folderViewer());
+    if (!viewer)
+        return false;
+    QStringList folders;
     for (const QString& path : paths) {
-        const QString folder = QFileInfo(path).path();
-        if (!folders.contains(folder)) {
-            folders.insert(folder);
-            opened = openUrl(QUrl::fromLocalFile(folder)) || opened;
-        }
+        const QString folder = fileUri(QFileInfo(path).path());
+        if (!folders.contains(folder))
+            folders.append(folder);
     }
-    return opened;
+    return launchUris(viewer.get(), folders);
 }
 
 void GioDesktopServices::copyToClipboard(const QString&) {}

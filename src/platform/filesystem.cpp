@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,7 +134,7 @@ FileFacts PosixFileSystem::facts(const QString& path) const
     if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
                 &extended) == 0) {
         result.kind = kindFromMode(extended.stx_mode);
-        result.device = (std::uint64_t(extended.stx_dev_major) << 32) | extended.stx_dev_minor;
+        result.device = makedev(extended.stx_dev_major, extended.stx_dev_minor); // as lstat's st_dev
         result.inode = extended.stx_ino;
         result.size = qint64(extended.stx_size);
         result.permissions = extended.stx_mode & 07777;
@@ -317,6 +318,76 @@ FileError PosixFileSystem::appendToFile(const QString& path, const QByteArray& b
     return {};
 }
 
+namespace {
+
+// Each append opens the file again, through the file system's own appendToFile().
+class AppendingThroughFileSystem : public FileSystem::Appender
+{
+public:
+    AppendingThroughFileSystem(FileSystem& fileSystem, QString path)
+        : fileSystem_(fileSystem), path_(std::move(path))
+    {
+    }
+    FileError append(const QByteArray& bytes) override { return fileSystem_.appendToFile(path_, bytes); }
+
+private:
+    FileSystem& fileSystem_;
+    QString path_;
+};
+
+// One descriptor for every append, opened on the first.
+class PosixAppender : public FileSystem::Appender
+{
+public:
+    explicit PosixAppender(const QString& path) : path_(encoded(path)) {}
+    ~PosixAppender() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PosixAppender(const PosixAppender&) = delete;
+    PosixAppender& operator=(const PosixAppender&) = delete;
+
+    FileError append(const QByteArray& bytes) override
+    {
+        if (fd_ < 0) {
+            fd_ = ::open(path_.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd_ < 0)
+                return FileError::fromErrno(errno);
+        }
+        // As appendToFile: one write keeps the lines whole; a short write is finished off or reported.
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t result = ::write(fd_, bytes.constData() + written, size_t(bytes.size() - written));
+            if (result < 0) {
+                if (errno == EINTR)
+                    continue;
+                return FileError::fromErrno(errno);
+            }
+            if (result == 0)
+                return FileError::fromErrno(EIO);
+            written += result;
+        }
+        return {};
+    }
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+} // namespace
+
+std::unique_ptr<FileSystem::Appender> FileSystem::openForAppending(const QString& path)
+{
+    return std::make_unique<AppendingThroughFileSystem>(*this, path);
+}
+
+std::unique_ptr<FileSystem::Appender> PosixFileSystem::openForAppending(const QString& path)
+{
+    return std::make_unique<PosixAppender>(path);
+}
+
 LineFeedAnswer PosixFileSystem::endsWithLineFeed(const QString& path) const
 {
     LineFeedAnswer answer;
@@ -352,13 +423,17 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     // Qt reports the failing call's errno text in errorString(); keep errno beside it.
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk, the file-size limit) shows in write()'s count: Qt 6.4's
+    // commit() does not notice a buffer that failed to flush and would put the cut-off file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = errno ? errno : EIO;
         return FileError::withMessage(error, file.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const int error = errno ? errno : EIO;
-        const QString message = file.errorString();
+        // A short write leaves Qt without an error of its own: the system's text says what happened.
+        const QString message = file.error() == QFileDevice::NoError ? FileError::fromErrno(error).message
+                                                                      : file.errorString();
         file.cancelWriting();
         return FileError::withMessage(error, message);
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -103,6 +104,19 @@ public:
     virtual FileError appendToFile(const QString& path, const QByteArray& bytes) = 0;
     virtual LineFeedAnswer endsWithLineFeed(const QString& path) const = 0;
 
+    // A file kept open for appending, for a writer that appends many times in a row (the rename log, one
+    // line per move): each append() is one write() on a descriptor opened with O_APPEND, as appendToFile
+    // does, without opening the file again every time. Dropping it closes the file.
+    class Appender
+    {
+    public:
+        virtual ~Appender() = default;
+        virtual FileError append(const QByteArray& bytes) = 0;
+    };
+    // Opens nothing yet: the first append() opens the file (created, mode 0644, when missing), and one that
+    // failed to open tries again on the next. The default goes through appendToFile() for every append.
+    virtual std::unique_ptr<Appender> openForAppending(const QString& path);
+
     // Writes the whole file through a temporary file that then replaces the old one.
     virtual FileError writeFileAtomically(const QString& path, const QByteArray& bytes) = 0;
 
@@ -121,6 +135,7 @@ public:
     FileError createDirectory(const QString& path) override;
     FileError appendToFile(const QString& path, const QByteArray& bytes) override;
     LineFeedAnswer endsWithLineFeed(const QString& path) const override;
+    std::unique_ptr<Appender> openForAppending(const QString& path) override;
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
 

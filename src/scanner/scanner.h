@@ -10,8 +10,11 @@
 //   core/settings.cpp   the settings table and the user defaults
 //   core/scanning.cpp   the scan                     core/checking.cpp   the name check
 //   core/results.cpp    result lists and selection
+//   core/startup.cpp    the rest of start-up         core/folders.cpp    choosing folders
+//   core/opencheck.cpp  open checks                  core/words.cpp      ignoring and learning words
 //   changes/renames.cpp, changes/undo.cpp, changes/log.cpp   renames, Trash, undo, the rename log
 //   files/wordlist.cpp, files/backup.cpp                      My Word List, backup, exports
+//   files/wordlist_backup.cpp                                 My Word List's safety copy
 // Each concern declares its member functions in its own section below.
 //
 // Main thread only: every property is read and written there, and every operation runs there.
@@ -23,6 +26,8 @@
 #include "platform/filesystem.h"
 #include "platform/spellchecker.h"
 #include "platform/trash.h"
+#include "scanner/core/check_cache.h"
+#include "scanner/core/check_name.h"
 #include "scanner/published.h"
 
 #include <QDateTime>
@@ -38,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The services the model works through. The application uses the Linux implementations
 // (ScannerServices::system()); tests hand in fakes.
@@ -49,6 +55,9 @@ struct ScannerServices
     platform::SpellCheckerFactory spellCheckers; // one checker per call, e.g. one per worker thread
     std::shared_ptr<platform::DesktopServices> desktop;
     std::shared_ptr<platform::Clock> clock;
+    // The application's data folder, where My Word List's safety copy lives; empty for the standard one
+    // ($XDG_DATA_HOME/Quillvane). Tests give each model a folder of its own.
+    QString dataFolder;
 
     // The Linux implementations on the real system, with the standard settings file.
     static ScannerServices system();
@@ -102,6 +111,22 @@ inline constexpr QLatin1StringView lastFolder{"lastFolder"};
 
 // The running scan's work, defined with the scan.
 class ScanTask;
+namespace scanwalk {
+class ScanPipeline;
+}
+
+// What the model asks of the main window. The window fills it in once it exists; until then (and in
+// tests that leave a hook empty) the model behaves as if no main window were shown.
+struct MainWindowPort
+{
+    // Whether this application is the active one (a copied name must not land behind another program).
+    std::function<bool()> isApplicationActive;
+    // Gives the keyboard focus to the first visible result table of the main window, if it is shown.
+    std::function<void()> focusResultsTable;
+    // Activates the application and raises the main window; false when no main window is shown (the
+    // help and about windows never count).
+    std::function<bool()> bringMainWindowToFront;
+};
 
 class Scanner final : public QObject
 {
@@ -211,7 +236,8 @@ public:
 
     // Texts keyed by a word, and the suggestion cache (no list: the word is spelled right).
     using WordMap = QHash<QString, QString>;
-    using SuggestionCache = QHash<QString, std::optional<QStringList>>;
+    // Shared with the scan's worker threads; it keeps "misspelled" apart from the guesses (check_cache.h).
+    using SuggestionCache = scancheck::SuggestionCache;
 
     // Every service must be given. Registers the setting defaults and reads every setting; starts no
     // scan and shows nothing.
@@ -392,14 +418,220 @@ public:
     static QList<std::pair<QString, platform::DefaultsValue>> registeredSettingDefaults();
 
     // --- scanning (scanning.cpp) ---
+    // Starts a scan of root; the note goes at the end of its summary.
+    void scan(const std::optional<QString>& note = std::nullopt);
+    // Ends the running scan early, keeping what was found.
+    void stop();
+
+private:
+    // The scan's road on the main thread: the results its threads hand over, in walk order, tagged with
+    // the task they belong to (see core/scanning.cpp for the threads).
+    void scanResultsReady(const std::shared_ptr<ScanTask>& task);
+    void deliverScanResults(const std::shared_ptr<ScanTask>& task);
+    void endScan(const std::shared_ptr<ScanTask>& task, bool stopped);
+    // Cancels the running walk, if any. Its threads end on their own; the main thread never waits for them.
+    void retireScanTask();
+    // The skipped folder names of `skipFolderNames`.
+    QSet<QString> skipNameSet() const;
+    // Walks that were cancelled but whose threads may still be inside a request; joined when done.
+    std::vector<std::shared_ptr<scanwalk::ScanPipeline>> retiredScans_;
+
+public:
 
     // --- checking (checking.cpp) ---
+    // The longest all-capitals word that is skipped while `skipAllCaps` is on.
+    static constexpr int acronymLength = scancheck::acronymLength;
+    // The findings for the item, under the given identifier, or nothing when its name is fine.
+    std::optional<Issue> check(const QUrl& url, const QUuid& id);
+    // Nothing when the spell checker accepts the text, else its guesses (possibly none). Cached per scan.
+    std::optional<QStringList> suggestionsIfMisspelled(const QString& text);
+    // The item's content modification date, read once per path and scan; the distant past when unreadable.
+    QDateTime modifiedDate(const QUrl& url);
+    // The hyphenated words of My Word List and of the words ignored for this session, kept whole.
+    QSet<QString> keptHyphenated() const;
+    // The spell checker's language for `spellLanguage` ("en_US"…), or nothing when none is installed.
+    std::optional<QString> checkerLanguage() const;
+    bool spellLanguageInstalled() const { return checkerLanguage().has_value(); }
 
-    // --- results and selection (results.cpp) ---
+private:
+    scancheck::CheckOptions checkOptions() const;
+    // The accepted words as they are now, as a snapshot that the scan's workers share. A new snapshot is
+    // made when one of the sets has changed since the last one.
+    std::shared_ptr<const scancheck::AcceptedWords> currentAcceptedWords();
+    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ = std::make_shared<scancheck::AcceptedWordsBox>();
+
+public:
+
+    // --- results and selection (results.cpp, selection.cpp) ---
+    // Worked out afresh on every read from `issues`, `allItems`, `searchText` and the sort orders;
+    // nothing derived is stored.
+    // The list labels with their counts ("By Name (12)"), which the search does not change.
+    QString label(ResultsMode mode) const;
+    QList<Issue> visibleIssues() const;         // the By Name rows
+    QList<WordGroup> wordGroups() const;        // every word group, unfiltered, in group order
+    QList<WordGroup> visibleWordGroups() const; // the By Word rows
+    QList<ItemRow> visibleItemRows();           // the All Items rows (dates through the date cache)
+
+    static QString dateText(const QDateTime& date);     // short date and time; "—" when unknown
+    static QString fullDateText(const QDateTime& date); // long date and time; "Unknown" when unknown
+    QString relativeFolder(const QUrl& url) const;      // the Location column of an All Items row
+
+    QList<Issue> selectedIssues() const;                 // in the order of `issues`
+    std::optional<WordGroup> selectedWordGroup() const;  // the group of `selectedWordKey`, if any
+    QList<QUrl> selectedURLs() const;                    // the selected items of the list shown
+    QList<Issue> occurrences(const QString& word) const; // issues holding the word (any case)
+    void copyNames(const QList<QUrl>& urls);             // their file names, one a line
+    void focusResultsList();                             // one turn of the event loop later
+    void setMainWindowPort(MainWindowPort port);
 
     // --- renames, Trash and undo (changes/renames.cpp, changes/undo.cpp, changes/log.cpp) ---
+    // renames (changes/renames.cpp): the one road of every rename. Performs the plan deepest path
+    // first, records the renamed items as one undoable batch, logs each move as it is made and reports
+    // on the status line. Returns the number of items renamed. An empty plan does nothing at all.
+    int runRenames(const QString& title, const QList<RenamePlanItem>& plan);
+
+    // word fixes (changes/wordfixes.cpp)
+    void requestFix(const Issue& example, const QString& word, const QString& replacement, bool allOnly,
+                    bool addToList);
+    void fixOne(const Issue& issue, const QString& word, const QString& replacement);
+    void fixAll(const QString& word, const QString& replacement);
+    // The typed spelling, else the chosen suggestion, else the first suggestion.
+    std::optional<QString> replacement(const Misspelling& misspelling) const;
+
+    // several words at once (changes/multifix.cpp). Words are ticked in lower case.
+    bool isChecked(const QString& word) const;
+    void setChecked(const QString& word, bool on);
+    // On: ticks each word that has a replacement; off: unticks every one.
+    void setAllChecked(const QList<Misspelling>& misspellings, bool on);
+    // The first misspelling of every word (compared in lower case), in order of issues and words.
+    static QList<Misspelling> uniqueMisspellings(const QList<Issue>& issues);
+    // The ticked words that have a replacement, in order, each as found with its replacement.
+    QList<WordFix> checkedFixes(const QList<Misspelling>& misspellings) const;
+    // The items holding any fixed word: among the issues given, or in all the results when everywhere.
+    // Each item once.
+    QList<QUrl> multiTargets(const QList<Issue>& issues, const QList<WordFix>& fixes, bool everywhere) const;
+    // Sets `pendingMulti` when at least one ticked word has a replacement.
+    void confirmMulti(const QList<Issue>& issues, const QList<Misspelling>& words);
+    // Renames every target with all the fixes as one batch, then forgets the fixed words' choices.
+    void applyMulti(const PendingMulti& pending);
+
+    // undo (changes/undo.cpp)
+    bool canUndo() const { return !history_.isEmpty(); }
+    QString undoTitle() const;
+    void undoLast();
+
+    // the rename log (changes/renamelog.cpp)
+    QUrl logURL() const;
+    void showLog();
 
     // --- My Word List, backup and exports (files/wordlist.cpp, files/backup.cpp) ---
+
+    // --- Quick Look, reveal and web search (core/quicklook.cpp) ---
+    // The items the preview can move through: the selection when it holds the previewed item, else that
+    // item alone; empty while nothing is previewed.
+    QList<QUrl> quickLookItems() const;
+    // Previews the item, or closes the preview when absent. A file that no application is set to open
+    // goes to the default text editor instead, with a line on the status bar.
+    void quickLook(const std::optional<QUrl>& url);
+    // Previews the first selected item, or closes the preview when nothing is selected.
+    void quickLookSelection();
+    // A press of the space bar (no modifier, not a repeat): true when it opened or closed the preview.
+    bool handleSpaceKey();
+    // What the space bar needs to know of the window that has the keyboard; the application fills it in.
+    struct KeyWindowFacts
+    {
+        bool exists = false;      // some window of ours has the keyboard
+        QString title;            // its title
+        bool hasSheet = false;    // a sheet, alert or other modal window is open over it
+        bool editingText = false; // the focus is in an editable text field
+    };
+    void setKeyWindowProbe(std::function<KeyWindowFacts()> probe);
+    // Shows the items selected in the file manager, all in one request.
+    void reveal(const QList<QUrl>& urls);
+    void revealSelection();
+    // The name searched for in a private browser window; the outcome goes to the status line.
+    void searchPrivately(const QString& text);
+    // The fix panels' look-ups, through the model's desktop services.
+    void searchGoogle(const QString& text);
+    void lookUpInOnlineDictionary(const QString& word);
+
+    // --- start-up (core/startup.cpp) ---
+    // Called once by the application when launching has finished: scans the reopened last folder when the
+    // settings ask for it, unless a folder handed over at launch is already being checked.
+    void startupScanIfWanted();
+
+    // --- folders (core/folders.cpp) ---
+    // The edition's switch for the front file-manager window command: off, since no file manager tells
+    // other programs which folder its front window shows, so the views leave the command out.
+    static constexpr bool supportsFrontFinderWindow = false;
+    static constexpr qsizetype maxRecentFolders = 8;
+    // Asks for a folder in the open panel and opens it.
+    void chooseFolder();
+    // Opens a local folder (a file stands for the folder that holds it), parks the current results, puts
+    // the folder first among the recent folders and scans it.
+    void setRoot(const QUrl& url);
+    // Reports that the front file-manager window cannot be read.
+    void useFrontFinderWindow();
+    // Folders handed over by the desktop (command line, a second launch): the first one is opened.
+    void handleService(const QList<QUrl>& urls);
+    // The recent folders that still exist, most recent first.
+    QList<QUrl> recentFolderURLs() const;
+    void clearRecentFolders();
+    // A scan is running, or one of the current results has ended (finished or stopped).
+    bool hasResults() const;
+    // Emitted when a handed-over folder is opened: the application comes to the front.
+    Q_SIGNAL void activationRequested();
+
+    // --- open checks (core/opencheck.cpp) ---
+    // The current folder's check first (while it has results), then the parked ones, newest first.
+    QList<OpenCheck> openChecks() const;
+    bool isCurrent(const OpenCheck& check) const;
+    // Makes a parked check current again, exactly as it was left.
+    void resume(const OpenCheck& check);
+    // Forgets a check; closing the current one empties the results and shows Home.
+    void close(const OpenCheck& check);
+    // Shows Home at Open Checks, else Name Changes, else Recent Folders.
+    void goHome();
+
+    // --- words (core/words.cpp) ---
+    // Each takes the words out of the current results at once; ignored words stay unflagged until quit,
+    // learned ones go to the system dictionary (Enchant's personal word list).
+    void ignore(const QString& word);
+    void ignoreWords(const QStringList& words);
+    void learn(const QString& word);
+
+    // --- word list (files/wordlist.cpp, files/wordlist_backup.cpp) ---
+    // My Word List in lower case, for look-ups.
+    const QSet<QString>& personalSet() const { return personalSet_; }
+    void addToWordList(const QString& word);
+    // Adds the letter runs (with straight apostrophes) of a spelling that are longer than one character.
+    void addSpellingToWordList(const QString& spelling);
+    // Adds the words of newWordText (split at commas and spaces) and empties it.
+    void addTypedWord();
+    void addWordsToWordList(const QStringList& words);
+    // Removes the words of exactly these spellings.
+    void removeFromWordList(const QSet<QString>& words);
+    // Where the safety copy of My Word List is kept.
+    QString wordListSafetyCopyPath() const;
+
+private:
+    // --- start-up, open checks, words, word list: private steps ---
+    // My Word List at start-up: mended from the safety copy when the stored list has gone. Gives the text
+    // for the status line, if there is one.
+    std::optional<QString> loadWordList();
+    std::optional<OpenCheck> currentCheck() const;
+    void saveCurrentCheck();
+    // Ends a running scan so that its walk leaves no trace (new scan identifier).
+    void endRunningScan();
+    void removeWordFromResults(const QString& word);
+    void removeWordsFromResults(const QSet<QString>& lowerCasedWords);
+    // After ignored_, learned_ or personalSet_ change: the scan's workers see the new words.
+    void acceptedWordsChanged();
+
+    QSet<QString> learned_;       // words taught to the system dictionary in this session, as given
+    bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
+
+public:
 
 Q_SIGNALS:
     // Emitted after every assignment to a published property, right after the property's own signal.
@@ -530,5 +762,36 @@ private:
     void refreshBatchPreview();                           // Rename Tools preview (renames)
     void rewriteWordListSafetyCopy();                     // after My Word List changes (word list)
 
+    // --- renames, undo and the rename log (changes/) ---
+    // Collects the moves of one call and brings the lists up to date in one pass (rename_session.h).
+    class RenameSession;
+    // Renames one item in its folder; never replaces anything. When a case-only rename is left half
+    // done, `strandedAt` receives the item's place under its temporary name (the outcome is `failed`).
+    RenameOutcome moveItem(const QUrl& url, const QString& newName, RenameSession& session,
+                           QUrl* strandedAt = nullptr);
+    // After each successful move: the session carries the lists over to the new path.
+    void updateAfterRename(const QUrl& from, const QUrl& to, RenameSession& session);
+    void writeLog(const QString& action, const QList<RenameRecord>& records);
+
+    // --- results and selection (results.cpp, selection.cpp) ---
+    QList<Issue> visible(const QList<Issue>& list) const; // search filter, then `issueSort`
+    static QList<WordGroup> groups(const QList<Issue>& list);
+    QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter
+    // The row of visible(previous) that takes the place of selected rows that all left `issues`.
+    std::optional<QUuid> issueTakingThePlaceOf(const QList<Issue>& previous, const QSet<QUuid>& selected,
+                                               const QSet<QUuid>& present) const;
+    static QString wordKey(const QString& word); // the lower-cased form words meet in
+    // The scan's road for new issues: appends in place (amortised, no copy of the list) and notifies
+    // like any assignment; the selection upkeep runs only when it could change something.
+    void appendIssues(QList<Issue> batch);
+    void selectNextWordIfFixed(const QList<Issue>& previous);
+    void rememberSelectionsChecked();
+    MainWindowPort mainWindow_;
+    // The selections as the upkeep last left them: valid for `issues`, so an append cannot change them.
+    QSet<QUuid> checkedSelection_;
+    std::optional<QString> checkedWordKey_;
+
     ScannerServices services_;
+    std::function<KeyWindowFacts()> keyWindowProbe_; // Quick Look (core/quicklook.cpp)
+    void preview(const std::optional<QUrl>& url);
 };

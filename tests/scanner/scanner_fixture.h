@@ -25,8 +25,15 @@ struct ScannerTestAccess
     {
         scanner.setIssuesInternal(std::move(issues));
     }
+    static void appendIssues(Scanner& scanner, QList<Issue> batch) { scanner.appendIssues(std::move(batch)); }
+    static void setAllItems(Scanner& scanner, QList<QUrl> items) { scanner.setAllItems(std::move(items)); }
+    static void setHistory(Scanner& scanner, QList<RenameBatch> history)
+    {
+        scanner.setHistory(std::move(history));
+    }
     static const QSet<QString>& personalSet(const Scanner& scanner) { return scanner.personalSet_; }
     static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.cache_; }
+    static QString checkerLanguage(const Scanner& scanner) { return scanner.checker().language(); }
 };
 
 struct ScannerFixture
@@ -57,6 +64,7 @@ struct ScannerFixture
         services.spellCheckers = [checker = spellChecker] { return checker->clone(); };
         services.desktop = desktop;
         services.clock = clock;
+        services.dataFolder = folder + QStringLiteral("/data"); // My Word List's safety copy, per test
         return services;
     }
 

@@ -9,7 +9,7 @@ TEST(ScannerState, StartsIdleWithTheChooseAFolderText)
     auto scanner = fixture.makeScanner();
 
     EXPECT_EQ(scanner->status(),
-              QStringLiteral("Choose a folder, drop one on this window, or use the front Finder window."));
+              QStringLiteral("Choose a folder or drop one on this window."));
     EXPECT_FALSE(scanner->root());
     EXPECT_TRUE(scanner->issues().isEmpty());
     EXPECT_FALSE(scanner->isScanning());

@@ -50,8 +50,10 @@ protected:
         alert.title = title;
         alert.message = QStringLiteral("“teh” appears in 3 names. Change it to “the”?");
         alert.buttons = {
-            {QStringLiteral("Fix All 3 Names"), AlertButtonRole::normal, [this] { log << QStringLiteral("all"); }},
-            {QStringLiteral("Only This One"), AlertButtonRole::normal, [this] { log << QStringLiteral("one"); }},
+            {QStringLiteral("Fix All 3 Names"), AlertButtonRole::normal,
+             [this] { log << QStringLiteral("all"); }},
+            {QStringLiteral("Only This One"), AlertButtonRole::normal,
+             [this] { log << QStringLiteral("one"); }},
             {QStringLiteral("Cancel"), AlertButtonRole::cancel, [this] { log << QStringLiteral("cancel"); }},
         };
         alert.onClose = [this] { log << QStringLiteral("closed"); };
@@ -163,25 +165,49 @@ TEST_F(AlertHostTest, NamesInTextsAndButtonsAreShownAsTyped)
     Alert alert;
     alert.title = QStringLiteral("Fix “<b>&x</b>”?");
     alert.message = QStringLiteral("“<i>a&b</i>”\n→ “<i>a&c</i>”");
-    alert.buttons = {{QStringLiteral("Rename “R&D”"), {}, {}}, {QStringLiteral("Cancel"), AlertButtonRole::cancel, {}}};
+    alert.buttons = {{QStringLiteral("Rename “R&D”"), {}, {}},
+                     {QStringLiteral("Cancel"), AlertButtonRole::cancel, {}}};
     host.show(alert);
     AlertDialog* dialog = host.current();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), alert.title);
     EXPECT_EQ(dialog->message(), alert.message);
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty())
+        if (!label->text().isEmpty()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
     }
     EXPECT_TRUE(QKeySequence::mnemonic(dialog->buttons()[0]->text()).isEmpty());
 }
 
 TEST_F(AlertHostTest, RunWaitsForTheAnswerAndReturnsThePressedButton)
 {
-    connect(&host, &AlertHost::alertShown, &host,
-            [](AlertDialog* dialog) { QTimer::singleShot(0, dialog, [dialog] { dialog->press(1); }); });
+    QObject::connect(&host, &AlertHost::alertShown, &host, [](AlertDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] { dialog->press(1); });
+    });
     EXPECT_EQ(host.run(fixAlert()), 1);
     EXPECT_THAT(log, ElementsAre("one", "closed"));
+}
+
+TEST_F(AlertHostTest, ADesktopRequestKeepsItsOrderDefaultAndCancelButton)
+{
+    platform::AlertRequest request;
+    request.message = QStringLiteral("Firefox can't be opened in a private window by Quillvane");
+    request.buttons = {QStringLiteral("OK"), QStringLiteral("Search Normally")};
+    host.show(alertFrom(request));
+    EXPECT_THAT(buttonTexts(host.current()), ElementsAre("OK", "Search Normally"));
+    EXPECT_EQ(host.current()->defaultButton(), host.current()->buttons()[0]);
+    // Without a cancel button Escape cannot choose for the user.
+    pressKey(host.current(), Qt::Key_Escape);
+    ASSERT_TRUE(host.isShowing());
+    host.current()->press(0);
+
+    request.buttons = {QStringLiteral("Open Settings"), QStringLiteral("Cancel")};
+    request.cancelButton = 1;
+    QObject::connect(&host, &AlertHost::alertShown, &host, [](AlertDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] { pressKey(dialog, Qt::Key_Escape); });
+    });
+    EXPECT_EQ(host.run(alertFrom(request)), 1);
 }
 
 TEST_F(AlertHostTest, RunReturnsWhenTheWindowGoesAway)
@@ -197,8 +223,9 @@ TEST_F(AlertHostTest, AnAlertOverAnOpenSheetIsParentedToTheSheet)
 {
     bool shown = true;
     const SheetHost::Sheet none{};
-    SheetHost sheet(&window, SheetHost::Sheet{QStringLiteral("Scanning"), [&] { return shown; },
-                                              [&](bool on) { shown = on; }, [] { return new QWidget; }},
+    SheetHost sheet(&window,
+                    SheetHost::Sheet{QStringLiteral("Scanning"), [&] { return shown; },
+                                     [&](bool on) { shown = on; }, [] { return new QWidget; }},
                     none, none);
     sheet.refresh();
     ASSERT_TRUE(sheet.isVisible());

@@ -70,8 +70,9 @@ const QStringList usedSymbols = {
     QStringLiteral("xmark.circle.fill"),
 };
 
-int visiblePixels(const QImage& image)
+int visiblePixels(const QImage& premultiplied)
 {
+    const QImage image = premultiplied.convertToFormat(QImage::Format_ARGB32);
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -80,8 +81,9 @@ int visiblePixels(const QImage& image)
     return count;
 }
 
-QColor averageVisibleColor(const QImage& image)
+QColor averageVisibleColor(const QImage& premultiplied)
 {
+    const QImage image = premultiplied.convertToFormat(QImage::Format_ARGB32);
     double red = 0, green = 0, blue = 0, weight = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -107,6 +109,7 @@ QPalette darkPalette()
     palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
     palette.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf2));
     palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     return palette;
 }
 
@@ -188,7 +191,8 @@ TEST(Icons, AnUnknownNameGivesAPlaceholderNotANullIcon)
 
 TEST(Icons, TintedIconsKeepTheirColourAndOthersFollowThePalette)
 {
-    const QColor red = averageVisibleColor(Icons::tinted(QStringLiteral("trash"), Qt::red).pixmap(16).toImage());
+    const QColor red =
+        averageVisibleColor(Icons::tinted(QStringLiteral("trash"), Qt::red).pixmap(16).toImage());
     EXPECT_GT(red.redF(), 0.95);
     EXPECT_LT(red.greenF(), 0.05);
 
@@ -214,8 +218,8 @@ TEST(Theme, SemanticColoursStayReadableInLightAndDarkPalettes)
         EXPECT_GT(contrast(primary, window), contrast(secondary, window));
         EXPECT_GT(contrast(secondary, window), contrast(tertiary, window));
         EXPECT_GE(contrast(secondary, window), 4.5);
-        for (const Theme::Color role :
-             {Theme::Color::warning, Theme::Color::danger, Theme::Color::misspelledWord, Theme::Color::caution})
+        for (const Theme::Color role : {Theme::Color::warning, Theme::Color::danger,
+                                        Theme::Color::misspelledWord, Theme::Color::caution})
             EXPECT_GE(contrast(Theme::color(role, palette), palette.color(QPalette::Base)), 3.0)
                 << int(role) << (Theme::isDark(palette) ? " dark" : " light");
         EXPECT_LT(Theme::color(Theme::Color::badgeBackground, palette).alphaF(), 0.5);
@@ -246,16 +250,20 @@ TEST(Theme, ASemanticTextColourFollowsASwitchToTheDarkPalette)
 {
     PaletteGuard guard;
     QApplication::setPalette(lightPalette());
-    QLabel label;
-    Theme::setTextColor(&label, Theme::Color::secondaryText);
-    EXPECT_EQ(label.palette().color(QPalette::WindowText),
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("3 items"), &window);
+    window.show();
+    Theme::setTextColor(label, Theme::Color::secondaryText);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText),
               Theme::color(Theme::Color::secondaryText, lightPalette()));
 
     QApplication::setPalette(darkPalette());
-    EXPECT_EQ(label.palette().color(QPalette::WindowText),
+    // Qt hands the change to the widgets on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText),
               Theme::color(Theme::Color::secondaryText, darkPalette()));
     // The rest of the palette still follows the application.
-    EXPECT_EQ(label.palette().color(QPalette::Window), darkPalette().color(QPalette::Window));
+    EXPECT_EQ(label->palette().color(QPalette::Window), darkPalette().color(QPalette::Window));
 }
 
 } // namespace

@@ -52,7 +52,9 @@ TEST(PlainText, MenuAndToolbarActionsShowTheNameAsTyped)
     EXPECT_TRUE(QKeySequence::mnemonic(action.text()).isEmpty());
     // A tab would start the menu's shortcut column.
     EXPECT_FALSE(action.text().contains(QLatin1Char('\t')));
-    EXPECT_EQ(shownToolTip(action.toolTip()), name);
+    QAction plainTip;
+    PlainText::setText(&plainTip, trickyName);
+    EXPECT_EQ(shownToolTip(plainTip.toolTip()), trickyName);
 
     QToolBar bar;
     bar.addAction(&action);
@@ -64,9 +66,9 @@ TEST(PlainText, MenuAndToolbarActionsShowTheNameAsTyped)
 
 TEST(PlainText, ToolTipsShowTheirTextAsTyped)
 {
-    for (const QString& text : {QStringLiteral("plain name.txt"), trickyName,
-                                QStringLiteral("<p>a  b</p>\n\nIn: /home/x/<folder>"),
-                                QStringLiteral("  two  spaces  ")}) {
+    for (const QString& text :
+         {QStringLiteral("plain name.txt"), trickyName, QStringLiteral("<p>a  b</p>\n\nIn: /home/x/<folder>"),
+          QStringLiteral("  two  spaces  ")}) {
         EXPECT_EQ(shownToolTip(PlainText::toolTip(text)), text) << text.toStdString();
     }
     QWidget widget;

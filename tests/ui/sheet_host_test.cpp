@@ -34,17 +34,16 @@ protected:
 
     SheetHost::Sheet sheet(int index, const char* title)
     {
-        return SheetHost::Sheet{
-            QString::fromLatin1(title), [this, index] { return flags[size_t(index)]; },
-            [this, index](bool on) {
-                flags[size_t(index)] = on;
-                // The model notifies; the window then refreshes the host.
-                host->refresh();
-            },
-            [this, index, title] {
-                ++built[size_t(index)];
-                return content(index, QString::fromLatin1(title));
-            }};
+        return SheetHost::Sheet{QString::fromLatin1(title), [this, index] { return flags[size_t(index)]; },
+                                [this, index](bool on) {
+                                    flags[size_t(index)] = on;
+                                    // The model notifies; the window then refreshes the host.
+                                    host->refresh();
+                                },
+                                [this, index, title] {
+                                    ++built[size_t(index)];
+                                    return content(index, QString::fromLatin1(title));
+                                }};
     }
 
     // A content with a cancel button that clears its own flag (as "Not Now" and "Stop Scanning" do),
@@ -140,8 +139,9 @@ TEST_F(SheetHostTest, EscapePressesTheSheetsCancelButton)
     // Only that sheet's flag went down; the next one in line comes up.
     EXPECT_EQ(flags, (std::array<bool, 3>{false, false, true}));
     EXPECT_EQ(shownTitle(), QStringLiteral("Empty Folders"));
-    // The click that closed the first content did not pull it from under itself.
+    // The first content, closed by its own button, goes at the next turn of the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host->content()->findChild<QLabel*>()->text(), QStringLiteral("Empty Folders"));
 
     // Closing the window from the title bar is the same as Escape.
     host->close();

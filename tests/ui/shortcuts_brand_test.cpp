@@ -59,7 +59,8 @@ TEST(ShortcutTable, UsesTheLinuxKeys)
 TEST(ShortcutTable, ResultListsTakeCtrlAndTheirPosition)
 {
     for (int position = 0; position < 3; ++position)
-        EXPECT_EQ(Shortcuts::text(Shortcuts::forResultsList(position)), QStringLiteral("Ctrl+%1").arg(position + 1));
+        EXPECT_EQ(Shortcuts::text(Shortcuts::forResultsList(position)),
+                  QStringLiteral("Ctrl+%1").arg(position + 1));
 }
 
 TEST(Brand, SupportMailSubjectIsPercentEncodedWithParenthesesKept)
@@ -95,7 +96,8 @@ TEST(Brand, IdentityValuesHaveTheirForms)
 {
     EXPECT_EQ(Brand::appName(), QStringLiteral("Quillvane"));
     EXPECT_EQ(Brand::website().scheme(), QStringLiteral("https"));
-    EXPECT_EQ(Brand::website().toString(), QStringLiteral("https://") + Brand::websiteText() + QLatin1Char('/'));
+    EXPECT_EQ(Brand::website().toString(),
+              QStringLiteral("https://") + Brand::websiteText() + QLatin1Char('/'));
     EXPECT_EQ(Brand::storePage(), Brand::website());
     EXPECT_TRUE(Brand::companyLine().startsWith(Brand::company() + QStringLiteral(" (")));
     EXPECT_FALSE(Brand::version().isEmpty());

@@ -62,7 +62,10 @@ void Scanner::setSharedServicesFactory(std::function<ScannerServices()> factory)
 
 QString Scanner::initialStatus()
 {
-    return QStringLiteral("Choose a folder, drop one on this window, or use the front Finder window.");
+    // The front file-manager window cannot be read on Linux, so the hint leaves that way out.
+    if constexpr (!supportsFrontFinderWindow)
+        return QStringLiteral("Choose a folder or drop one on this window.");
+    return QStringLiteral("Choose a folder, drop one on this window, or use the front file manager window.");
 }
 
 // --- on-change steps of the selection and Quick Look ---------------------------------------------------
@@ -97,12 +100,4 @@ void Scanner::quickLookURLDidChange(const std::optional<QUrl>& previous)
 // Each is called from its place already. Whoever builds one defines it in the concern's own file and
 // deletes its empty body here.
 
-void Scanner::finishStartUp() {}
-void Scanner::optionChanged() {}
-void Scanner::applySpellLanguage() {}
-void Scanner::selectNextIfFixed(const QList<Issue>&) {}
-void Scanner::followSelectionInQuickLook() {}
-void Scanner::copySelectedNameIfWanted() {}
-void Scanner::returnToMainWindow() {}
 void Scanner::refreshBatchPreview() {}
-void Scanner::rewriteWordListSafetyCopy() {}

@@ -4,7 +4,6 @@
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -40,6 +39,23 @@ std::vector<AlertButton> buttonsOf(const Alert& alert)
 }
 
 } // namespace
+
+Alert alertFrom(const platform::AlertRequest& request)
+{
+    Alert alert;
+    alert.title = request.message;
+    alert.message = request.informativeText;
+    alert.style = request.style == platform::AlertRequest::Style::Informational ? AlertStyle::informational
+                                                                                : AlertStyle::warning;
+    for (int index = 0; index < request.buttons.size(); ++index) {
+        alert.buttons.push_back(
+            AlertButton{request.buttons[index],
+                        index == request.cancelButton ? AlertButtonRole::cancel : AlertButtonRole::normal,
+                        {}});
+    }
+    alert.defaultButton = 0;
+    return alert;
+}
 
 AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -79,26 +95,27 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     // The buttons keep the order they were given in; QDialogButtonBox would reorder them by role.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    const std::vector<AlertButton> specs = buttonsOf(alert);
-    for (int index = 0; index < int(specs.size()); ++index) {
+    const std::vector<AlertButton> choices = buttonsOf(alert);
+    for (int index = 0; index < int(choices.size()); ++index) {
         auto* button = new QPushButton(this);
-        PlainText::setText(button, specs[size_t(index)].text);
+        PlainText::setText(button, choices[size_t(index)].text);
         // Return presses the default button only, whichever button has the focus; Space presses the
         // focused one.
         button->setAutoDefault(false);
-        if (specs[size_t(index)].role == AlertButtonRole::cancel && cancelIndex_ < 0)
+        if (choices[size_t(index)].role == AlertButtonRole::cancel && cancelIndex_ < 0)
             cancelIndex_ = index;
         connect(button, &QPushButton::clicked, this, [this, index] { press(index); });
         row->addWidget(button);
         buttons_ << button;
     }
 
-    if (alert.defaultButton >= 0 && alert.defaultButton < int(specs.size())) {
+    if (alert.defaultButton >= 0 && alert.defaultButton < int(choices.size())) {
         defaultIndex_ = alert.defaultButton;
     } else {
-        const auto first = std::find_if(specs.begin(), specs.end(),
-                                        [](const AlertButton& b) { return b.role != AlertButtonRole::cancel; });
-        defaultIndex_ = first != specs.end() ? int(first - specs.begin()) : 0;
+        const auto first = std::find_if(choices.begin(), choices.end(), [](const AlertButton& b) {
+            return b.role != AlertButtonRole::cancel;
+        });
+        defaultIndex_ = first != choices.end() ? int(first - choices.begin()) : 0;
     }
     buttons_[defaultIndex_]->setDefault(true);
     buttons_[defaultIndex_]->setFocus();
@@ -272,13 +289,23 @@ void AlertHost::finish(int chosen)
 
 QWidget* AlertHost::parentForAlert() const
 {
-    // Over an open sheet of the window, so that the sheet does not block the alert.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && window_) {
-        for (QWidget* widget = modal; widget; widget = widget->parentWidget()) {
-            if (widget == window_)
-                return modal;
+    // Over an open sheet of the window (the innermost one), so that the sheet does not block the alert.
+    if (!window_)
+        return nullptr;
+    QWidget* parent = window_;
+    int parentDepth = 0;
+    const auto candidates = window_->findChildren<QWidget*>();
+    for (QWidget* candidate : candidates) {
+        if (!candidate->isWindow() || !candidate->isVisible() ||
+            candidate->windowModality() == Qt::NonModal || qobject_cast<AlertDialog*>(candidate))
+            continue;
+        int depth = 0;
+        for (QWidget* up = candidate; up && up != window_; up = up->parentWidget())
+            ++depth;
+        if (depth > parentDepth) {
+            parent = candidate;
+            parentDepth = depth;
         }
     }
-    return window_;
+    return parent;
 }

@@ -3,6 +3,8 @@
 // Alerts: window-modal, one at a time, with their buttons in the order given. Return presses the default
 // button, Escape the cancel button. Requests that arrive while an alert is open wait their turn.
 
+#include "platform/desktop.h"
+
 #include <QDialog>
 #include <QList>
 #include <QObject>
@@ -51,6 +53,9 @@ struct Alert
     // Runs once the alert has gone, after the pressed button's action, however it closed.
     std::function<void()> onClose;
 };
+
+// The alert for a request of the desktop layer (its first button is the default one).
+Alert alertFrom(const platform::AlertRequest& request);
 
 // The dialog of one alert. Tests reach it through AlertHost::current().
 class AlertDialog : public QDialog

@@ -20,11 +20,15 @@ QString escapeMnemonic(const QString& text)
 
 QString toolTip(const QString& text)
 {
-    // Qt shows a tooltip as HTML when it looks like HTML; such a text is escaped into an HTML paragraph
-    // that keeps every space and line break.
+    // Qt shows a tooltip as HTML when it looks like HTML; such a text is escaped into one HTML paragraph
+    // that keeps every space and line break (Qt::convertFromPlainText would start a new paragraph at a
+    // blank line, and spaces would collapse there).
     if (!Qt::mightBeRichText(text))
         return text;
-    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    return QStringLiteral("<p style=\"white-space:pre\">") + escaped + QStringLiteral("</p>");
 }
 
 void setText(QAbstractButton* button, const QString& text)
@@ -71,7 +75,8 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QWidget(pare
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent) : ElidedLabel(mode, parent)
+ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
+    : ElidedLabel(mode, parent)
 {
     setText(text);
 }

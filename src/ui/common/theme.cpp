@@ -77,7 +77,14 @@ void applyColor(QWidget* widget)
     const QVariant role = widget->property(colorProperty);
     if (!role.isValid())
         return;
-    const QColor value = color(static_cast<Color>(role.toInt()), QApplication::palette(widget));
+    // The colour is worked out from what the widget would inherit: its parent's palette, or the
+    // application's.
+    const QPalette inherited =
+        widget->parentWidget() ? widget->parentWidget()->palette() : QApplication::palette(widget);
+    const QColor value = color(static_cast<Color>(role.toInt()), inherited);
+    if (widget->palette().color(QPalette::Active, QPalette::WindowText) == value &&
+        widget->palette().color(QPalette::Inactive, QPalette::WindowText) == value)
+        return;
     // A fresh palette resolves only the roles set here; the rest, and the disabled colours, keep following
     // the widget's parent.
     QPalette palette;
@@ -96,7 +103,8 @@ void applyStyle(QWidget* widget)
         widget->setFont(font(static_cast<TextStyle>(style.toInt()), QApplication::font(widget)));
 }
 
-// Re-applies semantic colours and styles when the desktop switches palette or font.
+// Re-applies semantic colours and styles when the desktop switches palette or font, or the parent's
+// palette changes.
 class Follower : public QObject
 {
 public:
@@ -105,7 +113,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
-            if (event->type() == QEvent::ApplicationPaletteChange)
+            // A child hears of a new palette through its parent (PaletteChange), a window directly.
+            // Setting the colour sends another PaletteChange, which then finds nothing to do.
+            if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
                 applyColor(widget);
             else if (event->type() == QEvent::ApplicationFontChange)
                 applyStyle(widget);
@@ -135,9 +145,9 @@ QColor color(Color role, const QPalette& palette)
     case Color::primaryText:
         return text;
     case Color::secondaryText:
-        return mix(text, window, 0.6);
+        return mix(text, window, 0.66);
     case Color::tertiaryText:
-        return mix(text, window, 0.38);
+        return mix(text, window, 0.42);
     case Color::accent:
         return palette.color(QPalette::Highlight);
     case Color::separator:
@@ -209,8 +219,8 @@ int points(double designPoints)
 
 int standardSpacing()
 {
-    const int spacing =
-        QApplication::style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal);
+    const int spacing = QApplication::style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
+                                                             Qt::Horizontal);
     return spacing >= 0 ? spacing : 6;
 }
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Compares the whole scan of a corpus with hunspell's suggestions for just the corpus's misspelled words.
+#
+#     bench/compare-hunspell.sh CORPUS [--lang en|es|fr|de] [--bench PATH-TO-quillvane-bench]
+#
+# 1. A first scan writes the distinct misspelled words it reported (and warms the disk cache).
+# 2. `hunspell -a` is timed over those words.
+# 3. A second scan is timed; its result line is printed, then the ratio of the two times.
+set -euo pipefail
+
+usage() { echo "usage: $0 CORPUS [--lang en|es|fr|de] [--bench PATH]" >&2; exit 2; }
+
+[ $# -ge 1 ] || usage
+corpus=$1; shift
+lang=en
+bench="$(dirname "$0")/../build-bench/quillvane-bench"
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lang) [ $# -ge 2 ] || usage; lang=$2; shift 2 ;;
+    --bench) [ $# -ge 2 ] || usage; bench=$2; shift 2 ;;
+    *) usage ;;
+  esac
+done
+case $lang in
+  en) dict=en_US ;; es) dict=es_ES ;; fr) dict=fr_FR ;; de) dict=de_DE ;;
+  *) usage ;;
+esac
+[ -d "$corpus" ] || { echo "$0: $corpus is not a folder" >&2; exit 2; }
+[ -x "$bench" ] || { echo "$0: $bench not found; build the quillvane-bench target first" >&2; exit 2; }
+command -v hunspell > /dev/null || { echo "$0: hunspell is not installed" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$bench" scan "$corpus" --lang "$lang" --words-out "$work/words" > /dev/null 2>&1
+count=$(wc -l < "$work/words")
+
+# "^" makes hunspell's pipe mode read each line as text, whatever its first character.
+sed 's/^/^/' "$work/words" > "$work/input"
+start=$(date +%s.%N)
+hunspell -a -d "$dict" < "$work/input" > /dev/null
+end=$(date +%s.%N)
+hunspell_seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+
+line=$("$bench" scan "$corpus" --lang "$lang" 2> /dev/null)
+scan_seconds=$(sed -n 's/.* seconds=\([0-9.]*\) .*/\1/p' <<< "$line")
+
+printf 'hunspell -a -d %s: %d distinct misspelled words in %.2f s\n' "$dict" "$count" "$hunspell_seconds"
+echo "$line"
+awk -v h="$hunspell_seconds" -v s="$scan_seconds" \
+  'BEGIN { printf "ratio hunspell/scan = %.1f (the goal is at least 20)\n", (s > 0 ? h / s : 0) }'

@@ -1,0 +1,156 @@
+// quillvane-bench scan DIR [--lang en|es|fr|de] [--words-out FILE]
+//
+// Scans DIR the way the application does (Scanner::scan under an event loop, the system's services, the
+// spell checker's real dictionaries) with the settings in a temporary folder, and ends with one line:
+//
+//     scan items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> peak_rss_mb=<r>
+//
+// max_stall_ms is the longest the event loop went without serving a 5 ms timer. With --words-out, the
+// distinct misspelled words that were reported are written to FILE, one a line (for a comparison with
+// other spell checkers, see compare-hunspell.sh).
+#include "bench.h"
+
+#include "scanner/scanner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int fail(const char* message)
+{
+    std::fprintf(stderr, "quillvane-bench scan: %s\n", message);
+    return 2;
+}
+
+// Settings, word lists and logs go to a fresh folder, so that nobody's own are read or touched.
+bool isolateUserFolders(const QTemporaryDir& home)
+{
+    if (!home.isValid())
+        return false;
+    const QString base = home.path();
+    for (const char* name : {"config", "data", "state", "cache", "enchant"}) {
+        if (!QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name)))
+            return false;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/state")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
+    qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(base + QStringLiteral("/enchant")));
+    return true;
+}
+
+bool writeWords(const QString& path, const QList<Issue>& issues)
+{
+    QSet<QString> seen;
+    QStringList words;
+    for (const Issue& issue : issues) {
+        for (const Misspelling& misspelling : issue.misspellings) {
+            // Words with odd capitals are spelled right.
+            if (misspelling.reason == FlagReason::capitals || seen.contains(misspelling.word))
+                continue;
+            seen.insert(misspelling.word);
+            words.append(misspelling.word);
+        }
+    }
+    std::sort(words.begin(), words.end());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(words.join(QLatin1Char('\n')).toUtf8() + '\n');
+    return file.flush();
+}
+
+int runScanBench(const QStringList& arguments)
+{
+    QString folder;
+    QString language = QStringLiteral("en");
+    QString wordsOut;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--lang") && i + 1 < arguments.size())
+            language = arguments.at(++i);
+        else if (argument == QLatin1String("--words-out") && i + 1 < arguments.size())
+            wordsOut = arguments.at(++i);
+        else if (folder.isEmpty() && !argument.startsWith(QLatin1String("--")))
+            folder = argument;
+        else
+            return fail("usage: scan DIR [--lang en|es|fr|de] [--words-out FILE]");
+    }
+    if (folder.isEmpty())
+        return fail("usage: scan DIR [--lang en|es|fr|de] [--words-out FILE]");
+    if (!SpellLanguage::fromRaw(language))
+        return fail("the language is one of en, es, fr, de");
+    folder = QDir(folder).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail("DIR is not a folder");
+
+    QTemporaryDir home;
+    if (!isolateUserFolders(home))
+        return fail("cannot make a temporary folder for the settings");
+
+    int argc = 1;
+    char name[] = "quillvane-bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    Scanner scanner(ScannerServices::system());
+    scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
+
+    QElapsedTimer elapsed;
+    qint64 firstIssue = -1;
+    qint64 lastTick = 0;
+    qint64 maxStall = 0;
+    qint64 seconds = 0;
+
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = elapsed.elapsed();
+        maxStall = std::max(maxStall, now - lastTick);
+        lastTick = now;
+    });
+    QObject::connect(&scanner, &Scanner::issuesChanged, [&] {
+        if (firstIssue < 0 && !scanner.issues().isEmpty())
+            firstIssue = elapsed.elapsed();
+    });
+    QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
+        if (scanner.isScanning())
+            return;
+        seconds = elapsed.nsecsElapsed();
+        // One more tick, so that a long last turn counts as a stall too.
+        QTimer::singleShot(10, &application, &QCoreApplication::quit);
+    });
+    QTimer::singleShot(0, [&] {
+        elapsed.start();
+        tick.start();
+        scanner.setRoot(QUrl::fromLocalFile(folder));
+    });
+    application.exec();
+
+    std::fprintf(stderr, "%s\n", qPrintable(scanner.status()));
+    if (!scanner.lastScanDate())
+        return fail("the scan did not finish");
+    if (!wordsOut.isEmpty() && !writeWords(wordsOut, scanner.issues()))
+        return fail("cannot write the words file");
+
+    std::printf("scan items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld max_stall_ms=%lld peak_rss_mb=%.0f\n",
+                static_cast<long long>(scanner.scanned()), static_cast<long long>(scanner.issues().size()),
+                double(seconds) / 1e9, static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
+                bench::peakResidentMegabytes());
+    return 0;
+}
+
+} // namespace
+
+QUILLVANE_BENCH_COMMAND(scan, "scan DIR [--lang en|es|fr|de] [--words-out FILE]", runScanBench);

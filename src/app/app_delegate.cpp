@@ -1,0 +1,97 @@
+#include "app/app_delegate.h"
+
+#include "scanner/scanner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <utility>
+
+AppDelegate::AppDelegate(Scanner& scanner, QWidget* mainWindow, QObject* parent)
+    : QObject(parent), scanner_(scanner), mainWindow_(mainWindow)
+{
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
+    connect(&scanner_, &Scanner::activationRequested, this, &AppDelegate::bringMainWindowToFront);
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (keyMonitor_)
+        qApp->removeEventFilter(keyMonitor_.get());
+}
+
+void AppDelegate::setInstanceServer(std::unique_ptr<InstanceServer> server)
+{
+    server_ = std::move(server);
+    if (server_)
+        connect(server_.get(), &InstanceServer::foldersReceived, this, &AppDelegate::openFolders);
+}
+
+void AppDelegate::finishLaunching(const QList<QUrl>& launchFolders)
+{
+    if (launched_)
+        return;
+    launched_ = true;
+
+    // 1. Folders opened with the application arrive before launching has finished, as they would from
+    //    the desktop; the start-up scan then leaves a handed-over folder alone.
+    if (!launchFolders.isEmpty())
+        scanner_.handleService(launchFolders);
+    for (const QList<QUrl>& folders : std::exchange(waiting_, {}))
+        openFolders(folders);
+    // 2. The reopened last folder, when the settings ask for it: once.
+    scanner_.startupScanIfWanted();
+    // 3. The update check at launch.
+    if (checkForUpdatesAtLaunch)
+        checkForUpdatesAtLaunch();
+    // 4. The key monitor for the space bar.
+    scanner_.setKeyWindowProbe(&keyWindowFacts);
+    keyMonitor_ = std::make_unique<KeyMonitor>([this] { return scanner_.handleSpaceKey(); });
+    qApp->installEventFilter(keyMonitor_.get());
+}
+
+void AppDelegate::openFolders(const QList<QUrl>& folders)
+{
+    if (!launched_) {
+        waiting_.append(folders);
+        return;
+    }
+    if (folders.isEmpty()) {
+        bringMainWindowToFront();
+        return;
+    }
+    scanner_.handleService(folders);
+}
+
+void AppDelegate::showSettings()
+{
+    // The Settings window comes with its own work; until then there is nothing to show.
+    if (settingsPresenter)
+        settingsPresenter();
+}
+
+void AppDelegate::bringMainWindowToFront()
+{
+    if (!mainWindow_)
+        return;
+    if (mainWindow_->isMinimized())
+        mainWindow_->showNormal();
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closing the main window ends the application, whatever other windows are open. The check waits a
+    // turn, so that a close the window refuses changes nothing.
+    if (watched == mainWindow_ && event->type() == QEvent::Close) {
+        QTimer::singleShot(0, this, [this] {
+            if (mainWindow_ && !mainWindow_->isVisible() && quitApplication)
+                quitApplication();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,297 @@
+#include "app/single_instance.h"
+
+#include "platform/locations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Handover {
+namespace {
+
+constexpr QByteArrayView magic("QVH1");
+constexpr qsizetype headerBytes = 8;
+// The largest message that can be acceptable.
+constexpr qsizetype maxMessageBytes = headerBytes + qsizetype(maxPaths) * (4 + maxPathBytes);
+
+quint32 readNumber(const QByteArray& data, qsizetype at)
+{
+    return qFromBigEndian<quint32>(data.constData() + at);
+}
+
+void appendNumber(QByteArray& data, quint32 number)
+{
+    char bytes[4];
+    qToBigEndian(number, bytes);
+    data.append(bytes, 4);
+}
+
+} // namespace
+
+QString defaultSocketPath()
+{
+    const QString folder = platform::locations::runtimeFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/quillvane-instance.sock");
+}
+
+bool isAcceptablePath(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(u'\0')) &&
+           path.toUtf8().size() <= maxPathBytes;
+}
+
+QStringList absolutePaths(const QStringList& arguments, const QString& currentFolder)
+{
+    QStringList paths;
+    const QDir current(currentFolder);
+    for (const QString& argument : arguments) {
+        if (paths.size() == maxPaths)
+            break;
+        if (argument.isEmpty())
+            continue;
+        QString path = argument;
+        // Desktops may hand over file URIs in place of paths.
+        if (argument.startsWith(QLatin1String("file:"))) {
+            const QUrl url(argument);
+            if (!url.isLocalFile())
+                continue;
+            path = url.toLocalFile();
+        }
+        path = QDir::cleanPath(current.absoluteFilePath(path));
+        if (isAcceptablePath(path))
+            paths.append(path);
+    }
+    return paths;
+}
+
+QByteArray encode(const QStringList& paths)
+{
+    QByteArray message(magic.data(), magic.size());
+    appendNumber(message, quint32(paths.size()));
+    for (const QString& path : paths) {
+        const QByteArray bytes = path.toUtf8();
+        appendNumber(message, quint32(bytes.size()));
+        message.append(bytes);
+    }
+    return message;
+}
+
+Decoded decode(const QByteArray& data)
+{
+    const auto refusedMessage = [] { return Decoded{Decoded::State::refused, {}}; };
+    const auto incomplete = [] { return Decoded{Decoded::State::incomplete, {}}; };
+
+    if (data.size() > maxMessageBytes)
+        return refusedMessage();
+    const qsizetype magicPart = std::min(data.size(), magic.size());
+    if (QByteArrayView(data.constData(), magicPart) != magic.first(magicPart))
+        return refusedMessage();
+    if (data.size() < headerBytes)
+        return incomplete();
+    const quint32 count = readNumber(data, 4);
+    if (count > quint32(maxPaths))
+        return refusedMessage();
+
+    Decoded decoded;
+    qsizetype at = headerBytes;
+    for (quint32 index = 0; index < count; ++index) {
+        if (data.size() - at < 4)
+            return incomplete();
+        const quint32 length = readNumber(data, at);
+        at += 4;
+        if (length == 0 || length > quint32(maxPathBytes))
+            return refusedMessage();
+        if (data.size() - at < qsizetype(length))
+            return incomplete();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString path = utf8(QByteArrayView(data.constData() + at, length));
+        at += length;
+        if (utf8.hasError() || !isAcceptablePath(path))
+            return refusedMessage();
+        decoded.paths.append(path);
+    }
+    if (at != data.size())
+        return refusedMessage();
+    decoded.state = Decoded::State::complete;
+    return decoded;
+}
+
+} // namespace Handover
+
+// --- the running instance's end ------------------------------------------------------------------------
+
+namespace {
+
+bool peerIsThisUser(QLocalSocket* socket)
+{
+    struct ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    const int descriptor = int(socket->socketDescriptor());
+    if (descriptor < 0 || ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+} // namespace
+
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent)
+{
+    connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
+}
+
+InstanceServer::~InstanceServer()
+{
+    // Closing removes the socket file, so the next launch becomes the first at once.
+    server_.close();
+}
+
+bool InstanceServer::listen(const QString& socketPath)
+{
+    if (socketPath.isEmpty() || server_.isListening())
+        return false;
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(socketPath).constData(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode))
+            return false;
+        bool connected = false;
+        SingleInstance::send(socketPath, QByteArray(), 500, &connected);
+        if (connected || !QLocalServer::removeServer(socketPath))
+            return false;
+    }
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(socketPath))
+        return false;
+    socketPath_ = socketPath;
+    return true;
+}
+
+void InstanceServer::accept()
+{
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (!peerIsThisUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        buffers_.insert(socket, QByteArray());
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            if (buffers_.remove(socket))
+                socket->deleteLater();
+        });
+        // A client that never finishes its message is dropped.
+        QTimer::singleShot(timeoutMs_, socket, [this, socket] {
+            if (buffers_.contains(socket))
+                finish(socket, Handover::refused);
+        });
+        if (socket->bytesAvailable() > 0)
+            readFrom(socket);
+    }
+}
+
+void InstanceServer::readFrom(QLocalSocket* socket)
+{
+    auto buffer = buffers_.find(socket);
+    if (buffer == buffers_.end())
+        return;
+    buffer->append(socket->readAll());
+    const Handover::Decoded decoded = Handover::decode(*buffer);
+    if (decoded.state == Handover::Decoded::State::incomplete)
+        return;
+    if (decoded.state == Handover::Decoded::State::refused) {
+        finish(socket, Handover::refused);
+        return;
+    }
+    finish(socket, Handover::accepted);
+    QList<QUrl> folders;
+    for (const QString& path : decoded.paths)
+        folders.append(QUrl::fromLocalFile(path));
+    Q_EMIT foldersReceived(folders);
+}
+
+void InstanceServer::finish(QLocalSocket* socket, char answer)
+{
+    buffers_.remove(socket);
+    if (socket->state() == QLocalSocket::ConnectedState) {
+        socket->write(&answer, 1);
+        socket->flush();
+        socket->disconnectFromServer();
+    }
+    socket->deleteLater();
+}
+
+// --- the launch that finds one running -----------------------------------------------------------------
+
+namespace SingleInstance {
+
+std::optional<char> send(const QString& socketPath, const QByteArray& message, int timeoutMs, bool* connected)
+{
+    if (connected)
+        *connected = false;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return std::nullopt;
+    if (connected)
+        *connected = true;
+    if (message.isEmpty()) {
+        socket.abort();
+        return std::nullopt;
+    }
+    socket.write(message);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return std::nullopt;
+    }
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return std::nullopt;
+    }
+    char answer = 0;
+    socket.getChar(&answer);
+    socket.abort();
+    return answer;
+}
+
+Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs)
+{
+    Claim result;
+    if (socketPath.isEmpty())
+        return result;
+
+    QLockFile lock(socketPath + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(timeoutMs);
+
+    bool connected = false;
+    const std::optional<char> answer = send(socketPath, Handover::encode(paths), timeoutMs, &connected);
+    if (answer) {
+        result.outcome = *answer == Handover::accepted ? Outcome::handedOver : Outcome::refused;
+        return result;
+    }
+    if (connected) {
+        result.outcome = Outcome::noAnswer;
+        return result;
+    }
+    if (!locked) {
+        // Another launch holds the lock and has not come up: do not fight it for the socket.
+        return result;
+    }
+    auto server = std::make_unique<InstanceServer>();
+    if (server->listen(socketPath)) {
+        result.outcome = Outcome::first;
+        result.server = std::move(server);
+    }
+    return result;
+}
+
+} // namespace SingleInstance

@@ -1,0 +1,84 @@
+#pragma once
+
+// The moves of one rename call (a batch or an undo), and the lists carried over to the new paths.
+//
+// Each move changes the path of the moved item and of everything inside it. Rebuilding `issues`,
+// `allItems`, the deletion marks and the All Items selection after every single move would cost the
+// length of the lists per move, and a batch of n renames over n results would go quadratic. So the
+// session only notes the moves while the call makes them; when the call is done, apply() walks each
+// list once. A path that no move touched (none of its folders, nor itself, was moved) is found with a
+// hash of each of its folder prefixes and is kept as it is; the few that were touched go into a map
+// ordered by path, in which the moves are replayed: the items inside a folder ("P/…") form one
+// contiguous range there, so each move re-keys only what it moved. Then every list is assigned once, and
+// the selection upkeep runs once, against the list the user saw before the call.
+//
+// The call is synchronous on the main thread, so nothing can look at the lists between the moves; when
+// it returns, the lists match the disk.
+
+#include "scanner/scanner.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <map>
+#include <vector>
+
+class Scanner::RenameSession
+{
+public:
+    explicit RenameSession(Scanner& scanner) : scanner_(scanner) {}
+
+    // After each successful move of the item at `fromPath` to `toPath`.
+    void noteMove(const QString& fromPath, const QString& toPath) { moves_.push_back({fromPath, toPath}); }
+    bool hasMoves() const { return !moves_.empty(); }
+    // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
+    // again, unless a scan that replaces the results follows at once (then they only carry their new
+    // paths, which keeps the deletion marks that the scan keeps).
+    enum class Names { checkAgain, rescanFollows };
+    void apply(Names names = Names::checkAgain);
+
+    // The path of a file URL as the lists compare it: filePath(), computed the fast way for the plain
+    // local URLs that the model makes. Public for tests.
+    static QString listPath(const QUrl& url);
+
+private:
+    struct Move
+    {
+        QString from;
+        QString to;
+    };
+    struct Entry
+    {
+        QString original;     // the path the lists hold; empty for an item the lists do not hold
+        QString current;      // where the item is after the moves replayed so far
+        bool renamed = false; // the item itself was moved (not only a folder around it)
+        bool hasIssue = false;
+    };
+
+    // A renamed item to check again, and what the check found.
+    struct Recheck
+    {
+        QUrl url;
+        QUuid id;
+        std::optional<Issue> result{};
+        std::optional<QDateTime> modified{}; // read by a worker, for the model's date cache
+    };
+
+    void checkAgain(std::vector<Recheck>& rechecks);
+    // Whether the path or one of its folders is the source of a move.
+    bool touched(QStringView path) const;
+    // The entry of a touched path of the lists, made on first use; -1 for an untouched path.
+    int entryFor(const QString& path);
+    void replay(const Move& move);
+    // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
+    // so it keeps its path and leaves the map.
+    void place(const QString& path, int entry);
+
+    Scanner& scanner_;
+    std::vector<Move> moves_;
+    QHash<size_t, std::vector<int>> movesByHash_; // prefix hash of each source -> moves
+    std::vector<Entry> entries_;
+    std::map<QString, int> byPath_; // current path -> entry, touched paths only
+    std::vector<int> renamedOrder_; // entries moved, in the order of their first move
+};

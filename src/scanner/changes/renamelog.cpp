@@ -1,0 +1,97 @@
+// The rename log: its place, its rows, and showing it in the file manager.
+#include "scanner/changes/rename_log.h"
+
+#include "model/nametools_display.h"
+#include "platform/locations.h"
+#include "scanner/scanner.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace renamelog {
+
+QString headerLine()
+{
+    return NameTools::csv({QStringLiteral("Date"), QStringLiteral("Action"), QStringLiteral("Old Path"),
+                           QStringLiteral("New Path")});
+}
+
+QString dateText(const QDateTime& date)
+{
+    return date.toUTC().toString(Qt::ISODate);
+}
+
+} // namespace renamelog
+
+RenameLogWriter::RenameLogWriter(platform::FileSystem& fileSystem, QString logPath, const QString& action,
+                                 const QDateTime& date)
+    : fileSystem_(fileSystem), path_(std::move(logPath)),
+      rowStart_(NameTools::csv({renamelog::dateText(date), action}).toUtf8() + ',')
+{
+}
+
+void RenameLogWriter::append(const RenameRecord& record)
+{
+    write(row(record));
+}
+
+void RenameLogWriter::append(const QList<RenameRecord>& records)
+{
+    if (records.isEmpty())
+        return;
+    QByteArray rows;
+    for (const RenameRecord& record : records)
+        rows += row(record);
+    write(std::move(rows));
+}
+
+QByteArray RenameLogWriter::row(const RenameRecord& record) const
+{
+    return rowStart_ + NameTools::csv({filePath(record.from), filePath(record.to)}).toUtf8() + '\n';
+}
+
+void RenameLogWriter::write(QByteArray rows)
+{
+    if (!endKnown_) {
+        // Only the first write of a call (or the one after a failure) looks at the file.
+        fileSystem_.createDirectory(QFileInfo(path_).path());
+        const platform::FileFacts facts = fileSystem_.facts(path_);
+        if (facts.error.code == ENOENT || (facts.exists() && facts.isFile() && facts.size == 0)) {
+            rows.prepend(renamelog::headerLine().toUtf8() + '\n');
+        } else if (facts.exists()) {
+            // A file that was cut off mid-line (a crash, a full disk) gets its line ended first, so that
+            // our rows never run on from someone else's half line.
+            const platform::LineFeedAnswer end = fileSystem_.endsWithLineFeed(path_);
+            if (end.error.ok() && !end.endsWithLineFeed)
+                rows.prepend('\n');
+        }
+    }
+    if (!file_)
+        file_ = fileSystem_.openForAppending(path_);
+    endKnown_ = file_->append(rows).ok();
+}
+
+// --- the model's side ------------------------------------------------------------------------------
+
+QUrl Scanner::logURL() const
+{
+    return QUrl::fromLocalFile(platform::locations::appStateFolder() + QStringLiteral("/rename-log.csv"));
+}
+
+void Scanner::writeLog(const QString& action, const QList<RenameRecord>& records)
+{
+    if (records.isEmpty())
+        return;
+    RenameLogWriter(fileSystem(), filePath(logURL()), action, clock().now()).append(records);
+}
+
+void Scanner::showLog()
+{
+    const QString path = filePath(logURL());
+    if (!fileSystem().exists(path)) {
+        setStatus(QStringLiteral("Nothing has been renamed yet, so there's no log."));
+        return;
+    }
+    desktop().revealInFileManager({path});
+}

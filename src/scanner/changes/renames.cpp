@@ -1,0 +1,189 @@
+// The rename road: every rename the application performs on disk goes through runRenames and moveItem.
+//
+// No rename ever replaces an item: every move is the file system's no-replace move, which refuses a
+// taken name by itself (there is no existence test before it that a race could slip past). On Linux two names
+// that differ only in letter case are two items, so a case-only rename onto a name that is taken by a
+// different item is refused like any other; the detour through a hidden temporary name is taken only
+// when the taken name is the item itself (a case-insensitive mount).
+#include "model/nametools.h"
+#include "model/shortcuts.h"
+#include "model/text.h"
+#include "scanner/changes/rename_log.h"
+#include "scanner/changes/rename_session.h"
+#include "scanner/scanner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+#include <vector>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+QString alreadyExists(const QString& name)
+{
+    return QStringLiteral("“%1” already exists").arg(name);
+}
+
+// The reason shown for a failed move: a taken target in our words, anything else in the system's.
+QString moveFailure(const platform::FileError& error, const QString& newName)
+{
+    if (error.code == EEXIST || error.code == ENOTEMPTY)
+        return alreadyExists(newName);
+    return error.message;
+}
+
+QString childPath(const QString& folder, const QString& name)
+{
+    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+qsizetype depthOf(const QUrl& url)
+{
+    return filePath(url).count(QLatin1Char('/'));
+}
+
+// "{title}: renamed {n} items. {k} skipped: a; b; c…  (Ctrl+Alt+Z to undo)"
+QString batchOutcomeText(const QString& title, qsizetype renamed, const QStringList& skipped, bool undoable)
+{
+    // One arg() call for all three: a title may hold "%1" itself (a find text of the Rename Tools).
+    QString text = QStringLiteral("%1: renamed %2 item%3.")
+                       .arg(title, QString::number(renamed), renamed == 1 ? QString() : QStringLiteral("s"));
+    if (!skipped.isEmpty()) {
+        text += QStringLiteral(" %1 skipped: ").arg(skipped.size()) +
+                skipped.mid(0, 3).join(QStringLiteral("; "));
+        if (skipped.size() > 3)
+            text += QChar(0x2026);
+    }
+    if (undoable)
+        text += QStringLiteral("  (%1 to undo)").arg(Shortcuts::text(Shortcuts::Command::undo));
+    return text;
+}
+
+} // namespace
+
+int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
+{
+    if (plan.isEmpty())
+        return 0;
+
+    // Deepest first, keeping the plan's order among equals: a folder's contents are renamed before the
+    // folder, so every planned path is still valid when its turn comes.
+    std::vector<qsizetype> depths(size_t(plan.size()));
+    for (qsizetype i = 0; i < plan.size(); ++i)
+        depths[size_t(i)] = depthOf(plan[i].url);
+    std::vector<qsizetype> order(size_t(plan.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return depths[size_t(a)] > depths[size_t(b)]; });
+
+    QElapsedTimer tt; tt.start();
+    const QDateTime date = clock().now();
+    RenameLogWriter log(fileSystem(), filePath(logURL()), title, date);
+    RenameSession session(*this);
+    QList<RenameRecord> done;
+    QStringList skipped;
+    int renamed = 0;
+    for (const qsizetype index : order) {
+        const RenamePlanItem& item = plan[index];
+        QUrl stranded;
+        const RenameOutcome outcome = moveItem(item.url, item.newName, session, &stranded);
+        switch (outcome.kind()) {
+        case RenameOutcome::Kind::renamed:
+            done.append({item.url, outcome.url()});
+            log.append(done.last());
+            ++renamed;
+            break;
+        case RenameOutcome::Kind::failed:
+            skipped.append(QStringLiteral("%1 (%2)").arg(lastPathComponent(item.url), outcome.reason()));
+            // Left under its temporary name: logged, and kept in the batch so that undo can bring it back.
+            if (!stranded.isEmpty()) {
+                done.append({item.url, stranded});
+                log.append(done.last());
+            }
+            break;
+        case RenameOutcome::Kind::unchanged:
+            break;
+        }
+    }
+    std::fprintf(stderr, "moves %lld ms\n", tt.elapsed()); tt.restart();
+    session.apply();
+    std::fprintf(stderr, "apply %lld ms\n", tt.elapsed()); tt.restart();
+
+    if (!done.isEmpty()) {
+        QList<RenameBatch> batches = history_;
+        batches.append(RenameBatch{.title = title, .date = date, .records = done, .kind = BatchKind::rename});
+        setHistory(std::move(batches));
+    }
+    setStatus(batchOutcomeText(title, renamed, skipped, !done.isEmpty()));
+    return renamed;
+}
+
+RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameSession& session,
+                                QUrl* strandedAt)
+{
+    const QString currentName = lastPathComponent(url);
+    if (newName == currentName)
+        return RenameOutcome::unchanged();
+    if (!NameTools::isValidName(newName))
+        return RenameOutcome::failed(QStringLiteral("“%1” isn't a valid name").arg(newName));
+
+    platform::FileSystem& files = fileSystem();
+    const QString fromPath = filePath(url);
+    const QString folder = parentPath(url);
+    const QString targetPath = childPath(folder, newName);
+    const QUrl target = QUrl::fromLocalFile(targetPath);
+
+    // One no-replace move: it refuses a taken name by itself, with no gap between a test and the move.
+    const auto moveDirectly = [&] {
+        const platform::FileError error = files.moveNoReplace(fromPath, targetPath);
+        if (error.failed())
+            return RenameOutcome::failed(moveFailure(error, newName));
+        updateAfterRename(url, target, session);
+        return RenameOutcome::renamed(target);
+    };
+    if (Text::lower(newName) != Text::lower(currentName))
+        return moveDirectly();
+
+    // Only the case changes. A free name (a case-sensitive file system) is an ordinary move; a name
+    // that is taken by another item is refused like any other.
+    const platform::FileFacts taken = files.facts(targetPath);
+    if (!taken.exists())
+        return moveDirectly();
+    const platform::FileFacts self = files.facts(fromPath);
+    if (!self.exists() || self.device != taken.device || self.inode != taken.inode)
+        return RenameOutcome::failed(alreadyExists(newName));
+
+    // Only the case changes and the new name already names this very item: the file system ignores
+    // case here, so the rename goes through a hidden name in the same folder.
+    const QString temporaryName =
+        QStringLiteral(".quillvane-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString temporaryPath = childPath(folder, temporaryName);
+    const platform::FileError first = files.moveNoReplace(fromPath, temporaryPath);
+    if (first.failed())
+        return RenameOutcome::failed(first.message);
+    const platform::FileError second = files.moveNoReplace(temporaryPath, targetPath);
+    if (second.ok()) {
+        updateAfterRename(url, target, session);
+        return RenameOutcome::renamed(target);
+    }
+    const QString reason = moveFailure(second, newName);
+    if (files.moveNoReplace(temporaryPath, fromPath).ok())
+        return RenameOutcome::failed(reason);
+    // Neither forward nor back: say where the item is rather than leave it hidden without a word.
+    const QUrl temporary = QUrl::fromLocalFile(temporaryPath);
+    updateAfterRename(url, temporary, session);
+    if (strandedAt)
+        *strandedAt = temporary;
+    return RenameOutcome::failed(
+        QStringLiteral("%1; it was left as the hidden item “%2” in its folder").arg(reason, temporaryName));
+}
+
+void Scanner::updateAfterRename(const QUrl& from, const QUrl& to, RenameSession& session)
+{
+    const QString fromPath = filePath(from);
+    // A date read for the old path belongs to whatever is there next.
+    dateCache_.remove(fromPath);
+    session.noteMove(fromPath, filePath(to));
+}

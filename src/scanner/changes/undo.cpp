@@ -1,0 +1,116 @@
+// Undo: the newest batch of renames or moves to the Trash reversed, through the same no-replace moves.
+#include "model/nametools.h"
+#include "scanner/changes/rename_log.h"
+#include "scanner/changes/rename_session.h"
+#include "scanner/scanner.h"
+
+#include <cerrno>
+
+namespace {
+
+QString plural(qsizetype n)
+{
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+QString alreadyThere(const QString& name)
+{
+    return QStringLiteral("%1 (an item with that name is already there)").arg(name);
+}
+
+// "Undid “{title}”: restored {n} names. {k} couldn't be restored: a; b; c" (three at most, no ellipsis).
+QString undoMessage(const RenameBatch& batch, qsizetype restored, const QStringList& skipped)
+{
+    const QString pattern = batch.kind == BatchKind::trash
+                                ? QStringLiteral("Undid “%1”: put back %2 item%3 from the Trash.")
+                                : QStringLiteral("Undid “%1”: restored %2 name%3.");
+    QString message = pattern.arg(batch.title, QString::number(restored), plural(restored));
+    if (!skipped.isEmpty())
+        message += QStringLiteral(" %1 couldn't be restored: ").arg(skipped.size()) +
+                   skipped.mid(0, 3).join(QStringLiteral("; "));
+    return message;
+}
+
+} // namespace
+
+QString Scanner::undoTitle() const
+{
+    if (history_.isEmpty())
+        return QStringLiteral("Undo Last Rename");
+    const RenameBatch& newest = history_.last();
+    const qsizetype n = newest.records.size();
+    // One arg() call: the title may hold "%1" itself.
+    return QStringLiteral("Undo “%1” (%2 item%3)").arg(newest.title, QString::number(n), plural(n));
+}
+
+void Scanner::undoLast()
+{
+    if (history_.isEmpty())
+        return;
+    // The batch leaves the history whatever happens below: what cannot be restored is not tried again.
+    QList<RenameBatch> remaining = history_;
+    const RenameBatch batch = remaining.takeLast();
+    setHistory(std::move(remaining));
+
+    RenameLogWriter log(fileSystem(), filePath(logURL()), QStringLiteral("Undo: ") + batch.title,
+                        clock().now());
+    qsizetype restored = 0;
+    QStringList skipped;
+    if (batch.kind == BatchKind::trash) {
+        for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
+            const QString originalPath = filePath(record->from);
+            const QString name = lastPathComponent(record->from);
+            if (fileSystem().exists(originalPath)) {
+                skipped.append(alreadyThere(name));
+                continue;
+            }
+            const platform::FileError error = services_.trash
+                                                  ? trash().restore(filePath(record->to), originalPath)
+                                                  : platform::FileError::fromErrno(ENOENT);
+            if (error.failed()) {
+                // Someone may have taken the name between the test and the move: still nothing replaced.
+                skipped.append(error.code == EEXIST
+                                   ? alreadyThere(name)
+                                   : QStringLiteral("%1 (no longer in the Trash)").arg(name));
+                continue;
+            }
+            log.append(RenameRecord{record->to, record->from});
+            ++restored;
+        }
+    } else {
+        RenameSession session(*this);
+        for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
+            QUrl stranded;
+            const RenameOutcome outcome =
+                moveItem(record->to, lastPathComponent(record->from), session, &stranded);
+            switch (outcome.kind()) {
+            case RenameOutcome::Kind::renamed:
+                log.append(RenameRecord{record->to, outcome.url()});
+                ++restored;
+                break;
+            case RenameOutcome::Kind::failed:
+                skipped.append(
+                    QStringLiteral("%1 (%2)").arg(lastPathComponent(record->to), outcome.reason()));
+                if (!stranded.isEmpty())
+                    log.append(RenameRecord{record->to, stranded});
+                break;
+            case RenameOutcome::Kind::unchanged:
+                break;
+            }
+        }
+        // The folder is scanned again right after (as scan() does unless it refuses a protected place):
+        // checking the names now would be thrown away.
+        const bool rescanFollows = root_ && !(skipProtected_ && NameTools::isProtectedLocation(*root_));
+        session.apply(rescanFollows ? RenameSession::Names::rescanFollows : RenameSession::Names::checkAgain);
+    }
+
+    const QString message = undoMessage(batch, restored, skipped);
+
+    // An undo started from the Home page leaves the Home page shown, also across the rescan.
+    const bool homeShown = showHome_;
+    if (root_)
+        scan(message);
+    else
+        setStatus(message);
+    setShowHome(homeShown);
+}

@@ -1,0 +1,111 @@
+#include "scanner/core/check_cache.h"
+
+namespace scancheck {
+
+SpellAnswers::Shard& SpellAnswers::shardFor(const QString& text)
+{
+    return shards_[qHash(text) % shardCount];
+}
+
+bool SpellAnswers::isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait)
+{
+    Shard& shard = shardFor(text);
+    std::unique_lock lock(shard.mutex);
+    for (;;) {
+        auto found = shard.entries.find(text);
+        if (found == shard.entries.end())
+            found = shard.entries.insert(text, Entry{});
+        if (found->verdict == State::known)
+            return found->misspelled;
+        if (found->verdict == State::asking && mayWait) {
+            shard.answered.wait(lock);
+            continue;
+        }
+        found->verdict = State::asking;
+        break;
+    }
+    lock.unlock();
+    const bool misspelled = checker.check(text) == platform::SpellResult::Misspelled;
+    lock.lock();
+    // A known answer (another thread's, or one the model recorded meanwhile) stays. Entries are only
+    // ever added, so the text is still there; it is looked up again since the table may have grown.
+    Entry& entry = shard.entries[text];
+    if (entry.verdict != State::known) {
+        entry.verdict = State::known;
+        entry.misspelled = misspelled;
+    }
+    const bool answer = entry.misspelled;
+    lock.unlock();
+    shard.answered.notify_all();
+    return answer;
+}
+
+QStringList SpellAnswers::guesses(const QString& text, platform::SpellChecker& checker, bool mayWait)
+{
+    Shard& shard = shardFor(text);
+    std::unique_lock lock(shard.mutex);
+    for (;;) {
+        auto found = shard.entries.find(text);
+        if (found == shard.entries.end())
+            found = shard.entries.insert(text, Entry{});
+        if (found->guessing == State::known)
+            return found->guesses;
+        if (found->guessing == State::asking && mayWait) {
+            shard.answered.wait(lock);
+            continue;
+        }
+        found->guessing = State::asking;
+        break;
+    }
+    lock.unlock();
+    const QStringList guesses = checker.guesses(text);
+    lock.lock();
+    Entry& entry = shard.entries[text];
+    if (entry.guessing != State::known) {
+        entry.guessing = State::known;
+        entry.guesses = guesses;
+    }
+    const QStringList answer = entry.guesses;
+    lock.unlock();
+    shard.answered.notify_all();
+    return answer;
+}
+
+std::optional<QStringList> SpellAnswers::suggestionsIfMisspelled(const QString& text,
+                                                                 platform::SpellChecker& checker, bool mayWait)
+{
+    if (!isMisspelled(text, checker, mayWait))
+        return std::nullopt;
+    return guesses(text, checker, mayWait);
+}
+
+void SpellAnswers::record(const QString& text, const std::optional<QStringList>& answer)
+{
+    Shard& shard = shardFor(text);
+    {
+        const std::lock_guard lock(shard.mutex);
+        Entry& entry = shard.entries[text];
+        entry.verdict = State::known;
+        entry.misspelled = answer.has_value();
+        entry.guessing = State::known;
+        entry.guesses = answer.value_or(QStringList());
+    }
+    shard.answered.notify_all();
+}
+
+bool SpellAnswers::isEmpty() const
+{
+    return size() == 0;
+}
+
+qsizetype SpellAnswers::size() const
+{
+    qsizetype total = 0;
+    for (const Shard& shard : shards_) {
+        const std::lock_guard lock(shard.mutex);
+        total += shard.entries.size();
+    }
+    return total;
+}
+
+} // namespace scancheck

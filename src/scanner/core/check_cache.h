@@ -1,0 +1,91 @@
+#pragma once
+
+// The suggestion cache of the name check, shared by the main thread and the scan's worker threads.
+//
+// It keeps the spell checker's two answers apart: whether a text is misspelled (a check costs
+// microseconds) and, only for words that are reported, its guesses (which cost milliseconds, tens of
+// them with some dictionaries). The run-together split tries hundreds of pieces per long word and
+// needs only the first answer. Each distinct text reaches the spell checker at most once for each
+// answer: a thread that wants an answer another thread is already asking for waits for it.
+
+#include "platform/spellchecker.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace scancheck {
+
+// The answers of one scan in one language. Safe to use from any number of threads.
+class SpellAnswers
+{
+public:
+    SpellAnswers() = default;
+    SpellAnswers(const SpellAnswers&) = delete;
+    SpellAnswers& operator=(const SpellAnswers&) = delete;
+
+    // Whether the checker rejects the text (an error answer is not a misspelling). Without `mayWait`, a
+    // text that another thread is asking about right now is asked again instead of waited for: the
+    // main thread never waits on a worker.
+    bool isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait = true);
+    // The guesses for a text (best first, possibly none). Asked of the checker only the first time.
+    QStringList guesses(const QString& text, platform::SpellChecker& checker, bool mayWait = true);
+    // Nothing when the text is spelled right, else its guesses.
+    std::optional<QStringList> suggestionsIfMisspelled(const QString& text, platform::SpellChecker& checker,
+                                                       bool mayWait = true);
+
+    // Records an answer that no later reply of a checker overrides: nothing for "spelled right" (a word
+    // just taught to the system dictionary), or the guesses of a misspelled text.
+    void record(const QString& text, const std::optional<QStringList>& answer);
+
+    bool isEmpty() const;
+    qsizetype size() const;
+
+private:
+    enum class State : unsigned char { unknown, asking, known };
+    struct Entry
+    {
+        State verdict = State::unknown;
+        State guessing = State::unknown;
+        bool misspelled = false;
+        QStringList guesses;
+    };
+    struct Shard
+    {
+        mutable std::mutex mutex;
+        std::condition_variable answered;
+        QHash<QString, Entry> entries;
+    };
+
+    Shard& shardFor(const QString& text);
+
+    static constexpr size_t shardCount = 64;
+    std::array<Shard, shardCount> shards_;
+};
+
+// The model's handle on the answers of the current scan. Emptying it starts a new set of answers, so that
+// the workers of an older scan (or language), which keep theirs, can never write into the new one.
+// Main thread only; hand store() to the workers.
+class SuggestionCache
+{
+public:
+    SuggestionCache() : store_(std::make_shared<SpellAnswers>()) {}
+
+    void clear() { store_ = std::make_shared<SpellAnswers>(); }
+    bool isEmpty() const { return store_->isEmpty(); }
+    qsizetype size() const { return store_->size(); }
+    void insert(const QString& text, const std::optional<QStringList>& answer) { store_->record(text, answer); }
+
+    const std::shared_ptr<SpellAnswers>& store() const { return store_; }
+
+private:
+    std::shared_ptr<SpellAnswers> store_;
+};
+
+} // namespace scancheck

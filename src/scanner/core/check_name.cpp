@@ -1,0 +1,233 @@
+#include "scanner/core/check_name.h"
+
+#include "model/nametools_rename.h"
+#include "model/nametools_runtogether.h"
+#include "model/nametools_spacing.h"
+#include "model/text.h"
+
+namespace scancheck {
+
+namespace {
+
+// A word may be suggested only once; the first place wins.
+QStringList withoutRepeats(const QStringList& list)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& entry : list) {
+        if (!seen.contains(entry)) {
+            seen.insert(entry);
+            kept.append(entry);
+        }
+    }
+    return kept;
+}
+
+// The state of one check: the findings so far and the words already handled in this name, so that a
+// word is reported at most once, where it first occurs.
+struct NameCheck
+{
+    const CheckOptions& options;
+    const AcceptedWords& accepted;
+    WordJudge& judge;
+    QList<Misspelling> found;
+    QSet<QString> handled;
+
+    void checkChunk(const QString& chunk);
+    void checkWord(const QString& word);
+};
+
+void NameCheck::checkChunk(const QString& chunk)
+{
+    const QString lc = Text::lower(chunk);
+    if (NameTools::hasInnerCapitals(chunk)) {
+        if (NameTools::knownMixedCase().contains(lc) || accepted.ignored.contains(lc) ||
+            accepted.personal.contains(lc))
+            return;
+        if (options.checkOddCapitals && Text::characterCount(chunk) >= options.minLength &&
+            !judge.isMisspelled(lc)) {
+            if (!handled.contains(lc)) {
+                handled.insert(lc);
+                const bool capitalFirst = Text::isUppercase(Text::firstCodePoint(chunk));
+                found.append(Misspelling{.word = chunk,
+                                         .suggestions = {capitalFirst ? NameTools::capitalizeFirst(lc) : lc},
+                                         .reason = FlagReason::capitals});
+            }
+            return;
+        }
+    }
+    for (const QString& word : NameTools::words(chunk))
+        checkWord(word);
+}
+
+void NameCheck::checkWord(const QString& word)
+{
+    const qsizetype length = Text::characterCount(word);
+    if (length < options.minLength)
+        return;
+    const QString lw = Text::lower(word);
+    if (accepted.ignored.contains(lw) || accepted.personal.contains(lw))
+        return;
+    const bool allCaps = NameTools::isAllCaps(word);
+    if (allCaps && options.skipAllCaps && length <= acronymLength)
+        return;
+    if (handled.contains(lw))
+        return;
+    handled.insert(lw);
+
+    const QString asked = allCaps ? lw : word;
+    if (!judge.isMisspelled(asked))
+        return;
+    // Guesses only for a word that is reported; the pieces of the split below need no more than yes or no.
+    const QStringList guesses = judge.guesses(asked);
+
+    QStringList suggestions;
+    if (allCaps) {
+        for (const QString& guess : guesses)
+            suggestions << Text::upper(guess) << NameTools::properCase(guess);
+    } else {
+        suggestions = guesses;
+    }
+    std::optional<QString> reason;
+
+    if (options.findMissingSpaces && (length > 7 || guesses.isEmpty())) {
+        const QList<QStringList> splits =
+            NameTools::splitRunTogether(lw, 3, options.languageCode,
+                                        [this](const QString& piece) { return !judge.isMisspelled(piece); });
+        if (!splits.isEmpty()) {
+            QStringList splitTexts;
+            for (const QStringList& split : splits) {
+                const QString joined = split.join(QLatin1Char(' '));
+                splitTexts << (allCaps ? Text::upper(joined) : joined);
+            }
+            const QString first = splits.first().join(QLatin1Char(' '));
+            splitTexts << (allCaps ? NameTools::properCase(first)
+                                   : NameTools::convertCase(first, CaseStyle::title, false));
+
+            const int limit = length <= 5 ? 2 : int(length / 3);
+            bool close = false;
+            for (qsizetype i = 0; i < guesses.size() && i < 3 && !close; ++i) {
+                const QString& guess = guesses.at(i);
+                close = !guess.contains(QLatin1Char(' ')) && !guess.contains(QLatin1Char('-')) &&
+                        NameTools::editDistance(Text::lower(guess), lw, limit) <= limit;
+            }
+            if (close) {
+                suggestions = withoutRepeats(suggestions + splitTexts);
+            } else {
+                suggestions = withoutRepeats(splitTexts + suggestions);
+                reason = FlagReason::spaces;
+            }
+        }
+    }
+
+    suggestions.removeAll(word);
+    suggestions = withoutRepeats(suggestions);
+    const qsizetype cap = allCaps ? 8 : 6;
+    if (suggestions.size() > cap)
+        suggestions.resize(cap);
+    found.append(Misspelling{.word = word, .suggestions = suggestions, .reason = reason});
+}
+
+// Whether the clean-up could change the name at all. NameTools::cleanedName reads the item from disk, so
+// the many names that have nothing to clean are let through without it.
+bool mayClean(CleanupKind kind, const NameTools::NameParts& parts)
+{
+    if (kind == CleanupKind::spaces)
+        return NameTools::fixSpacing(parts.stem) != parts.stem ||
+               Text::trimmed(parts.ext, Text::TrimSet::whitespace) != parts.ext;
+    return parts.stem.contains(QLatin1Char('-')) || parts.stem.contains(QChar(0x2013));
+}
+
+} // namespace
+
+std::shared_ptr<const AcceptedWords> AcceptedWords::make(const QSet<QString>& ignored,
+                                                         const QSet<QString>& personal,
+                                                         const QSet<QString>& ignoredCleanups,
+                                                         const QSet<QString>& learned, quint64 generation)
+{
+    auto words = std::make_shared<AcceptedWords>();
+    words->ignored = ignored;
+    words->personal = personal;
+    words->ignoredCleanups = ignoredCleanups;
+    words->learned = learned;
+    words->keptHyphenated = hyphenatedAmong(personal).unite(hyphenatedAmong(ignored));
+    words->generation = generation;
+    return words;
+}
+
+bool AcceptedWords::holds(const QSet<QString>& otherIgnored, const QSet<QString>& otherPersonal,
+                          const QSet<QString>& otherCleanups, const QSet<QString>& otherLearned) const
+{
+    return ignored == otherIgnored && personal == otherPersonal && ignoredCleanups == otherCleanups &&
+           learned == otherLearned;
+}
+
+bool AcceptedWords::learnedCovers(const QString& text) const
+{
+    return !learned.isEmpty() && (learned.contains(text) || learned.contains(Text::lower(text)));
+}
+
+QSet<QString> hyphenatedAmong(const QSet<QString>& words)
+{
+    QSet<QString> kept;
+    for (const QString& word : words) {
+        if (word.contains(QLatin1Char('-')) || word.contains(QChar(0x2013)))
+            kept.insert(word);
+    }
+    return kept;
+}
+
+bool WordJudge::isMisspelled(const QString& text)
+{
+    if (accepted_.learnedCovers(text))
+        return false;
+    return answers_.isMisspelled(text, checker_, mayWait_);
+}
+
+std::optional<QStringList> WordJudge::suggestionsIfMisspelled(const QString& text)
+{
+    if (!isMisspelled(text))
+        return std::nullopt;
+    return guesses(text);
+}
+
+std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& parts, const QUuid& id,
+                               const CheckOptions& options, const AcceptedWords& accepted, WordJudge& judge,
+                               const std::function<QDateTime()>& modified)
+{
+    // Hyphenated words that the user keeps are not checked, nor are their parts.
+    QString stem = parts.stem;
+    for (const QString& hyphenated : NameTools::hyphenatedWords(parts.stem)) {
+        const QString lower = Text::lower(hyphenated);
+        if (accepted.ignored.contains(lower) || accepted.personal.contains(lower))
+            stem.replace(hyphenated, QStringLiteral(" "));
+    }
+
+    NameCheck check{.options = options, .accepted = accepted, .judge = judge, .found = {}, .handled = {}};
+    for (const QString& chunk : NameTools::letterChunks(stem))
+        check.checkChunk(chunk);
+
+    QList<NameCleanup> cleanups;
+    const QString name = lastPathComponent(url);
+    const QString path = filePath(url);
+    for (const CleanupKind kind : {CleanupKind(CleanupKind::spaces), CleanupKind(CleanupKind::dashes)}) {
+        const bool wanted = kind == CleanupKind::spaces ? options.findExtraSpaces : options.suggestSpacedDashes;
+        if (!wanted || !mayClean(kind, parts) ||
+            accepted.ignoredCleanups.contains(path + QLatin1Char('|') + kind.rawValue()))
+            continue;
+        const QString newName = NameTools::cleanedName(url, {kind}, accepted.keptHyphenated);
+        if (newName != name && NameTools::isValidName(newName))
+            cleanups.append(NameCleanup{.kind = kind, .newName = newName});
+    }
+
+    if (check.found.isEmpty() && cleanups.isEmpty())
+        return std::nullopt;
+    return Issue{.id = id.isNull() ? QUuid::createUuid() : id,
+                 .url = url,
+                 .isDirectory = parts.isFolder,
+                 .misspellings = check.found,
+                 .modified = modified(),
+                 .cleanups = cleanups};
+}
+
+} // namespace scancheck

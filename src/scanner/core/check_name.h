@@ -1,0 +1,115 @@
+#pragma once
+
+// The name check itself: what is wrong with the name of one file or folder. It reads nothing of the
+// model; everything it needs comes in as values, so the scan's worker threads run it as well as the main
+// thread (see docs/ARCHITECTURE.md, "The scan and its threads").
+
+#include "model/nametools.h"
+#include "model/types.h"
+#include "platform/spellchecker.h"
+#include "scanner/core/check_cache.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace scancheck {
+
+// The settings that the check reads.
+struct CheckOptions
+{
+    int minLength = 3;
+    bool checkOddCapitals = true;
+    bool skipAllCaps = true;
+    bool findMissingSpaces = true;
+    bool findExtraSpaces = true;
+    bool suggestSpacedDashes = true;
+    QString languageCode = QStringLiteral("en"); // of the chosen language, for the run-together split
+};
+
+// The longest all-capitals word that is skipped while all-capitals words are skipped.
+inline constexpr int acronymLength = 4;
+
+// The words and clean-ups the user accepted, as one immutable snapshot. The main thread makes a new
+// snapshot whenever one of the sets changes; workers keep using the one they took, and the main thread
+// checks again every item that arrives checked against an older one.
+struct AcceptedWords
+{
+    QSet<QString> ignored;         // lower case, for this session
+    QSet<QString> personal;        // My Word List, lower case
+    QSet<QString> ignoredCleanups; // "<path>|<clean-up kind>"
+    QSet<QString> learned;         // taught to the system dictionary in this session, as given
+    QSet<QString> keptHyphenated;  // the hyphenated words of `ignored` and `personal`
+    quint64 generation = 0;
+
+    static std::shared_ptr<const AcceptedWords> make(const QSet<QString>& ignored, const QSet<QString>& personal,
+                                                     const QSet<QString>& ignoredCleanups,
+                                                     const QSet<QString>& learned, quint64 generation);
+    // Whether these are the given sets (cheap while they share their data, as they do after make()).
+    bool holds(const QSet<QString>& ignored, const QSet<QString>& personal, const QSet<QString>& ignoredCleanups,
+               const QSet<QString>& learned) const;
+    // A word taught to the dictionary is right as taught, and a lower-case one also with capitals, as the
+    // dictionaries treat their own words. Checkers made before the teaching may not know it yet.
+    bool learnedCovers(const QString& text) const;
+};
+
+// The current snapshot, shared by the main thread (which replaces it) and the workers (which read it).
+class AcceptedWordsBox
+{
+public:
+    std::shared_ptr<const AcceptedWords> load() const
+    {
+        const std::lock_guard lock(mutex_);
+        return current_;
+    }
+    void store(std::shared_ptr<const AcceptedWords> words)
+    {
+        const std::lock_guard lock(mutex_);
+        current_ = std::move(words);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const AcceptedWords> current_ = std::make_shared<const AcceptedWords>();
+};
+
+// The words of `words` that contain "-" or "–".
+QSet<QString> hyphenatedAmong(const QSet<QString>& words);
+
+// Answers about words for one thread: the scan's shared answers, that thread's own spell checker, and the
+// words taught in this session.
+class WordJudge
+{
+public:
+    WordJudge(SpellAnswers& answers, platform::SpellChecker& checker, const AcceptedWords& accepted,
+              bool mayWait)
+        : answers_(answers), checker_(checker), accepted_(accepted), mayWait_(mayWait)
+    {
+    }
+
+    bool isMisspelled(const QString& text);
+    QStringList guesses(const QString& text) { return answers_.guesses(text, checker_, mayWait_); }
+    std::optional<QStringList> suggestionsIfMisspelled(const QString& text);
+
+private:
+    SpellAnswers& answers_;
+    platform::SpellChecker& checker_;
+    const AcceptedWords& accepted_;
+    bool mayWait_;
+};
+
+// The findings for one item, or nothing when its name is fine. `parts` is the item's stem, extension and
+// folder flag (NameTools::splitName). A null `id` gives the issue a new identifier. `modified` is asked only
+// for an item with findings.
+std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& parts, const QUuid& id,
+                               const CheckOptions& options, const AcceptedWords& accepted, WordJudge& judge,
+                               const std::function<QDateTime()>& modified);
+
+} // namespace scancheck

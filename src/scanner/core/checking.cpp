@@ -1,0 +1,85 @@
+// The name check as the model offers it on the main thread: with the model's own spell checker, the
+// current scan's suggestion cache and the words the user accepted. The check itself is check_name.cpp;
+// the scan's workers run the same code with checkers of their own (scanning.cpp).
+#include "scanner/scanner.h"
+
+#include "model/nametools.h"
+#include "platform/spellchecker.h"
+
+scancheck::CheckOptions Scanner::checkOptions() const
+{
+    return scancheck::CheckOptions{
+        .minLength = minLength_,
+        .checkOddCapitals = checkOddCapitals_,
+        .skipAllCaps = skipAllCaps_,
+        .findMissingSpaces = findMissingSpaces_,
+        .findExtraSpaces = findExtraSpaces_,
+        .suggestSpacedDashes = suggestSpacedDashes_,
+        .languageCode = spellLanguage_.rawValue(),
+    };
+}
+
+std::shared_ptr<const scancheck::AcceptedWords> Scanner::currentAcceptedWords()
+{
+    std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords_->load();
+    if (!words->holds(ignored_, personalSet_, ignoredCleanups_, learned_)) {
+        words = scancheck::AcceptedWords::make(ignored_, personalSet_, ignoredCleanups_, learned_,
+                                               words->generation + 1);
+        acceptedWords_->store(words);
+    }
+    return words;
+}
+
+void Scanner::acceptedWordsChanged()
+{
+    currentAcceptedWords();
+}
+
+std::optional<Issue> Scanner::check(const QUrl& url, const QUuid& id)
+{
+    const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
+    // The main thread never waits for a worker that is asking about the same word: it asks itself.
+    scancheck::WordJudge judge(*cache_.store(), checker(), *words, false);
+    return scancheck::checkName(url, NameTools::splitName(url), id, checkOptions(), *words, judge,
+                                [&] { return modifiedDate(url); });
+}
+
+std::optional<QStringList> Scanner::suggestionsIfMisspelled(const QString& text)
+{
+    const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
+    scancheck::WordJudge judge(*cache_.store(), checker(), *words, false);
+    return judge.suggestionsIfMisspelled(text);
+}
+
+QDateTime Scanner::modifiedDate(const QUrl& url)
+{
+    const QString path = filePath(url);
+    if (const auto found = dateCache_.constFind(path); found != dateCache_.constEnd())
+        return *found;
+    const platform::FileFacts facts = fileSystem().facts(path);
+    const QDateTime date = facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
+    dateCache_.insert(path, date);
+    return date;
+}
+
+QSet<QString> Scanner::keptHyphenated() const
+{
+    return scancheck::hyphenatedAmong(personalSet_).unite(scancheck::hyphenatedAmong(ignored_));
+}
+
+std::optional<QString> Scanner::checkerLanguage() const
+{
+    // Enchant lists its dictionaries in no meaningful order, so the choice among the regions of a language
+    // is made by rule: American English, else the language's own tag, else its home region, else the first.
+    const QString tag = platform::bestLanguageTag(checker().availableLanguages(), spellLanguage_.rawValue());
+    if (tag.isEmpty())
+        return std::nullopt;
+    return tag;
+}
+
+void Scanner::applySpellLanguage()
+{
+    // Without a dictionary for the language the checker keeps the one it had.
+    if (const std::optional<QString> tag = checkerLanguage())
+        checker().setLanguage(*tag);
+}

@@ -1,0 +1,79 @@
+// Choosing folders: every way of opening a folder ends in setRoot(), which parks the current results as an
+// open check, makes the folder current, puts it first among the recent folders and scans it.
+#include "scanner/scanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void Scanner::chooseFolder()
+{
+    platform::OpenPanelRequest request;
+    request.prompt = QStringLiteral("Scan");
+    request.chooseFolders = true;
+    request.chooseFiles = false;
+    request.multipleSelection = false;
+    const std::optional<QStringList> chosen = desktop().runOpenPanel(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    setRoot(QUrl::fromLocalFile(chosen->first()));
+}
+
+void Scanner::setRoot(const QUrl& url)
+{
+    // Only local folders can be checked; a relative path would be taken from the working folder.
+    if (!url.isLocalFile() || !QDir::isAbsolutePath(url.toLocalFile()))
+        return;
+
+    saveCurrentCheck();
+    setShowHome(false);
+
+    // A file stands for the folder that holds it. A link to a folder is the folder the user meant.
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    const platform::FileFacts facts = fileSystem().facts(path);
+    const bool isFolder = facts.isDirectory() || (facts.isSymlink() && QFileInfo(path).isDir());
+    const QString folder = facts.exists() && !isFolder ? QFileInfo(path).path() : path;
+    assignRoot(QUrl::fromLocalFile(folder));
+
+    QStringList recent = recentFolders_;
+    recent.removeAll(folder);
+    recent.prepend(folder);
+    if (recent.size() > maxRecentFolders)
+        recent.resize(maxRecentFolders);
+    setRecentFolders(recent);
+
+    scan(std::nullopt);
+}
+
+void Scanner::useFrontFinderWindow()
+{
+    // No file manager on Linux tells other programs which folder its front window shows.
+    setStatus(QStringLiteral("Couldn't read the front file manager window."));
+}
+
+void Scanner::handleService(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    Q_EMIT activationRequested();
+    setRoot(urls.first());
+}
+
+QList<QUrl> Scanner::recentFolderURLs() const
+{
+    QList<QUrl> urls;
+    for (const QString& path : recentFolders_) {
+        if (fileSystem().exists(path))
+            urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+void Scanner::clearRecentFolders()
+{
+    setRecentFolders({});
+}
+
+bool Scanner::hasResults() const
+{
+    return isScanning_ || lastScanDate_.has_value();
+}

@@ -1,0 +1,141 @@
+// Open checks: the results of several folders kept at once, in memory only. Opening another folder or
+// resuming a parked one parks the current results; Home lists them, the current folder's first.
+#include "scanner/scanner.h"
+
+#include "model/shortcuts.h"
+
+namespace {
+
+QList<OpenCheck> withoutCheck(const QList<OpenCheck>& checks, const QString& id)
+{
+    QList<OpenCheck> kept;
+    kept.reserve(checks.size());
+    for (const OpenCheck& check : checks) {
+        if (check.id() != id)
+            kept.append(check);
+    }
+    return kept;
+}
+
+} // namespace
+
+std::optional<OpenCheck> Scanner::currentCheck() const
+{
+    if (!root_ || !hasResults())
+        return std::nullopt;
+    return OpenCheck{
+        .root = *root_,
+        .issues = issues_,
+        .allItems = allItems_,
+        .scanned = scanned_,
+        .lastScanDate = lastScanDate_,
+        .status = status_,
+        .resultsMode = resultsMode_,
+        .markedForTrash = markedForTrash_,
+    };
+}
+
+void Scanner::saveCurrentCheck()
+{
+    // The partial results of a running scan are never parked.
+    if (isScanning_)
+        return;
+    const std::optional<OpenCheck> current = currentCheck();
+    if (!current)
+        return;
+    QList<OpenCheck> checks = withoutCheck(savedChecks_, current->id());
+    checks.prepend(*current);
+    setSavedChecks(checks);
+}
+
+QList<OpenCheck> Scanner::openChecks() const
+{
+    const std::optional<OpenCheck> current = currentCheck();
+    if (!current)
+        return savedChecks_;
+    QList<OpenCheck> checks = withoutCheck(savedChecks_, current->id());
+    checks.prepend(*current);
+    return checks;
+}
+
+bool Scanner::isCurrent(const OpenCheck& check) const
+{
+    return root_ && check.id() == filePath(*root_) && hasResults();
+}
+
+void Scanner::goHome()
+{
+    if (!openChecks().isEmpty())
+        setHomeTab(HomeTab::open);
+    else if (!history_.isEmpty())
+        setHomeTab(HomeTab::changes);
+    else
+        setHomeTab(HomeTab::recent);
+    setShowHome(true);
+}
+
+void Scanner::endRunningScan()
+{
+    // The walk notices the cancellation at its next step; with its identifier out of date it then leaves
+    // the restored or closed results alone.
+    stop();
+    setIsScanning(false);
+    scanID_ = QUuid::createUuid();
+}
+
+void Scanner::resume(const OpenCheck& given)
+{
+    // A copy: the caller's check may live in savedChecks, which parking the current results rewrites.
+    const OpenCheck check = given;
+    if (isCurrent(check)) {
+        setShowHome(false);
+        return;
+    }
+    if (!fileSystem().exists(check.id())) {
+        setSavedChecks(withoutCheck(savedChecks_, check.id()));
+        setStatus(QStringLiteral("“%1” can't be found any more, so it was closed.").arg(check.name()));
+        return;
+    }
+
+    saveCurrentCheck();
+    endRunningScan();
+    assignRoot(check.root);
+    setIssuesInternal(check.issues);
+    setAllItems(check.allItems);
+    setScanned(check.scanned);
+    setLastScanDate(check.lastScanDate);
+    setResultsMode(check.resultsMode);
+    setMarkedForTrash(check.markedForTrash);
+    dateCache_.clear();
+    setSelection({});
+    setSelectedWordKey(std::nullopt);
+    followSelectionInQuickLook();
+    setItemSelection({});
+    setSearchText({});
+    setSavedChecks(withoutCheck(savedChecks_, check.id()));
+    setStatus(QStringLiteral("Back to “%1”, as you left it. Press %2 to scan it again for any changes.")
+                  .arg(check.name(), Shortcuts::text(Shortcuts::Command::scanAgain)));
+    setShowHome(false);
+}
+
+void Scanner::close(const OpenCheck& given)
+{
+    const OpenCheck check = given; // see resume()
+    setSavedChecks(withoutCheck(savedChecks_, check.id()));
+    if (!isCurrent(check))
+        return;
+
+    endRunningScan();
+    setIssuesInternal({});
+    setAllItems({});
+    setScanned(0);
+    setLastScanDate(std::nullopt);
+    setMarkedForTrash({});
+    setSelection({});
+    setSelectedWordKey(std::nullopt);
+    followSelectionInQuickLook();
+    setItemSelection({});
+    assignRoot(std::nullopt);
+    setStatus(QStringLiteral("Closed “%1”.").arg(check.name()));
+    setShowHome(true);
+}

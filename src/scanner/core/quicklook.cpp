@@ -1,0 +1,118 @@
+// Quick Look, reveal and web search: the preview of the selected item, the space bar, showing items in
+// the file manager and the private web search.
+#include "model/brand.h"
+#include "platform/desktop_lookups.h"
+#include "scanner/scanner.h"
+
+#include <utility>
+
+namespace {
+
+// The main window's title is the product name, or "Quillvane — <folder>" while a folder is open.
+bool isMainWindowTitle(const QString& title)
+{
+    return title == Brand::appName() || title.startsWith(Brand::appName() + QStringLiteral(" \u2014 "));
+}
+
+} // namespace
+
+QList<QUrl> Scanner::quickLookItems() const
+{
+    if (!quickLookURL_)
+        return {};
+    const QList<QUrl> selected = selectedURLs();
+    if (selected.contains(*quickLookURL_))
+        return selected;
+    return {*quickLookURL_};
+}
+
+void Scanner::quickLook(const std::optional<QUrl>& url)
+{
+    preview(url);
+}
+
+void Scanner::preview(const std::optional<QUrl>& url)
+{
+    if (url && NameTools::hasNoAssignedApp(desktop(), *url)) {
+        // Only when an editor took the file does the status line say so; otherwise our own preview
+        // shows what it can of it.
+        if (const std::optional<QString> editor = NameTools::openInTextEdit(desktop(), *url)) {
+            setStatus(QStringLiteral("No app is set to open \u201C") + url->fileName() +
+                      QStringLiteral("\u201D, so Quillvane opened it in ") + *editor + QLatin1Char('.'));
+            return;
+        }
+    }
+    setQuickLookURL(url);
+}
+
+void Scanner::quickLookSelection()
+{
+    const QList<QUrl> selected = selectedURLs();
+    preview(selected.isEmpty() ? std::nullopt : std::optional<QUrl>(selected.first()));
+}
+
+void Scanner::followSelectionInQuickLook()
+{
+    if (!quickLookURL_)
+        return;
+    const QList<QUrl> selected = selectedURLs();
+    if (selected.isEmpty() || selected.contains(*quickLookURL_))
+        return;
+    setQuickLookURL(selected.first());
+}
+
+bool Scanner::handleSpaceKey()
+{
+    if (quickLookURL_) {
+        setQuickLookURL(std::nullopt);
+        return true;
+    }
+    if (showBatchSheet_ || confirmTrash_ || pending_ || pendingMulti_)
+        return false;
+    const KeyWindowFacts keyWindow = keyWindowProbe_ ? keyWindowProbe_() : KeyWindowFacts{};
+    if (!keyWindow.exists || keyWindow.hasSheet || !isMainWindowTitle(keyWindow.title) ||
+        keyWindow.editingText)
+        return false;
+    const QList<QUrl> selected = selectedURLs();
+    if (selected.isEmpty())
+        return false;
+    preview(selected.first());
+    return true;
+}
+
+void Scanner::setKeyWindowProbe(std::function<KeyWindowFacts()> probe)
+{
+    keyWindowProbe_ = std::move(probe);
+}
+
+void Scanner::reveal(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (!paths.isEmpty())
+        desktop().revealInFileManager(paths);
+}
+
+void Scanner::revealSelection()
+{
+    reveal(selectedURLs());
+}
+
+void Scanner::searchPrivately(const QString& text)
+{
+    if (const std::optional<QString> message = NameTools::searchGooglePrivately(desktop(), text))
+        setStatus(*message);
+}
+
+void Scanner::searchGoogle(const QString& text)
+{
+    NameTools::searchGoogle(desktop(), text);
+}
+
+void Scanner::lookUpInOnlineDictionary(const QString& word)
+{
+    NameTools::lookUpInOnlineDictionary(desktop(), word);
+}

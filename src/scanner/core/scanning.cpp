@@ -1,0 +1,320 @@
+// The scan: walking the current folder, checking every name that passes the item filter, and filling the
+// results while it runs.
+//
+// Threads. The walk and the checks run off the main thread (walk_pipeline.h): one walker lists the
+// folders and cuts the items into chunks; a few workers check the chunks, each with a spell checker of
+// its own, sharing the scan's suggestion cache and a snapshot of the accepted words. Every model change
+// happens here, on the main thread: the workers' results are taken in walk order, whenever they wake the
+// main thread and at most about thirty times a second (the count of visited items is published then
+// too), in batches that belong to one scan task. A batch of a task that is no longer the running one is
+// dropped, and the end state is written only while the scan identifier is still the task's own. An item
+// that was checked against older accepted words (the user ignored or learned a word meanwhile) is checked
+// again here, so a worker never brings such a word back. The main thread never waits for the workers: a
+// cancelled walk's threads finish their current request on their own and are joined once they are done.
+#include "scanner/scanner.h"
+
+#include "model/nametools.h"
+#include "scanner/core/walk_folder.h"
+#include "scanner/core/walk_pipeline.h"
+
+#include <QMetaObject>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include <algorithm>
+
+namespace {
+
+// The count is published, and results taken, at most this often.
+constexpr qint64 publicationInterval = 33;
+constexpr int scanningSheetDelay = 400;
+constexpr int emptyFoldersSheetDelay = 500;
+// Results taken in one turn of the event loop, so that no turn grows long.
+constexpr qsizetype itemsPerTurn = 1024;
+
+QString protectedRootRefusal()
+{
+    return QStringLiteral("That is a protected system location, so it won't be scanned. Choose another "
+                          "folder, or turn off “Skip protected folders” in Settings.");
+}
+
+QString counted(qsizetype count, const QString& noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+// The running scan as the main thread knows it.
+class ScanTask
+{
+public:
+    QUuid id;
+    std::shared_ptr<scanwalk::ScanPipeline> pipeline;
+    QList<QUrl> items; // taken so far, in walk order: `allItems` at the end
+    QStringList emptyFolderCandidates;
+    qsizetype visited = 0;
+    qint64 lastPublication = 0; // monotonic milliseconds
+    platform::TimerHandle deliveryTimer;
+    bool stopped = false;
+    bool ended = false;
+};
+
+QSet<QString> Scanner::skipNameSet() const
+{
+    return scanwalk::skipNames(skipFolderNames_);
+}
+
+void Scanner::scan(const std::optional<QString>& note)
+{
+    QElapsedTimer dbg; dbg.start();
+    struct P { QElapsedTimer& t; ~P(){ fprintf(stderr, "start %.2f ms\n", t.nsecsElapsed()/1e6);} } dbgp{dbg};
+    if (!root_)
+        return;
+    if (skipProtected_ && NameTools::isProtectedLocation(*root_)) {
+        setStatus(protectedRootRefusal());
+        return;
+    }
+    retireScanTask();
+
+    setShowHome(false);
+    setLastScanDate(std::nullopt);
+
+    const QString rootPath = filePath(*root_);
+    const QString inside = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
+    QSet<QString> marks;
+    for (const QString& path : std::as_const(markedForTrash_)) {
+        if (path.startsWith(inside) && fileSystem().exists(path))
+            marks.insert(path);
+    }
+    setMarkedForTrash(std::move(marks));
+
+    setEmptyFolders({});
+    setShowEmptyFolders(false);
+    setIssuesInternal({});
+    setAllItems({});
+    setScanned(0);
+    cache_.clear();
+    dateCache_.clear();
+    setSelection({});
+    setSelectedWordKey(std::nullopt);
+    followSelectionInQuickLook();
+    setItemSelection({});
+    setIsScanning(true);
+    setStatus(QStringLiteral("Scanning…"));
+    afterScanNote_ = note;
+    scanID_ = QUuid::createUuid();
+
+    auto task = std::make_shared<ScanTask>();
+    task->id = scanID_;
+    scanwalk::ScanSettings settings{
+        .root = rootPath,
+        .walk = {.recursive = recursive_,
+                 .includeHidden = includeHidden_,
+                 .skipProtected = skipProtected_,
+                 .skipNames = skipNameSet()},
+        .filter = itemFilter_,
+        .check = checkOptions(),
+        .languageTag = checker().language(),
+        .workers = 0,
+    };
+    currentAcceptedWords(); // the workers start from the words accepted now
+    task->pipeline = std::make_shared<scanwalk::ScanPipeline>(std::move(settings), services_.fileSystem,
+                                                              services_.spellCheckers, cache_.store(),
+                                                              acceptedWords_);
+    task->lastPublication = clock().monotonicMilliseconds();
+    scanTask_ = task;
+    const std::weak_ptr<ScanTask> weakTask = task;
+    // Called on a worker thread; cancelling the pipeline drops it before the task or the model can go.
+    task->pipeline->start([this, weakTask] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, weakTask] {
+                if (const std::shared_ptr<ScanTask> current = weakTask.lock())
+                    scanResultsReady(current);
+            },
+            Qt::QueuedConnection);
+    });
+
+    scanWindowTask_.cancel();
+    const QUuid id = scanID_;
+    scanWindowTask_ = clock().singleShot(scanningSheetDelay, this, [this, id] {
+        if (isScanning_ && scanID_ == id)
+            setShowScanWindow(true);
+    });
+}
+
+void Scanner::stop()
+{
+    if (const std::shared_ptr<ScanTask> task = scanTask_; task && !task->stopped && !task->ended) {
+        task->stopped = true;
+        task->deliveryTimer.cancel();
+        task->pipeline->cancel();
+        // The walk ends as stopped on the next turn, with what had been taken by then.
+        const std::weak_ptr<ScanTask> weakTask = task;
+        QMetaObject::invokeMethod(
+            this,
+            [this, weakTask] {
+                if (const std::shared_ptr<ScanTask> current = weakTask.lock(); current && current == scanTask_)
+                    endScan(current, true);
+            },
+            Qt::QueuedConnection);
+    }
+    scanWindowTask_.cancel();
+    setShowScanWindow(false);
+}
+
+void Scanner::optionChanged()
+{
+    if (!root_)
+        return;
+    if (!isScanning_ && allItems_.isEmpty())
+        return;
+    scan(std::nullopt);
+}
+
+void Scanner::retireScanTask()
+{
+    if (scanTask_) {
+        scanTask_->ended = true;
+        scanTask_->deliveryTimer.cancel();
+        scanTask_->pipeline->cancel();
+        retiredScans_.push_back(std::move(scanTask_->pipeline));
+        scanTask_.reset();
+    }
+    // Those whose threads have ended are joined at once; the rest wait for a later turn.
+    std::erase_if(retiredScans_, [](const std::shared_ptr<scanwalk::ScanPipeline>& pipeline) {
+        return pipeline->finished();
+    });
+}
+
+void Scanner::scanResultsReady(const std::shared_ptr<ScanTask>& task)
+{
+    if (task != scanTask_ || task->stopped || task->ended)
+        return;
+    const qint64 since = clock().monotonicMilliseconds() - task->lastPublication;
+    if (since > publicationInterval || task->pipeline->allReady()) {
+        deliverScanResults(task);
+        return;
+    }
+    if (task->deliveryTimer.isActive())
+        return;
+    const std::weak_ptr<ScanTask> weakTask = task;
+    task->deliveryTimer = clock().singleShot(int(publicationInterval + 1 - since), this, [this, weakTask] {
+        if (const std::shared_ptr<ScanTask> current = weakTask.lock())
+            deliverScanResults(current);
+    });
+}
+
+void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
+{
+    if (task != scanTask_ || task->stopped || task->ended)
+        return;
+    task->deliveryTimer.cancel();
+    QElapsedTimer dbg; dbg.start();
+    scanwalk::ScanDelivery delivery = task->pipeline->take(itemsPerTurn);
+    struct P { QElapsedTimer& t; qsizetype n; ~P(){ fprintf(stderr, "deliver %lld items %.2f ms\n", (long long)n, t.nsecsElapsed()/1e6);} } dbgp{dbg, delivery.items.size()};
+
+    if (delivery.rootFailed) {
+        retireScanTask();
+        if (scanID_ == task->id) {
+            setIsScanning(false);
+            scanWindowTask_.cancel();
+            setShowScanWindow(false);
+            setStatus(QStringLiteral("Couldn't open that folder."));
+        }
+        return;
+    }
+
+    fprintf(stderr, "  take %.2f\n", dbg.nsecsElapsed()/1e6);
+    const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
+    QList<Issue> batch;
+    task->items.reserve(task->items.size() + delivery.items.size());
+    for (scanwalk::CheckedItem& item : delivery.items) {
+        task->items.append(item.url);
+        std::optional<Issue> issue = std::move(item.issue);
+        if (item.wordsGeneration != words->generation)
+            issue = check(item.url, issue ? issue->id : QUuid::createUuid());
+        else if (issue)
+            dateCache_.insert(item.path, issue->modified);
+        if (issue)
+            batch.append(std::move(*issue));
+    }
+    task->emptyFolderCandidates.append(std::move(delivery.emptyFolderCandidates));
+    const double t1 = dbg.nsecsElapsed()/1e6;
+    if (!batch.isEmpty())
+        appendIssues(std::move(batch));
+    const double t2 = dbg.nsecsElapsed()/1e6;
+    if (delivery.visited >= 0) {
+        task->visited = delivery.visited;
+        setScanned(task->visited);
+    }
+    fprintf(stderr, "  loop %.2f append %.2f scanned %.2f\n", t1, t2 - t1, dbg.nsecsElapsed()/1e6 - t2);
+    task->lastPublication = clock().monotonicMilliseconds();
+
+    if (delivery.complete) {
+        endScan(task, false);
+    } else if (delivery.more) {
+        const std::weak_ptr<ScanTask> weakTask = task;
+        QMetaObject::invokeMethod(
+            this,
+            [this, weakTask] {
+                if (const std::shared_ptr<ScanTask> current = weakTask.lock())
+                    deliverScanResults(current);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
+{
+    QElapsedTimer dbg; dbg.start();
+    struct P { QElapsedTimer& t; ~P(){ fprintf(stderr, "end %.2f ms\n", t.nsecsElapsed()/1e6);} } dbgp{dbg};
+    if (task == scanTask_)
+        retireScanTask();
+    // A walk that a newer scan, or the restoring or closing of an open check, has ended leaves no trace.
+    if (scanID_ != task->id)
+        return;
+
+    setAllItems(std::move(task->items));
+    setScanned(task->visited);
+    setIsScanning(false);
+    setLastScanDate(clock().now());
+    scanWindowTask_.cancel();
+    setShowScanWindow(false);
+
+    if (!stopped && findEmptyFolders_) {
+        // The walk saw these folders empty; what counts is how they are now.
+        QList<QUrl> empty;
+        QSet<QString> chosen;
+        for (const QString& path : std::as_const(task->emptyFolderCandidates)) {
+            const QUrl url = QUrl::fromLocalFile(path);
+            if (NameTools::isEmptyFolder(url)) {
+                empty.append(url);
+                chosen.insert(filePath(url));
+            }
+        }
+        setEmptyFolders(std::move(empty));
+        setEmptyFolderChoice(std::move(chosen));
+        if (!emptyFolders_.isEmpty()) {
+            clock().singleShot(emptyFoldersSheetDelay, this, [this] {
+                if (!isScanning_ && !emptyFolders_.isEmpty())
+                    setShowEmptyFolders(true);
+            });
+        }
+    }
+
+    QString summary = stopped ? QStringLiteral("Stopped. ") : QStringLiteral("Done. ");
+    summary += QString::number(task->visited) + QStringLiteral(" items checked · ");
+    summary += counted(issues_.size(), QStringLiteral("name")) + QStringLiteral(" to look at");
+    if (!emptyFolders_.isEmpty())
+        summary += QStringLiteral(" · ") + counted(emptyFolders_.size(), QStringLiteral("empty folder"));
+    if (spellLanguage_ == SpellLanguage::english)
+        summary += QLatin1Char('.');
+    else
+        summary += QStringLiteral(" (checked in ") + spellLanguage_.englishName() + QStringLiteral(").");
+    if (afterScanNote_)
+        summary += QStringLiteral("  ") + *afterScanNote_;
+    afterScanNote_.reset();
+    setStatus(summary);
+}

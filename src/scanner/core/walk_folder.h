@@ -1,0 +1,50 @@
+#pragma once
+
+// The walk of a scan over a folder tree, on our own readdir listings (FileSystem::listFolder): Qt's folder
+// iterators skip names that are not valid UTF-8 and take an unreadable folder for an empty one.
+//
+// Items come in walk order: depth first, each folder before its contents, the entries of a folder in the
+// byte order of their names (readdir's own order differs from disk to disk). The root itself is never an
+// item. Passed over without a word, and never counted: hidden items unless asked for, folders with a
+// skipped name, protected folders when they are skipped, names that are not valid UTF-8 and whatever
+// cannot be read. Packages are items (files, in fact) whose contents are never visited.
+
+#include "platform/filesystem.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+namespace scanwalk {
+
+struct WalkOptions
+{
+    bool recursive = true;
+    bool includeHidden = false;
+    bool skipProtected = true;
+    QSet<QString> skipNames; // lower-cased folder names, matched whole
+};
+
+// What the walk tells its visitor. Both are called on the walking thread.
+struct WalkVisitor
+{
+    // A counted item. `isFolder` is true for a directory that is not a package.
+    std::function<void(const QString& path, bool isFolder)> item;
+    // A visited folder that looked empty when it was listed (only invisible clutter in it). The walk
+    // cannot know what will be there at the end, so this is a candidate, to be confirmed then.
+    std::function<void(const QString& path)> emptyFolderCandidate;
+    // Called before each folder listing, which may take a while on a slow disk.
+    std::function<void()> beforeListing;
+};
+
+// The skipped folder names of a setting text: split at commas, each piece trimmed of spaces and tabs and
+// lower-cased, empty pieces dropped.
+QSet<QString> skipNames(const QString& setting);
+
+// Walks the folder at `root`. Stops early, between two entries, once `cancelled` says so. False when the
+// root itself cannot be listed.
+bool walkFolder(const QString& root, const WalkOptions& options, const platform::FileSystem& fileSystem,
+                const std::function<bool()>& cancelled, const WalkVisitor& visitor);
+
+} // namespace scanwalk

@@ -1,0 +1,312 @@
+#include "scanner/core/walk_pipeline.h"
+
+#include "model/nametools.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace scanwalk {
+
+namespace {
+
+// Chunks start small, so that the first results come quickly, and grow to keep the hand-overs few.
+constexpr qsizetype firstChunkSize = 8;
+constexpr qsizetype largestChunkSize = 256;
+
+struct ItemToCheck
+{
+    QUrl url;
+    QString path;
+    bool isFolder = false;
+};
+
+struct Chunk
+{
+    qint64 sequence = 0;
+    QList<ItemToCheck> toCheck;
+    QList<CheckedItem> results;
+    qsizetype visitedAfter = 0; // items visited up to the end of this chunk
+    QStringList emptyFolderCandidates;
+};
+
+NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
+{
+    // The walk knows whether the item is a folder; asking the disk again (NameTools::splitName) would
+    // cost a call per item.
+    const QString name = lastPathComponent(url);
+    if (isFolder)
+        return {.stem = name, .ext = QString(), .isFolder = true};
+    return {.stem = NameTools::deletingPathExtension(name), .ext = NameTools::pathExtension(name), .isFolder = false};
+}
+
+} // namespace
+
+struct ScanPipeline::State
+{
+    State(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
+          platform::SpellCheckerFactory spellCheckers, std::shared_ptr<scancheck::SpellAnswers> answers,
+          std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords)
+        : settings(std::move(settings)), fileSystem(std::move(fileSystem)), spellCheckers(std::move(spellCheckers)),
+          answers(std::move(answers)), acceptedWords(std::move(acceptedWords))
+    {
+    }
+
+    const ScanSettings settings;
+    const std::shared_ptr<platform::FileSystem> fileSystem;
+    const platform::SpellCheckerFactory spellCheckers;
+    const std::shared_ptr<scancheck::SpellAnswers> answers;
+    const std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords;
+
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> running{0};
+
+    std::mutex wakeMutex;
+    std::function<void()> wake;
+    std::atomic<bool> wakePending{false};
+
+    std::mutex mutex; // guards everything below
+    std::condition_variable workReady;
+    std::deque<std::shared_ptr<Chunk>> queue;
+    std::map<qint64, std::shared_ptr<Chunk>> done;
+    qint64 chunksMade = 0;
+    qint64 nextToTake = 0;
+    bool walkEnded = false;
+    bool rootFailed = false;
+
+    // With the mutex held: the walk has ended and every chunk is ready.
+    bool allDone() const { return walkEnded && qint64(done.size()) == chunksMade - nextToTake; }
+
+    // A wake is sent once until the main thread takes, except the last one: the main thread may be
+    // waiting for its next publication time, and the end should not.
+    void notifyReady(bool last = false)
+    {
+        if (wakePending.exchange(true) && !last)
+            return;
+        const std::lock_guard lock(wakeMutex);
+        if (wake)
+            wake();
+    }
+
+    void walk();
+    void check();
+};
+
+void ScanPipeline::State::walk()
+{
+    auto current = std::make_shared<Chunk>();
+    qsizetype visited = 0;
+    qsizetype flushedVisited = 0;
+    qsizetype chunkSize = firstChunkSize;
+
+    const auto flush = [&] {
+        if (current->toCheck.isEmpty() && current->emptyFolderCandidates.isEmpty() && visited == flushedVisited)
+            return;
+        current->visitedAfter = visited;
+        flushedVisited = visited;
+        bool readyNow = false;
+        {
+            const std::lock_guard lock(mutex);
+            current->sequence = chunksMade++;
+            if (current->toCheck.isEmpty()) {
+                readyNow = current->sequence == nextToTake;
+                done.emplace(current->sequence, std::move(current));
+            } else {
+                queue.push_back(std::move(current));
+            }
+        }
+        workReady.notify_one();
+        if (readyNow)
+            notifyReady();
+        current = std::make_shared<Chunk>();
+        chunkSize = std::min(chunkSize * 2, largestChunkSize);
+    };
+
+    WalkVisitor visitor;
+    visitor.item = [&](const QString& path, bool isFolder) {
+        ++visited;
+        QUrl url = QUrl::fromLocalFile(path);
+        if (NameTools::matches(settings.filter, url, isFolder))
+            current->toCheck.append(ItemToCheck{.url = std::move(url), .path = path, .isFolder = isFolder});
+        if (current->toCheck.size() >= chunkSize)
+            flush();
+    };
+    visitor.emptyFolderCandidate = [&](const QString& path) { current->emptyFolderCandidates.append(path); };
+    // Whatever was found before a listing is handed on first: a slow folder must not hold it back.
+    visitor.beforeListing = flush;
+
+    const bool opened =
+        walkFolder(settings.root, settings.walk, *fileSystem, [this] { return cancelled.load(); }, visitor);
+    flush();
+    bool last = false;
+    {
+        const std::lock_guard lock(mutex);
+        walkEnded = true;
+        rootFailed = !opened;
+        last = allDone();
+    }
+    workReady.notify_all();
+    notifyReady(last || !opened);
+}
+
+void ScanPipeline::State::check()
+{
+    std::unique_ptr<platform::SpellChecker> checker = spellCheckers();
+    if (!checker)
+        qFatal("ScanPipeline: the spell-checker factory gave no checker");
+    if ( !settings.languageTag.isEmpty() && checker->language() != settings.languageTag)
+        checker->setLanguage(settings.languageTag);
+
+    for (;;) {
+        std::shared_ptr<Chunk> chunk;
+        {
+            std::unique_lock lock(mutex);
+            workReady.wait(lock, [this] { return cancelled.load() || !queue.empty() || walkEnded; });
+            if (cancelled.load() || queue.empty())
+                return;
+            chunk = std::move(queue.front());
+            queue.pop_front();
+        }
+
+        // The snapshot of this chunk; the main thread checks again what arrives checked against an old one.
+        const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
+        scancheck::WordJudge judge(*answers, *checker, *words, true);
+        chunk->results.reserve(chunk->toCheck.size());
+        for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
+            if (cancelled.load())
+                return;
+            const auto modified = [&] {
+                const platform::FileFacts facts = fileSystem->facts(item.path);
+                return facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
+            };
+            std::optional<Issue> issue = scancheck::checkName(item.url, partsOf(item.url, item.isFolder), QUuid(),
+                                                              settings.check, *words, judge, modified);
+            chunk->results.append(CheckedItem{
+                .url = item.url, .path = item.path, .issue = std::move(issue), .wordsGeneration = words->generation});
+        }
+        chunk->toCheck.clear();
+
+        bool readyNow = false;
+        bool last = false;
+        {
+            const std::lock_guard lock(mutex);
+            readyNow = chunk->sequence == nextToTake;
+            done.emplace(chunk->sequence, std::move(chunk));
+            last = allDone();
+        }
+        if (readyNow || last)
+            notifyReady(last);
+    }
+}
+
+ScanPipeline::ScanPipeline(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
+                           platform::SpellCheckerFactory spellCheckers,
+                           std::shared_ptr<scancheck::SpellAnswers> answers,
+                           std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords)
+    : state_(std::make_shared<State>(std::move(settings), std::move(fileSystem), std::move(spellCheckers),
+                                     std::move(answers), std::move(acceptedWords)))
+{
+}
+
+ScanPipeline::~ScanPipeline()
+{
+    cancel();
+    for (std::thread& thread : threads_) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
+int ScanPipeline::defaultWorkerCount()
+{
+    // One core stays for the main thread (and the walker, which mostly waits for the disk), except on the
+    // smallest machines, where that would leave a single checker.
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores > 2 ? cores - 1 : cores, 1, 8);
+}
+
+void ScanPipeline::start(std::function<void()> wake)
+{
+    {
+        const std::lock_guard lock(state_->wakeMutex);
+        state_->wake = std::move(wake);
+    }
+    const int workers = state_->settings.workers > 0 ? state_->settings.workers : defaultWorkerCount();
+    // Each thread holds the state, so that it stays valid until the thread has ended.
+    const auto run = [](std::shared_ptr<State> state, void (State::*body)()) {
+        return std::thread([state = std::move(state), body] {
+            (state.get()->*body)();
+            state->running.fetch_sub(1);
+        });
+    };
+    state_->running.store(workers + 1);
+    threads_.push_back(run(state_, &State::walk));
+    for (int i = 0; i < workers; ++i)
+        threads_.push_back(run(state_, &State::check));
+}
+
+void ScanPipeline::cancel()
+{
+    state_->cancelled.store(true);
+    {
+        const std::lock_guard lock(state_->wakeMutex);
+        state_->wake = nullptr;
+    }
+    {
+        // Taking the lock orders the flag before any waiting worker's check of it.
+        const std::lock_guard lock(state_->mutex);
+    }
+    state_->workReady.notify_all();
+}
+
+bool ScanPipeline::finished() const
+{
+    return state_->running.load() == 0;
+}
+
+bool ScanPipeline::allReady() const
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->allDone();
+}
+
+ScanDelivery ScanPipeline::take(qsizetype maxItems)
+{
+    ScanDelivery delivery;
+    State& state = *state_;
+    state.wakePending.store(false);
+    // Only the chunks are taken under the lock, which the workers need too; they are unpacked after it.
+    std::vector<std::shared_ptr<Chunk>> taken;
+    {
+        const std::lock_guard lock(state.mutex);
+        if (state.cancelled.load())
+            return delivery;
+        qsizetype items = 0;
+        for (auto next = state.done.find(state.nextToTake); next != state.done.end();
+             next = state.done.find(state.nextToTake)) {
+            if (items > 0 && items + next->second->results.size() > maxItems) {
+                delivery.more = true;
+                break;
+            }
+            items += next->second->results.size();
+            taken.push_back(std::move(next->second));
+            state.done.erase(next);
+            ++state.nextToTake;
+        }
+        delivery.complete = state.walkEnded && state.nextToTake == state.chunksMade;
+        delivery.rootFailed = state.rootFailed;
+    }
+    for (const std::shared_ptr<Chunk>& chunk : taken) {
+        delivery.items.append(std::move(chunk->results));
+        delivery.emptyFolderCandidates.append(std::move(chunk->emptyFolderCandidates));
+        delivery.visited = chunk->visitedAfter;
+    }
+    return delivery;
+}
+
+} // namespace scanwalk

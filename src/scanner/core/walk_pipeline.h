@@ -1,0 +1,93 @@
+#pragma once
+
+// The threads of one scan: a walker that lists the folders and cuts the items into chunks, and a few
+// checkers that run the name check on the chunks, each with a spell checker of its own (Enchant's
+// brokers are not thread-safe). The results wait until the main thread takes them, in walk order.
+// Nothing here touches the model; the main thread turns what it takes into model changes
+// (scanning.cpp). See docs/ARCHITECTURE.md, "The scan and its threads".
+
+#include "model/types.h"
+#include "platform/filesystem.h"
+#include "platform/spellchecker.h"
+#include "scanner/core/check_cache.h"
+#include "scanner/core/check_name.h"
+#include "scanner/core/walk_folder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace scanwalk {
+
+struct ScanSettings
+{
+    QString root;
+    WalkOptions walk;
+    ItemFilter filter = ItemFilter::all;
+    scancheck::CheckOptions check;
+    QString languageTag; // the main thread's checker language; each worker's checker is set to it
+    int workers = 0;     // 0: one per processor core but one, at least one and at most eight
+};
+
+// An item that passed the item filter, with its findings (nothing when its name is fine).
+struct CheckedItem
+{
+    QUrl url;
+    QString path;
+    std::optional<Issue> issue;
+    quint64 wordsGeneration = 0; // of the accepted words it was checked against
+};
+
+// What the main thread takes at once: the results that are ready, consecutive in walk order.
+struct ScanDelivery
+{
+    QList<CheckedItem> items;
+    QStringList emptyFolderCandidates; // in walk order
+    qsizetype visited = -1;            // items visited up to the last result taken; -1 when nothing was taken
+    bool more = false;                 // further results were ready but over the limit
+    bool complete = false;             // the walk has ended and every result has been taken
+    bool rootFailed = false;           // the root could not be listed
+};
+
+class ScanPipeline
+{
+public:
+    ScanPipeline(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
+                 platform::SpellCheckerFactory spellCheckers, std::shared_ptr<scancheck::SpellAnswers> answers,
+                 std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords);
+    // Cancels and waits for the threads: a worker may be inside one spell-checker request.
+    ~ScanPipeline();
+    ScanPipeline(const ScanPipeline&) = delete;
+    ScanPipeline& operator=(const ScanPipeline&) = delete;
+
+    // Starts the threads. `wake` is called on one of them when results become ready to take, or the walk
+    // has ended; once, until the next take().
+    void start(std::function<void()> wake);
+    // The threads stop at their next item, `wake` is never called again, and nothing more becomes ready.
+    // Never waits.
+    void cancel();
+    // Every thread has ended (the destructor will not wait).
+    bool finished() const;
+
+    // The walk has ended and every result is ready to take.
+    bool allReady() const;
+
+    // The ready results, in walk order, at most about `maxItems` of them (a chunk is never cut).
+    ScanDelivery take(qsizetype maxItems);
+
+    static int defaultWorkerCount();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace scanwalk

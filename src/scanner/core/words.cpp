@@ -1,0 +1,87 @@
+// Ignoring words for the session and teaching them to the system dictionary, and the removal of accepted
+// words from the current results that these and My Word List share. The results change at once, without
+// a new scan and without touching the disk; words are compared lower-cased.
+#include "scanner/scanner.h"
+
+#include "model/text.h"
+
+namespace {
+
+// The issue without the misspellings whose lower case `drop` accepts; nothing when no finding is left.
+// An issue that loses nothing stays exactly as it was, identifier included.
+template <typename Drop> std::optional<Issue> withoutWords(const Issue& issue, const Drop& drop)
+{
+    QList<Misspelling> kept;
+    for (const Misspelling& misspelling : issue.misspellings) {
+        if (!drop(Text::lower(misspelling.word)))
+            kept.append(misspelling);
+    }
+    if (kept.size() == issue.misspellings.size())
+        return issue;
+    if (kept.isEmpty() && issue.cleanups.isEmpty())
+        return std::nullopt;
+    Issue reduced = issue;
+    reduced.misspellings = kept;
+    return reduced;
+}
+
+} // namespace
+
+void Scanner::ignore(const QString& word)
+{
+    ignored_.insert(Text::lower(word));
+    acceptedWordsChanged();
+    removeWordFromResults(word);
+}
+
+void Scanner::ignoreWords(const QStringList& words)
+{
+    QSet<QString> lowerCased;
+    for (const QString& word : words)
+        lowerCased.insert(Text::lower(word));
+    if (lowerCased.isEmpty())
+        return;
+    ignored_.unite(lowerCased);
+    acceptedWordsChanged();
+    removeWordsFromResults(lowerCased);
+    const qsizetype count = lowerCased.size();
+    setStatus(QStringLiteral("Ignoring %1 word%2 for this session.")
+                  .arg(count)
+                  .arg(count == 1 ? QString() : QStringLiteral("s")));
+}
+
+void Scanner::learn(const QString& word)
+{
+    // Only a word the dictionary really took leaves the results: otherwise it would come back, flagged,
+    // at the next launch, after looking accepted.
+    if (!checker().learn(word)) {
+        setStatus(QStringLiteral("Couldn't add “%1” to the System Dictionary.").arg(word));
+        return;
+    }
+    cache_.insert(word, std::nullopt);
+    learned_.insert(word);
+    acceptedWordsChanged();
+    removeWordFromResults(word);
+}
+
+void Scanner::removeWordFromResults(const QString& word)
+{
+    removeWordsFromResults({Text::lower(word)});
+}
+
+void Scanner::removeWordsFromResults(const QSet<QString>& lowerCasedWords)
+{
+    QSet<QString> ticked = checkedWords_;
+    for (const QString& word : lowerCasedWords)
+        ticked.remove(word);
+    setCheckedWords(ticked);
+
+    QList<Issue> kept;
+    kept.reserve(issues_.size());
+    const auto drop = [&](const QString& lower) { return lowerCasedWords.contains(lower); };
+    for (const Issue& issue : std::as_const(issues_)) {
+        if (std::optional<Issue> reduced = withoutWords(issue, drop))
+            kept.append(std::move(*reduced));
+    }
+    setIssuesInternal(std::move(kept));
+}

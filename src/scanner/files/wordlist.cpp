@@ -1,0 +1,183 @@
+// My Word List: the user's own accepted words. Kept in the user defaults as written, mirrored to a
+// lower-cased set for the check, copied to its safety copy on every change, and sorted after each addition.
+#include "scanner/scanner.h"
+
+#include "model/text.h"
+#include "scanner/files/wordlist_backup.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The collation locale of the process ("de_DE.UTF-8" → de_DE); "C", "POSIX" or nothing give the root
+// order, since ICU's POSIX rules would put every capital before every lower-case letter.
+icu::Locale listLocale()
+{
+    QString name = Text::processCollationLocale();
+    for (const QChar end : {QLatin1Char('.'), QLatin1Char('@')}) {
+        const qsizetype at = name.indexOf(end);
+        if (at >= 0)
+            name.truncate(at);
+    }
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return icu::Locale::getRoot();
+    icu::Locale locale(name.toLatin1().constData());
+    if (locale.isBogus() || QByteArray(locale.getLanguage()).isEmpty())
+        return icu::Locale::getRoot();
+    return locale;
+}
+
+// The list order: the user's language, letter case ignored, accents not. Words that differ only in case
+// compare equal, so the stable sort keeps their order.
+bool comesBefore(const QString& a, const QString& b)
+{
+    thread_local const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(listLocale(), status));
+        if (U_FAILURE(status) || !made) {
+            status = U_ZERO_ERROR;
+            made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        }
+        if (made) {
+            made->setStrength(icu::Collator::SECONDARY);
+            made->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        }
+        return made;
+    }();
+    if (!collator)
+        return Text::lower(a) < Text::lower(b);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString left(false, reinterpret_cast<const char16_t*>(a.utf16()), int32_t(a.size()));
+    const icu::UnicodeString right(false, reinterpret_cast<const char16_t*>(b.utf16()), int32_t(b.size()));
+    return collator->compare(left, right, status) == UCOL_LESS;
+}
+
+QStringList inListOrder(QStringList words)
+{
+    std::stable_sort(words.begin(), words.end(), comesBefore);
+    return words;
+}
+
+QString trimmedWord(const QString& word)
+{
+    return Text::trimmed(word, Text::TrimSet::whitespace);
+}
+
+QString countedWords(qsizetype count)
+{
+    return QStringLiteral("%1 word%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+void Scanner::addToWordList(const QString& word)
+{
+    const QString trimmed = trimmedWord(word);
+    if (trimmed.isEmpty())
+        return;
+    if (!personalSet_.contains(Text::lower(trimmed)))
+        setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
+    removeWordFromResults(trimmed);
+}
+
+void Scanner::addSpellingToWordList(const QString& spelling)
+{
+    // Pieces are runs of letters (accented ones too) and straight apostrophes: "rock'n'roll" stays whole,
+    // "New-York 2" gives "New" and "York".
+    QStringList pieces;
+    QString piece;
+    for (qsizetype i = 0; i < spelling.size();) {
+        const char32_t c = Text::firstCodePoint(QStringView(spelling).sliced(i));
+        const qsizetype units = QChar::requiresSurrogates(c) ? 2 : 1;
+        if (Text::isLetterOrMark(c) || c == U'\'') {
+            piece += QStringView(spelling).sliced(i, units);
+        } else if (!piece.isEmpty()) {
+            pieces.append(piece);
+            piece.clear();
+        }
+        i += units;
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+
+    for (const QString& word : std::as_const(pieces)) {
+        if (Text::characterCount(word) > 1)
+            addToWordList(word);
+    }
+}
+
+void Scanner::addTypedWord()
+{
+    // Only commas and plain spaces separate; addToWordList() trims what is left of each piece.
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : std::as_const(newWordText_)) {
+        if (c == QLatin1Char(',') || c == QLatin1Char(' ')) {
+            if (!piece.isEmpty())
+                pieces.append(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+
+    for (const QString& word : std::as_const(pieces))
+        addToWordList(word);
+    setNewWordText(QString());
+}
+
+void Scanner::addWordsToWordList(const QStringList& words)
+{
+    QSet<QString> known = personalSet_;
+    QStringList added;
+    QSet<QString> accepted;
+    for (const QString& word : words) {
+        const QString trimmed = trimmedWord(word);
+        if (trimmed.isEmpty())
+            continue;
+        // The results are matched trimmed too: a padded word still takes its flagged form away.
+        const QString lower = Text::lower(trimmed);
+        accepted.insert(lower);
+        if (!known.contains(lower)) {
+            known.insert(lower);
+            added.append(trimmed);
+        }
+    }
+    if (!added.isEmpty())
+        setPersonalWords(inListOrder(personalWords_ + added));
+    removeWordsFromResults(accepted);
+    setStatus(QStringLiteral("Added %1 to My Word List.").arg(countedWords(added.size())));
+}
+
+void Scanner::removeFromWordList(const QSet<QString>& words)
+{
+    QStringList remaining;
+    remaining.reserve(personalWords_.size());
+    for (const QString& word : std::as_const(personalWords_)) {
+        if (!words.contains(word))
+            remaining.append(word);
+    }
+    setPersonalWords(remaining);
+    setWordListSelection({});
+    setStatus(QStringLiteral("Removed %1 from your word list. They'll be checked again on the next scan.")
+                  .arg(countedWords(words.size())));
+}
+
+void Scanner::rewriteWordListSafetyCopy()
+{
+    // A store that cannot save keeps this session's list in memory only; the copy must keep matching the
+    // stored list, which is the one it may have to stand in for. An unreadable copy that could not be set
+    // aside at start-up is never replaced.
+    acceptedWordsChanged();
+    if (safetyCopyHeld_ || defaults().isReadOnly())
+        return;
+    // A failure leaves the old copy whole; the list itself is safe in the user defaults.
+    WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
+}

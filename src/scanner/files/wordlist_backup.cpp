@@ -1,0 +1,143 @@
+// The safety copy of My Word List.
+#include "scanner/files/wordlist_backup.h"
+
+#include "model/text.h"
+#include "platform/locations.h"
+
+#include <unicode/ustring.h>
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <limits>
+#include <optional>
+
+namespace WordListSafetyCopy {
+namespace {
+
+// Strict UTF-8: any ill-formed sequence (a stray byte, an overlong form, an encoded surrogate, a sequence
+// cut off at the end) fails the whole text. A byte-order mark at the start is dropped.
+std::optional<QString> decodeStrictly(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (bytes.isEmpty())
+        return QString();
+    if (bytes.size() > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    const auto length = int32_t(bytes.size());
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    QString text(bytes.size(), Qt::Uninitialized);
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(text.data()), int32_t(text.size()), &written, bytes.data(), length,
+                  &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.truncate(written);
+    return text;
+}
+
+QStringList wordsOf(const QString& text)
+{
+    QStringList words;
+    qsizetype start = 0;
+    auto takeLine = [&](qsizetype end) {
+        const QString word =
+            Text::trimmed(QStringView(text).sliced(start, end - start), Text::TrimSet::whitespace);
+        if (!word.isEmpty())
+            words.append(word);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Every line break is in the Basic Multilingual Plane, so one UTF-16 unit is enough to test.
+        if (Text::isNewline(text.at(i).unicode())) {
+            takeLine(i);
+            start = i + 1;
+        }
+    }
+    takeLine(text.size());
+    return words;
+}
+
+} // namespace
+
+QString standardPath()
+{
+    return path(platform::locations::appDataFolder());
+}
+
+QString path(const QString& appDataFolder)
+{
+    return appDataFolder + QStringLiteral("/Backup/My Word List.txt");
+}
+
+QUrl url(const QString& appDataFolder)
+{
+    return QUrl::fromLocalFile(path(appDataFolder));
+}
+
+ReadResult read(const platform::FileSystem& fileSystem, const QString& path)
+{
+    ReadResult result;
+    const platform::FileFacts facts = fileSystem.facts(path);
+    if (facts.error.code == ENOENT)
+        return result;
+    const platform::FileContents contents =
+        facts.exists() ? fileSystem.readFile(path, kMaxBytes) : platform::FileContents{facts.error, {}};
+    result.state = ReadResult::State::unreadable;
+    if (contents.error.failed()) {
+        result.error = contents.error;
+        return result;
+    }
+    const std::optional<QString> text = decodeStrictly(contents.bytes);
+    if (!text) {
+        result.error =
+            platform::FileError::withMessage(EILSEQ, QStringLiteral("The file is not UTF-8 text."));
+        return result;
+    }
+    result.state = ReadResult::State::read;
+    result.words = wordsOf(*text);
+    return result;
+}
+
+QByteArray encode(const QStringList& words)
+{
+    QByteArray bytes;
+    if (words.isEmpty())
+        return QByteArray(1, '\n');
+    for (const QString& word : words) {
+        bytes += word.toUtf8();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+platform::FileError write(platform::FileSystem& fileSystem, const QString& path, const QStringList& words)
+{
+    // A folder that cannot be made shows up as the write's own error.
+    fileSystem.createDirectory(QFileInfo(path).path());
+    return fileSystem.writeFileAtomically(path, encode(words));
+}
+
+SetAsideResult setAside(platform::FileSystem& fileSystem, const QString& path, const QDateTime& now)
+{
+    const QFileInfo info(path);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral(" (unreadable ") +
+                         now.toUTC().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    SetAsideResult result;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString candidate = base + (attempt == 1 ? QString() : QStringLiteral(" %1").arg(attempt)) +
+                                  QStringLiteral(").") + info.suffix();
+        result.error = fileSystem.moveNoReplace(path, candidate);
+        if (result.error.ok()) {
+            result.newPath = candidate;
+            return result;
+        }
+        if (result.error.code != EEXIST)
+            return result;
+    }
+    return result;
+}
+
+} // namespace WordListSafetyCopy

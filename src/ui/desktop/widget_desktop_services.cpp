@@ -1,0 +1,81 @@
+#include "ui/desktop/widget_desktop_services.h"
+
+#include "ui/common/alert_host.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMimeDatabase>
+
+WidgetDesktopServices::WidgetDesktopServices() = default;
+
+WidgetDesktopServices::~WidgetDesktopServices() = default;
+
+void WidgetDesktopServices::setWindow(QWidget* window, AlertHost* alerts)
+{
+    window_ = window;
+    windowAlerts_ = alerts;
+    if (ownAlerts_ && !ownAlerts_->isShowing())
+        ownAlerts_.reset();
+}
+
+QWidget* WidgetDesktopServices::parentWindow() const
+{
+    if (window_)
+        return window_;
+    return QApplication::activeWindow();
+}
+
+void WidgetDesktopServices::copyToClipboard(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text, QClipboard::Clipboard);
+}
+
+int WidgetDesktopServices::runAlert(const platform::AlertRequest& request)
+{
+    if (windowAlerts_)
+        return windowAlerts_->run(alertFrom(request));
+    if (!ownAlerts_)
+        ownAlerts_ = std::make_unique<AlertHost>(parentWindow());
+    return ownAlerts_->run(alertFrom(request));
+}
+
+std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
+{
+    QFileDialog dialog(parentWindow(), request.title, request.startFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (request.chooseFolders && !request.chooseFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles
+                                                     : QFileDialog::ExistingFile);
+        if (!request.contentTypes.isEmpty())
+            dialog.setMimeTypeFilters(request.contentTypes);
+    }
+    if (!request.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> WidgetDesktopServices::runSavePanel(const platform::SavePanelRequest& request)
+{
+    QFileDialog dialog(parentWindow(), request.title, request.startFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.contentTypes.isEmpty()) {
+        dialog.setMimeTypeFilters(request.contentTypes);
+        dialog.setDefaultSuffix(
+            QMimeDatabase().mimeTypeForName(request.contentTypes.first()).preferredSuffix());
+    }
+    if (!request.canCreateFolders)
+        dialog.setOption(QFileDialog::ReadOnly);
+    // The panel asks before an existing file is replaced (QFileDialog's default, kept on purpose).
+    dialog.selectFile(request.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}

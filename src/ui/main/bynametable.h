@@ -1,0 +1,132 @@
+#pragma once
+
+// The By Name table: one row per name with findings, a Delete tick box and the name cell. Rows, selection
+// and sort order all live in the model; the table shows `Scanner::visibleIssues()` and writes back what the
+// user changes. Updates are made in place (rows inserted, removed or moved, never a rebuild) and coalesced
+// to one per turn of the event loop, so a scan that appends issues thirty times a second costs one pass
+// per turn and the user's selection, scroll position and focus stay where they are.
+
+#include "model/types.h"
+
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QTableView>
+#include <QUuid>
+
+#include <memory>
+
+class QMenu;
+class QTimer;
+class Scanner;
+
+// The adapter between the model's visible issues and the table. It keeps the visible rows of the last
+// refresh (what each paint needs) and nothing else.
+class ByNameModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { deleteColumn = 0, nameColumn = 1 };
+
+    explicit ByNameModel(Scanner& scanner, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Brings the rows to `rows`, moving, inserting and removing as needed. Returns how many of the first
+    // rows are exactly as they were.
+    qsizetype setRows(QList<Issue> rows);
+    // The deletion marks changed: every row repaints.
+    void marksChanged();
+
+    const QList<Issue>& rows() const { return rows_; }
+    const Issue& issueAt(int row) const { return rows_.at(row); }
+    // -1 when the issue is not shown.
+    int rowOf(const QUuid& id) const { return rowOf_.value(id, -1); }
+
+private:
+    void reindex();
+
+    Scanner& scanner_;
+    QList<Issue> rows_;
+    QHash<QUuid, int> rowOf_;
+};
+
+class ByNameTable : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit ByNameTable(Scanner& scanner, QWidget* parent = nullptr);
+    ~ByNameTable() override;
+
+    ByNameModel* rowsModel() const { return model_; }
+
+    // The Name column's minimum width for the rows shown (ColumnFit::nameWidth of them).
+    int nameColumnMinimum() const { return nameMinimum_; }
+
+    // Brings the table up to date now instead of at the end of this turn of the event loop.
+    void flush();
+    // Nothing of the model's is waiting to be shown.
+    bool isUpToDate() const { return !rowsDirty_ && !selectionDirty_ && !marksDirty_; }
+
+    // The context menu for a click at `pos` (viewport coordinates): built for the clicked row, or for
+    // the selection when it holds the clicked row. None below the last row.
+    std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
+    // The ids a click on `row` acts on.
+    QSet<QUuid> targetOf(int row) const;
+
+Q_SIGNALS:
+    // The rows were brought up to date; the fitted width may have changed.
+    void rowsRefreshed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void schedule(bool rows, bool selection, bool marks);
+    // `force` refreshes the rows even while a long list is being throttled.
+    void refreshNow(bool force);
+    void measureRows(qsizetype unchangedRows);
+    // Shows the model's selection; scrolls to it when it moved (`scrollIfMoved`) or always.
+    void syncSelectionFromModel(bool scrollIfMoved, bool scrollAlways);
+    void viewSelectionChanged();
+    void headerClicked(int section);
+    void updateSortIndicator();
+    void fitColumns();
+    void nameSectionResized(int logical, int oldSize, int newSize);
+    void showContextMenu(const QPoint& pos);
+    void primaryAction(const QModelIndex& index);
+
+    Scanner& scanner_;
+    ByNameModel* model_ = nullptr;
+    bool pending_ = false;
+    bool rowsDirty_ = true;
+    bool selectionDirty_ = true;
+    bool marksDirty_ = false;
+    bool sortChanged_ = false;
+    // Set while the table itself changes rows or selection: the view's own selection signals then say
+    // nothing about what the user chose and must never reach the model.
+    bool syncing_ = false;
+    bool fitting_ = false;
+    int sortSection_ = ByNameModel::nameColumn;
+    int nameMinimum_ = 0;
+    // What the Name column's minimum was worked out from, so that rows added at the end are the only
+    // ones measured: the number of rows measured, the widest bold name and the most clean-ups.
+    qsizetype measuredRows_ = 0;
+    int widestName_ = 0;
+    qsizetype mostCleanups_ = 0;
+    // The last refresh of the rows took this long; the next waits at least twice as long, so that a very
+    // long list being filled never keeps the event loop busy.
+    qint64 lastRowsCost_ = 0;
+    qint64 lastRowsEnd_ = 0;
+    QTimer* rowsTimer_ = nullptr;
+    QElapsedTimer clock_;
+    int userNameWidth_ = 0;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+// Column and pane widths of the result lists, worked out from the texts they show.
+//
+// Every length is in design points (Theme::points): 13 points is the body size, so the widths grow with
+// the desktop's font. Texts are measured in the application font (names in its bold variant, since a
+// highlighted word is drawn bold) and each measurement is cached, because the lists measure every
+// visible name whenever they change. Main thread only.
+
+#include "model/types.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ColumnFit
+{
+public:
+    ColumnFit() = delete;
+
+    // Space around a cell's text: 18 points.
+    static int cellPadding();
+    // The widest a text or name column grows by itself: 720 points.
+    static int longestName();
+
+    // The width of one text in the application font, or its bold variant, rounded up; cached by weight
+    // and text. The cache is emptied when it holds more than 20,000 entries.
+    static int measure(const QString& text, bool bold = false);
+
+    // Twelve spaces and 6 points: room after the last column's text.
+    static int endBuffer();
+    // The Delete column: the wider of its header and a tick box, plus the padding.
+    static int deleteWidth();
+    // The Name column of a list of names: the widest bold name (at least the header), plus the icon,
+    // its spacing, the padding and the end buffer; capped at longestName() + endBuffer().
+    static int nameWidth(const QStringList& names);
+    // The By Name table's Name column: nameWidth() of the issues' names plus 22 points for each
+    // clean-up badge of the issue with the most of them (added after the cap).
+    static int nameWidth(const QList<Issue>& issues);
+    // The same from what was measured: the widest bold name and the most clean-ups of one issue. Lets a
+    // list that only grows measure just its new names.
+    static int nameColumnWidth(int widestBoldName, qsizetype mostCleanups);
+    // Whether a name this wide already reaches the cap, so that no wider one can change the column.
+    static bool reachesCap(int boldNameWidth);
+    // A text column: the widest item (at least the header) plus the padding, capped at longestName().
+    static int textWidth(const QStringList& items, const QString& header);
+
+    // The width the By Name list asks for: its two columns plus 24 points.
+    static int byNameListWidth(const QList<Issue>& issues);
+    // The width the By Word list asks for: its three columns, the end buffer and 24 points.
+    static int byWordListWidth(const QList<WordGroup>& groups);
+
+    // The detail panel's ideal width: five physical inches of the primary screen, from 420 to 720
+    // points; 560 when the screen does not tell its physical size.
+    static int detailPanelWidth();
+    // The same rule for a screen `screenWidth` points wide and `physicalWidthMm` millimetres wide.
+    static int detailPanelWidth(double screenWidth, double physicalWidthMm);
+
+    // The results pane of the fixed split (By Name, By Word) in a row `available` points wide: the
+    // fitted width, leaving at least 330 points to the detail panel, and never narrower than 300 points.
+    static int resultsPaneWidth(int available, int fitted);
+
+    // For tests: the number of cached measurements, and emptying the cache.
+    static qsizetype cacheSize();
+    static void clearCache();
+};

@@ -1,0 +1,576 @@
+#include "ui/main/mainwindow.h"
+
+#include "model/brand.h"
+#include "model/shortcuts.h"
+#include "scanner/scanner.h"
+#include "ui/common/icons.h"
+#include "ui/common/plain_text.h"
+#include "ui/common/theme.h"
+#include "ui/main/bynametable.h"
+#include "ui/main/columnfit.h"
+#include "ui/main/modelcalls.h"
+#include "ui/main/resultsarea.h"
+#include "ui/main/scanningsheet.h"
+#include "ui/panels/detailarea.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+// A container whose one child can be swapped.
+QWidget* slot(QWidget* parent, const QString& name)
+{
+    auto* place = new QWidget(parent);
+    place->setObjectName(name);
+    auto* layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return place;
+}
+
+void fill(QWidget* place, QWidget* child)
+{
+    QLayout* layout = place->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (child) {
+        child->setParent(place);
+        layout->addWidget(child);
+        child->show();
+    }
+}
+
+int sheetIndex(MainSheet sheet)
+{
+    switch (sheet) {
+    case MainSheet::scanning:
+        return 0;
+    case MainSheet::renameTools:
+        return 1;
+    case MainSheet::emptyFolders:
+        break;
+    }
+    return 2;
+}
+
+// The Home page until it has its own: the product's name and the way to choose a folder.
+QWidget* homePlaceholder(Scanner& scanner, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("homePage"));
+    auto* name = new PlainLabel(Brand::appName(), page);
+    name->setFont(Theme::font(Theme::TextStyle::largeTitle));
+    name->setAlignment(Qt::AlignCenter);
+    auto* choose = new QPushButton(Icons::symbol(QStringLiteral("folder")), QString(), page);
+    choose->setObjectName(QStringLiteral("chooseFolderButton"));
+    PlainText::setText(choose, QStringLiteral("Choose Folder…"));
+    QObject::connect(choose, &QPushButton::clicked, page, [&scanner] { scanner.chooseFolder(); });
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(name);
+    layout->addSpacing(Theme::points(14));
+    layout->addWidget(choose, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+// The content of a sheet whose own view comes later: its title and a way to close it.
+QWidget* sheetPlaceholder(const QString& title)
+{
+    auto* content = new QWidget;
+    auto* label = new PlainLabel(title, content);
+    label->setFont(Theme::font(Theme::TextStyle::title3));
+    auto* close = new QPushButton(content);
+    PlainText::setText(close, QStringLiteral("Cancel"));
+    SheetHost::markCancelButton(close);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(Theme::points(24), Theme::points(24), Theme::points(24), Theme::points(24));
+    layout->addWidget(label);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    QObject::connect(close, &QPushButton::clicked, content, [content] {
+        for (QWidget* up = content->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* host = qobject_cast<SheetHost*>(up)) {
+                host->dismiss();
+                return;
+            }
+        }
+    });
+    return content;
+}
+
+} // namespace
+
+// The row beside the folder bar: the results pane and the detail panel. By Name and By Word split it at
+// a fixed place worked out from the list's fitted width; All Items lets the user drag the divider.
+class ResultsRow : public QWidget
+{
+public:
+    ResultsRow(QWidget* results, QWidget* detail, QWidget* parent) : QWidget(parent), results_(results)
+    {
+        detail_ = detail;
+        splitter_ = new QSplitter(Qt::Horizontal, this);
+        splitter_->setChildrenCollapsible(false);
+        splitter_->addWidget(results);
+        splitter_->addWidget(detail);
+        splitter_->setStretchFactor(0, 1);
+        splitter_->setStretchFactor(1, 0);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(splitter_);
+    }
+
+    void setFixed(int fitted)
+    {
+        draggable_ = false;
+        fitted_ = fitted;
+        apply();
+    }
+
+    void setDraggable(int idealDetail)
+    {
+        const bool entering = !draggable_;
+        draggable_ = true;
+        apply();
+        if (entering) {
+            const int total = std::max(0, width() - splitter_->handleWidth());
+            const int detail =
+                std::clamp(idealDetail, Theme::points(330), std::max(Theme::points(330), total));
+            splitter_->setSizes({std::max(0, total - detail), detail});
+        }
+    }
+
+    bool isDraggable() const { return draggable_; }
+    int resultsWidth() const { return results_->width(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (!draggable_)
+            apply();
+    }
+
+private:
+    void apply()
+    {
+        QSplitterHandle* handle = splitter_->handle(1);
+        if (draggable_) {
+            results_->setMinimumWidth(Theme::points(520));
+            results_->setMaximumWidth(QWIDGETSIZE_MAX);
+            detail_->setMinimumWidth(Theme::points(330));
+            if (handle)
+                handle->setEnabled(true);
+            return;
+        }
+        const int width = ColumnFit::resultsPaneWidth(this->width(), fitted_);
+        results_->setMinimumWidth(width);
+        results_->setMaximumWidth(width);
+        detail_->setMinimumWidth(0);
+        if (handle)
+            handle->setEnabled(false);
+        splitter_->setSizes({width, std::max(0, this->width() - width - splitter_->handleWidth())});
+    }
+
+    QSplitter* splitter_ = nullptr;
+    QWidget* results_ = nullptr;
+    QWidget* detail_ = nullptr;
+    bool draggable_ = false;
+    int fitted_ = 0;
+};
+
+MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent), scanner_(scanner)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(Icons::applicationIcon());
+    setMinimumSize(Theme::points(1040), Theme::points(640));
+    setAcceptDrops(true);
+    alerts_ = new AlertHost(this, this);
+
+    // The toolbar: the filter field at its end; the commands take the place before it.
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("mainToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->toggleViewAction()->setEnabled(false);
+    auto* spacer = new QWidget(toolBar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolBar_->addWidget(spacer);
+    filter_ = new QLineEdit(toolBar_);
+    filter_->setObjectName(QStringLiteral("filterField"));
+    filter_->setPlaceholderText(QStringLiteral("Filter results"));
+    filter_->setClearButtonEnabled(true);
+    filter_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    filter_->setFixedWidth(Theme::points(220));
+    toolBar_->addWidget(filter_);
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != scanner_.searchText())
+            scanner_.setSearchText(text);
+    });
+    connect(&scanner_, &Scanner::searchTextChanged, this, [this] {
+        // Only a change made elsewhere reaches the field; the user's own typing is already in it.
+        if (filter_->text() != scanner_.searchText())
+            filter_->setText(scanner_.searchText());
+    });
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    content_ = new QStackedWidget(central);
+    homeSlot_ = slot(content_, QStringLiteral("homeSlot"));
+    fill(homeSlot_, homePlaceholder(scanner_, homeSlot_));
+    resultsPage_ = buildResultsPage();
+    setDetailPanel(new DetailArea(scanner_, *alerts_));
+    content_->addWidget(homeSlot_);
+    content_->addWidget(resultsPage_);
+    column->addWidget(content_, 1);
+    column->addWidget(divider(Qt::Horizontal, central));
+    statusSlot_ = slot(central, QStringLiteral("statusSlot"));
+    statusLine_ = new ElidedLabel(Qt::ElideRight, statusSlot_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setContentsMargins(Theme::points(10), Theme::points(4), Theme::points(10), Theme::points(4));
+    fill(statusSlot_, statusLine_);
+    column->addWidget(statusSlot_);
+    setCentralWidget(central);
+    connect(&scanner_, &Scanner::statusChanged, this, [this] {
+        if (statusLine_)
+            statusLine_->setText(scanner_.status());
+    });
+    statusLine_->setText(scanner_.status());
+
+    sheets_ = new SheetHost(this,
+                            sheetFor(
+                                MainSheet::scanning, QStringLiteral("Scanning"),
+                                [this] { return scanner_.showScanWindow(); },
+                                [this](bool shown) { scanner_.setShowScanWindow(shown); }),
+                            sheetFor(
+                                MainSheet::renameTools, QStringLiteral("Rename Tools"),
+                                [this] { return scanner_.showBatchSheet(); },
+                                [this](bool shown) { scanner_.setShowBatchSheet(shown); }),
+                            sheetFor(
+                                MainSheet::emptyFolders, QStringLiteral("Empty Folders"),
+                                [this] { return scanner_.showEmptyFolders(); },
+                                [this](bool shown) { scanner_.setShowEmptyFolders(shown); }));
+    sheetContent_[sheetIndex(MainSheet::scanning)] = [this] { return new ScanningSheet(scanner_); };
+    sheetContent_[sheetIndex(MainSheet::renameTools)] = [] {
+        return sheetPlaceholder(QStringLiteral("Rename Tools"));
+    };
+    sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [] {
+        return sheetPlaceholder(QStringLiteral("Empty Folders"));
+    };
+    for (const auto signal : {&Scanner::showScanWindowChanged, &Scanner::showBatchSheetChanged,
+                              &Scanner::showEmptyFoldersChanged})
+        connect(&scanner_, signal, sheets_, &SheetHost::refresh);
+
+    connect(&scanner_, &Scanner::rootChanged, this, &MainWindow::updateTitle);
+    for (const auto signal :
+         {&Scanner::isScanningChanged, &Scanner::lastScanDateChanged, &Scanner::showHomeChanged})
+        connect(&scanner_, signal, this, &MainWindow::updateContent);
+    connect(&scanner_, &Scanner::resultsModeChanged, this, &MainWindow::scheduleFit);
+    connect(&scanner_, &Scanner::issuesChanged, this, &MainWindow::scheduleFit);
+    connect(&scanner_, &Scanner::searchTextChanged, this, &MainWindow::scheduleFit);
+    connect(results_->byNameTable(), &ByNameTable::rowsRefreshed, this, &MainWindow::fit);
+    connect(&scanner_, &Scanner::confirmTrashChanged, this, &MainWindow::confirmTrashChanged);
+    connect(&scanner_, &Scanner::quickLookURLChanged, this, &MainWindow::syncPreview);
+    connect(&scanner_, &Scanner::selectionChanged, this, &MainWindow::syncPreview);
+    connect(&scanner_, &Scanner::selectedWordKeyChanged, this, &MainWindow::syncPreview);
+    connect(&scanner_, &Scanner::itemSelectionChanged, this, &MainWindow::syncPreview);
+
+    installMainWindowPort();
+    updateTitle();
+    updateContent();
+    fit();
+    resize(minimumSize());
+    sheets_->refresh();
+    confirmTrashChanged();
+}
+
+MainWindow::~MainWindow()
+{
+    // The model outlives the window; it must not call into a window that has gone.
+    scanner_.setMainWindowPort({});
+}
+
+QWidget* MainWindow::buildResultsPage()
+{
+    auto* page = new QWidget(content_);
+    page->setObjectName(QStringLiteral("resultsPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    folderBarSlot_ = slot(page, QStringLiteral("folderBarSlot"));
+    layout->addWidget(folderBarSlot_);
+    layout->addWidget(divider(Qt::Horizontal, page));
+    results_ = new ResultsArea(scanner_, *alerts_, page);
+    detailSlot_ = slot(page, QStringLiteral("detailSlot"));
+    row_ = new ResultsRow(results_, detailSlot_, page);
+    layout->addWidget(row_, 1);
+    return page;
+}
+
+SheetHost::Sheet MainWindow::sheetFor(MainSheet sheet, QString title, std::function<bool()> isShown,
+                                      std::function<void(bool)> setShown)
+{
+    const int index = sheetIndex(sheet);
+    return SheetHost::Sheet{
+        std::move(title), std::move(isShown), std::move(setShown),
+        [this, index]() -> QWidget* { return sheetContent_[index] ? sheetContent_[index]() : nullptr; }};
+}
+
+void MainWindow::setHomePage(QWidget* page)
+{
+    fill(homeSlot_, page);
+}
+
+void MainWindow::setFolderBar(QWidget* bar)
+{
+    fill(folderBarSlot_, bar);
+}
+
+void MainWindow::setDetailPanel(QWidget* panel)
+{
+    fill(detailSlot_, panel);
+}
+
+void MainWindow::setStatusBarWidget(QWidget* statusBar)
+{
+    statusLine_ = nullptr;
+    fill(statusSlot_, statusBar);
+}
+
+void MainWindow::setSheetContent(MainSheet sheet, std::function<QWidget*()> makeContent)
+{
+    sheetContent_[sheetIndex(sheet)] = std::move(makeContent);
+}
+
+void MainWindow::setPreview(std::unique_ptr<PreviewHost> preview)
+{
+    preview_ = std::move(preview);
+    previewedURL_.reset();
+    previewedItems_.clear();
+    syncPreview();
+}
+
+bool MainWindow::isShowingHome() const
+{
+    return content_->currentWidget() == homeSlot_;
+}
+
+int MainWindow::resultsPaneWidth() const
+{
+    return row_->resultsWidth();
+}
+
+bool MainWindow::isSplitDraggable() const
+{
+    return row_->isDraggable();
+}
+
+QString MainWindow::titleFor(const std::optional<QUrl>& root)
+{
+    if (!root)
+        return Brand::appName();
+    // "[*]" in a window title is Qt's placeholder for the modified mark; doubled, it shows as typed.
+    QString folder = lastPathComponent(*root);
+    folder.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return Brand::appName() + QStringLiteral(" — ") + folder;
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(titleFor(scanner_.root()));
+}
+
+void MainWindow::updateContent()
+{
+    const bool home = !scanner_.hasResults() || scanner_.showHome();
+    content_->setCurrentWidget(home ? homeSlot_ : resultsPage_);
+}
+
+void MainWindow::scheduleFit()
+{
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (fitPending_)
+                fit();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::fit()
+{
+    fitPending_ = false;
+    switch (scanner_.resultsMode()) {
+    case ResultsMode::byName:
+        // The table has just measured its rows; the list is its two columns and 24 points.
+        row_->setFixed(results_->byNameTable()->nameColumnMinimum() + ColumnFit::deleteWidth() +
+                       Theme::points(24));
+        break;
+    case ResultsMode::byWord:
+        row_->setFixed(ColumnFit::byWordListWidth(scanner_.visibleWordGroups()));
+        break;
+    case ResultsMode::everything:
+        row_->setDraggable(ColumnFit::detailPanelWidth());
+        break;
+    }
+}
+
+Alert MainWindow::trashAlert(Scanner& scanner)
+{
+    const qsizetype count = scanner.markedForTrash().size();
+    QStringList lines;
+    const QList<QUrl> existing = ModelCalls::markedURLs(scanner);
+    for (qsizetype i = 0; i < std::min<qsizetype>(existing.size(), 8); ++i)
+        lines << QStringLiteral("• ") + lastPathComponent(existing[i]);
+    QString message = lines.join(QLatin1Char('\n'));
+    if (existing.size() > 8)
+        message += QStringLiteral("\n…and %1 more").arg(existing.size() - 8);
+    if (!message.isEmpty())
+        message += QStringLiteral("\n\n");
+    message += QStringLiteral("You can put them back with Undo (%1), or from the Trash in the file manager. "
+                              "Folders go to the Trash with everything inside them.")
+                   .arg(Shortcuts::text(Shortcuts::Command::undo));
+
+    Alert alert;
+    alert.style = AlertStyle::warning;
+    alert.title = QStringLiteral("Move %1 %2 to the Trash?")
+                      .arg(count)
+                      .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+    alert.message = message;
+    const QPointer<Scanner> model(&scanner);
+    alert.buttons.push_back({QStringLiteral("Move to Trash"), AlertButtonRole::destructive, [model] {
+                                 if (model)
+                                     ModelCalls::trashMarked(*model);
+                             }});
+    alert.buttons.push_back({QStringLiteral("Cancel"), AlertButtonRole::cancel, {}});
+    return alert;
+}
+
+void MainWindow::confirmTrashChanged()
+{
+    if (!scanner_.confirmTrash()) {
+        if (trashTicket_)
+            alerts_->close(trashTicket_);
+        return;
+    }
+    if (trashTicket_)
+        return;
+    Alert alert = trashAlert(scanner_);
+    alert.onClose = [self = QPointer<MainWindow>(this)] {
+        if (!self)
+            return;
+        self->trashTicket_ = 0;
+        if (self->scanner_.confirmTrash())
+            self->scanner_.setConfirmTrash(false);
+    };
+    trashTicket_ = alerts_->show(std::move(alert));
+}
+
+void MainWindow::syncPreview()
+{
+    if (!preview_)
+        return;
+    const std::optional<QUrl>& url = scanner_.quickLookURL();
+    if (!url) {
+        previewedURL_.reset();
+        previewedItems_.clear();
+        if (preview_->isPreviewShown())
+            preview_->closePreview();
+        return;
+    }
+    const QList<QUrl> items = scanner_.quickLookItems();
+    if (previewedURL_ == url && previewedItems_ == items && preview_->isPreviewShown())
+        return;
+    previewedURL_ = url;
+    previewedItems_ = items;
+    preview_->showItem(*url, items);
+}
+
+void MainWindow::installMainWindowPort()
+{
+    MainWindowPort port;
+    port.isApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    port.focusResultsTable = [self = QPointer<MainWindow>(this)] {
+        if (!self || !self->isVisible() || self->isShowingHome())
+            return;
+        if (QWidget* table = self->results_->currentTable(); table && table->isVisible())
+            table->setFocus(Qt::OtherFocusReason);
+    };
+    port.bringMainWindowToFront = [self = QPointer<MainWindow>(this)] {
+        if (!self || !self->isVisible())
+            return false;
+        if (self->isMinimized())
+            self->showNormal();
+        self->raise();
+        self->activateWindow();
+        return true;
+    };
+    scanner_.setMainWindowPort(std::move(port));
+}
+
+std::optional<QUrl> MainWindow::dropTarget(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile() || urls.first().toLocalFile().isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(urls.first().toLocalFile());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (dropTarget(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (dropTarget(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QUrl> target = dropTarget(event->mimeData());
+    if (!target) {
+        event->ignore();
+        return;
+    }
+    scanner_.setRoot(*target);
+    event->acceptProposedAction();
+}

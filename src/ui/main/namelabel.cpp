@@ -1,0 +1,475 @@
+#include "ui/main/namelabel.h"
+
+#include "model/text.h"
+#include "scanner/scanner.h"
+#include "ui/common/icons.h"
+#include "ui/common/plain_text.h"
+#include "ui/common/theme.h"
+#include "ui/main/modelcalls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int iconBox()
+{
+    return Theme::points(16);
+}
+
+int spacing()
+{
+    return Theme::points(6);
+}
+
+QFont boldOf(const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    return bold;
+}
+
+// Tinted icons are drawn from vector paths; one icon per symbol and colour serves every paint.
+QIcon cachedIcon(const QString& symbol, const QColor& color)
+{
+    static QHash<QString, QIcon> icons;
+    const QString key = symbol + QLatin1Char('|') + color.name(QColor::HexArgb);
+    auto found = icons.find(key);
+    if (found == icons.end())
+        found = icons.insert(key, Icons::tinted(symbol, color));
+    return *found;
+}
+
+QList<NameTools::NameRun> sourceRuns(const NameCell& cell)
+{
+    const QString name = lastPathComponent(cell.url);
+    if (cell.marked || cell.misspelled.isEmpty())
+        return {NameTools::NameRun{name, false}};
+    QList<NameTools::NameRun> runs = NameTools::highlighted(cell.url, cell.misspelled);
+    if (runs.isEmpty())
+        runs << NameTools::NameRun{name, false};
+    return runs;
+}
+
+double runsWidth(const QList<NameTools::NameRun>& runs, const QFontMetricsF& regular,
+                 const QFontMetricsF& bold)
+{
+    double width = 0;
+    for (const NameTools::NameRun& run : runs)
+        width += (run.highlighted ? bold : regular).horizontalAdvance(run.text);
+    return width;
+}
+
+void appendPiece(QList<NameTools::NameRun>& runs, const QString& text, bool highlighted)
+{
+    if (!runs.isEmpty() && runs.last().highlighted == highlighted)
+        runs.last().text += text;
+    else
+        runs << NameTools::NameRun{text, highlighted};
+}
+
+// Keeps whole characters from both ends, alternately, around a "…" in the middle.
+QList<NameTools::NameRun> elideMiddle(const QList<NameTools::NameRun>& runs, double width,
+                                      const QFontMetricsF& regular, const QFontMetricsF& bold)
+{
+    struct Piece
+    {
+        QString text;
+        bool highlighted;
+        double width;
+    };
+    QList<Piece> pieces;
+    for (const NameTools::NameRun& run : runs) {
+        const QFontMetricsF& metrics = run.highlighted ? bold : regular;
+        for (const QString& character : Text::characters(run.text))
+            pieces << Piece{character, run.highlighted, metrics.horizontalAdvance(character)};
+    }
+    const QString ellipsis = QStringLiteral("…");
+    double budget = width - regular.horizontalAdvance(ellipsis);
+    qsizetype front = 0;
+    qsizetype back = pieces.size();
+    bool takeFront = true;
+    while (front < back) {
+        const Piece& next = takeFront ? pieces[front] : pieces[back - 1];
+        if (next.width > budget)
+            break;
+        budget -= next.width;
+        if (takeFront)
+            ++front;
+        else
+            --back;
+        takeFront = !takeFront;
+    }
+    QList<NameTools::NameRun> shown;
+    for (qsizetype i = 0; i < front; ++i)
+        appendPiece(shown, pieces[i].text, pieces[i].highlighted);
+    appendPiece(shown, ellipsis, false);
+    for (qsizetype i = back; i < pieces.size(); ++i)
+        appendPiece(shown, pieces[i].text, pieces[i].highlighted);
+    return shown;
+}
+
+int badgesWidth(const NameCell& cell)
+{
+    return int(cell.cleanups.size()) * (spacing() + iconBox());
+}
+
+} // namespace
+
+namespace NameCellPainter {
+
+Geometry geometry(const NameCell& cell, const QRect& rect, const QFont& font)
+{
+    Geometry g;
+    const int box = iconBox();
+    const int middle = rect.top() + rect.height() / 2;
+    g.icon = QRect(rect.left(), middle - box / 2, box, box);
+
+    const QFontMetricsF regular(font);
+    const QFontMetricsF bold(boldOf(font));
+    const int natural = int(std::ceil(runsWidth(sourceRuns(cell), regular, bold)));
+    const int nameLeft = g.icon.right() + 1 + spacing();
+    const int room = std::max(0, rect.right() + 1 - nameLeft - badgesWidth(cell));
+    g.name = QRect(nameLeft, rect.top(), std::min(natural, room), rect.height());
+
+    int x = g.name.right() + 1;
+    for (qsizetype i = 0; i < cell.cleanups.size(); ++i) {
+        x += spacing();
+        g.badges << QRect(x, middle - box / 2, box, box);
+        x += box;
+    }
+    return g;
+}
+
+QSize sizeHint(const NameCell& cell, const QFont& font)
+{
+    const QFontMetricsF regular(font);
+    const QFontMetricsF bold(boldOf(font));
+    const int natural = int(std::ceil(runsWidth(sourceRuns(cell), regular, bold)));
+    const int height = std::max(int(std::ceil(bold.height())), iconBox());
+    return QSize(iconBox() + spacing() + natural + badgesWidth(cell), height);
+}
+
+QList<NameTools::NameRun> displayedRuns(const NameCell& cell, const QFont& font, int width)
+{
+    const QFontMetricsF regular(font);
+    const QFontMetricsF bold(boldOf(font));
+    const QList<NameTools::NameRun> runs = sourceRuns(cell);
+    if (runsWidth(runs, regular, bold) <= width + 0.5)
+        return runs;
+    return elideMiddle(runs, width, regular, bold);
+}
+
+void paint(QPainter* painter, const QRect& rect, const NameCell& cell, const QFont& font,
+           const QPalette& palette, bool selected)
+{
+    const Geometry g = geometry(cell, rect, font);
+    painter->save();
+
+    const QColor secondary = Theme::color(Theme::Color::secondaryText, palette);
+    const QColor danger = Theme::color(Theme::Color::danger, palette);
+    if (cell.marked)
+        cachedIcon(QStringLiteral("trash"), danger).paint(painter, g.icon);
+    else
+        cachedIcon(cell.isFolder ? QStringLiteral("folder") : QStringLiteral("doc"), secondary)
+            .paint(painter, g.icon);
+
+    const QFont bold = boldOf(font);
+    const QFontMetricsF metrics(font);
+    const double baseline = g.name.top() + (g.name.height() - metrics.height()) / 2.0 + metrics.ascent();
+    const QColor plain = cell.marked ? secondary
+                         : selected  ? palette.color(QPalette::HighlightedText)
+                                     : Theme::color(Theme::Color::primaryText, palette);
+    const QColor highlight = Theme::color(Theme::Color::misspelledWord, palette);
+
+    painter->setClipRect(g.name.adjusted(0, 0, 1, 0));
+    double x = g.name.left();
+    for (const NameTools::NameRun& run : displayedRuns(cell, font, g.name.width())) {
+        painter->setFont(run.highlighted ? bold : font);
+        painter->setPen(run.highlighted ? highlight : plain);
+        painter->drawText(QPointF(x, baseline), run.text);
+        x += QFontMetricsF(run.highlighted ? bold : font).horizontalAdvance(run.text);
+    }
+    if (cell.marked) {
+        // A red line through the name, not the text colour that QFont::setStrikeOut would use.
+        const double y = baseline - metrics.strikeOutPos();
+        painter->setPen(QPen(danger, std::max(1.0, metrics.lineWidth())));
+        painter->drawLine(QPointF(g.name.left(), y), QPointF(x, y));
+    }
+    painter->setClipping(false);
+
+    const QColor orange = Theme::color(Theme::Color::warning, palette);
+    for (qsizetype i = 0; i < cell.cleanups.size(); ++i)
+        cachedIcon(cell.cleanups[i].symbol(), orange).paint(painter, g.badges[i]);
+    painter->restore();
+}
+
+QString toolTip(const NameCell& cell)
+{
+    QString text = NameTools::tooltip(cell.url, cell.marked);
+    if (!cell.misspelled.isEmpty())
+        text += QStringLiteral("\n\nPossible misspellings: ") + cell.misspelled.join(QStringLiteral(", "));
+    return text;
+}
+
+std::optional<CleanupKind> badgeAt(const NameCell& cell, const QRect& rect, const QFont& font,
+                                   const QPoint& point)
+{
+    const Geometry g = geometry(cell, rect, font);
+    for (qsizetype i = 0; i < g.badges.size(); ++i) {
+        if (g.badges[i].contains(point))
+            return cell.cleanups[i];
+    }
+    return std::nullopt;
+}
+
+} // namespace NameCellPainter
+
+// --- NameLabel -----------------------------------------------------------------------------------------
+
+NameLabel::NameLabel(Scanner& scanner, const QUrl& url, bool isFolder, const QStringList& misspelled,
+                     const QList<CleanupKind>& cleanups, QWidget* parent)
+    : QWidget(parent), scanner_(scanner), cell_{url, isFolder, misspelled, cleanups, false}
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(lastPathComponent(url));
+    QStringList badges;
+    for (const CleanupKind kind : cleanups)
+        badges << kind.title();
+    setAccessibleDescription(badges.join(QStringLiteral(", ")));
+    connect(&scanner_, &Scanner::markedForTrashChanged, this, &NameLabel::markChanged);
+    cell_.marked = ModelCalls::isMarked(scanner_, url);
+}
+
+NameCell NameLabel::cell() const
+{
+    return cell_;
+}
+
+void NameLabel::markChanged()
+{
+    const bool marked = ModelCalls::isMarked(scanner_, cell_.url);
+    if (marked == cell_.marked)
+        return;
+    cell_.marked = marked;
+    updateGeometry();
+    update();
+}
+
+QSize NameLabel::sizeHint() const
+{
+    return NameCellPainter::sizeHint(cell_, font());
+}
+
+QSize NameLabel::minimumSizeHint() const
+{
+    // The name may shrink to its ellipsis; icon and badges stay whole.
+    const QSize hint = sizeHint();
+    const int ellipsis = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…"))));
+    return QSize(iconBox() + spacing() + ellipsis + badgesWidth(cell_), hint.height());
+}
+
+bool NameLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::optional<CleanupKind> badge = NameCellPainter::badgeAt(cell_, rect(), font(), help->pos());
+        const QString text = badge ? badge->title() : NameCellPainter::toolTip(cell_);
+        QToolTip::showText(help->globalPos(), PlainText::toolTip(text), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void NameLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    NameCellPainter::paint(&painter, rect(), cell_, font(), palette(), false);
+}
+
+// --- TrashMark -----------------------------------------------------------------------------------------
+
+TrashMark::TrashMark(Scanner& scanner, const QUrl& url, QWidget* parent)
+    : QCheckBox(parent), scanner_(scanner), url_(url)
+{
+    setAccessibleName(accessibleText(url));
+    PlainText::setToolTip(this, toolTipText());
+    // Only a click by the user changes the mark; the box otherwise just shows the model's value.
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) {
+        ModelCalls::setMarked(scanner_, url_, checked);
+        refresh();
+    });
+    connect(&scanner_, &Scanner::markedForTrashChanged, this, &TrashMark::refresh);
+    refresh();
+}
+
+QString TrashMark::toolTipText()
+{
+    return QStringLiteral("Mark for deletion. Marked items go to the Trash when you click Move to Trash.");
+}
+
+QString TrashMark::accessibleText(const QUrl& url)
+{
+    return QStringLiteral("Mark %1 for deletion").arg(lastPathComponent(url));
+}
+
+void TrashMark::refresh()
+{
+    setChecked(ModelCalls::isMarked(scanner_, url_));
+}
+
+// --- Placeholder ---------------------------------------------------------------------------------------
+
+Placeholder::Placeholder(const QString& text, QWidget* parent) : QWidget(parent)
+{
+    label_ = new PlainLabel(text, this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    Theme::setTextColor(label_, Theme::Color::secondaryText);
+    auto* layout = new QHBoxLayout(this);
+    const int margin = Theme::standardMargin();
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(label_, 1, Qt::AlignCenter);
+}
+
+QString Placeholder::text() const
+{
+    return label_->text();
+}
+
+void Placeholder::setText(const QString& text)
+{
+    label_->setText(text);
+}
+
+// --- NameLabelDelegate ---------------------------------------------------------------------------------
+
+namespace {
+
+QRect cellContentRect(const QStyleOptionViewItem& option)
+{
+    const int padding = Theme::points(4);
+    return option.rect.adjusted(padding, 0, -padding, 0);
+}
+
+} // namespace
+
+void NameLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const QVariant value = index.data(cellRole);
+    if (!value.canConvert<NameCell>()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The row's background and selection, without any text of Qt's.
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    NameCellPainter::paint(painter, cellContentRect(option), value.value<NameCell>(), option.font,
+                           option.palette, selected);
+}
+
+QSize NameLabelDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QVariant value = index.data(cellRole);
+    if (!value.canConvert<NameCell>())
+        return QStyledItemDelegate::sizeHint(option, index);
+    const QSize hint = NameCellPainter::sizeHint(value.value<NameCell>(), option.font);
+    return hint + QSize(2 * Theme::points(4), Theme::points(6));
+}
+
+bool NameLabelDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const QVariant value = index.data(cellRole);
+    if (event->type() != QEvent::ToolTip || !value.canConvert<NameCell>())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const NameCell cell = value.value<NameCell>();
+    const std::optional<CleanupKind> badge =
+        NameCellPainter::badgeAt(cell, cellContentRect(option), option.font, event->pos());
+    const QString text = badge ? badge->title() : NameCellPainter::toolTip(cell);
+    QToolTip::showText(event->globalPos(), PlainText::toolTip(text), view->viewport(), option.rect);
+    return true;
+}
+
+// --- TrashMarkDelegate ---------------------------------------------------------------------------------
+
+QRect TrashMarkDelegate::indicatorRect(const QStyleOptionViewItem& option, const QWidget* widget)
+{
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                     style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
+    return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+}
+
+void TrashMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    QStyleOptionViewItem box = option;
+    box.rect = indicatorRect(option, widget);
+    box.state &= ~QStyle::State_HasFocus;
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    box.state |= checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+QSize TrashMarkDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    const QRect box = indicatorRect(option, option.widget);
+    return box.size() + QSize(Theme::points(8), Theme::points(6));
+}
+
+bool TrashMarkDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), PlainText::toolTip(TrashMark::toolTipText()), view->viewport(),
+                       option.rect);
+    return true;
+}
+
+bool TrashMarkDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton ||
+        !indicatorRect(option, option.widget).contains(mouse->position().toPoint()))
+        return false;
+    // The view sends no release after a double click, so the double click itself is the second click.
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}

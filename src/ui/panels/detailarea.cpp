@@ -1,0 +1,130 @@
+#include "ui/panels/detailarea.h"
+
+#include "model/nametools_rename.h"
+#include "scanner/scanner.h"
+#include "ui/panels/worddetail.h"
+
+#include <QHideEvent>
+#include <QStackedLayout>
+
+DetailArea::DetailArea(Scanner& scanner, AlertHost& alerts, PanelViews views, QWidget* parent)
+    : QWidget(parent), scanner_(scanner), alerts_(&alerts)
+{
+    setObjectName(QStringLiteral("detailArea"));
+    const auto makeAllItems = views.allItemsPanel;
+    name_ = new NameDetail(scanner_, std::move(views), this);
+    word_ = new WordDetail(scanner_, this);
+    allItems_ = makeAllItems ? makeAllItems(scanner_) : nullptr;
+    if (!allItems_)
+        allItems_ = new QWidget;
+    allItems_->setParent(this);
+
+    stack_ = new QStackedLayout(this);
+    stack_->addWidget(name_);
+    stack_->addWidget(word_);
+    stack_->addWidget(allItems_);
+
+    connect(&scanner_, &Scanner::resultsModeChanged, this, &DetailArea::modeChanged);
+    connect(&scanner_, &Scanner::pendingMultiChanged, this, &DetailArea::pendingMultiChanged);
+    modeChanged();
+}
+
+QWidget* DetailArea::currentPanel() const
+{
+    return stack_->currentWidget();
+}
+
+void DetailArea::modeChanged()
+{
+    switch (scanner_.resultsMode()) {
+    case ResultsMode::byName:
+        stack_->setCurrentWidget(name_);
+        break;
+    case ResultsMode::byWord:
+        stack_->setCurrentWidget(word_);
+        break;
+    case ResultsMode::everything:
+        stack_->setCurrentWidget(allItems_);
+        break;
+    }
+}
+
+Alert DetailArea::multiAlert(Scanner& scanner, const PendingMulti& pending)
+{
+    const qsizetype words = pending.fixes.size();
+    const qsizetype targets = pending.targetCount;
+
+    Alert alert;
+    alert.style = AlertStyle::application;
+    alert.title = QStringLiteral("Fix %1 %2?")
+                      .arg(words)
+                      .arg(words == 1 ? QStringLiteral("Word") : QStringLiteral("Words"));
+
+    QStringList lines;
+    for (const WordFix& fix : pending.fixes)
+        lines.append(QStringLiteral("“%1” → “%2”").arg(fix.word, fix.replacement));
+    lines.append(QString());
+    lines.append(targets < 2 ? QStringLiteral("One name will be renamed.")
+                             : QStringLiteral("%1 names will be renamed.").arg(targets));
+    if (!pending.issues.isEmpty()) {
+        const Issue& example = pending.issues.first();
+        lines.append(QString());
+        lines.append(QStringLiteral("Example:"));
+        lines.append(QStringLiteral("“%1”").arg(example.name()));
+        lines.append(QStringLiteral("→ “%1”").arg(NameTools::newName(example.url, pending.fixes)));
+    }
+    alert.message = lines.join(QLatin1Char('\n'));
+
+    const QPointer<Scanner> model(&scanner);
+    alert.buttons.push_back(
+        {targets < 2 ? QStringLiteral("Rename") : QStringLiteral("Rename %1 Names").arg(targets),
+         AlertButtonRole::normal, [model, pending] {
+             if (model)
+                 model->applyMulti(pending);
+         }});
+    alert.buttons.push_back({QStringLiteral("Cancel"), AlertButtonRole::cancel, {}});
+    alert.defaultButton = 0;
+    return alert;
+}
+
+void DetailArea::pendingMultiChanged()
+{
+    const std::optional<PendingMulti>& pending = scanner_.pendingMulti();
+    if (!pending) {
+        if (ticket_ && alerts_)
+            alerts_->close(ticket_);
+        return;
+    }
+    if (shownPending_ == pending->id || !isVisible() || !alerts_)
+        return;
+    // A new request replaces the one on screen; closing that one leaves the new request alone.
+    if (ticket_)
+        alerts_->close(ticket_);
+
+    Alert alert = multiAlert(scanner_, *pending);
+    const QUuid id = pending->id;
+    alert.onClose = [self = QPointer<DetailArea>(this), model = QPointer<Scanner>(&scanner_), id] {
+        if (self && self->shownPending_ == id) {
+            self->shownPending_.reset();
+            self->ticket_ = 0;
+        }
+        if (model && model->pendingMulti() && model->pendingMulti()->id == id)
+            model->setPendingMulti(std::nullopt);
+    };
+    shownPending_ = id;
+    ticket_ = alerts_->show(std::move(alert));
+}
+
+void DetailArea::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    pendingMultiChanged();
+}
+
+void DetailArea::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Leaving the results (for Home) dismisses the confirmation with it; a minimised window does not.
+    if (!event->spontaneous() && ticket_ && alerts_)
+        alerts_->close(ticket_);
+}

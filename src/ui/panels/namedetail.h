@@ -1,0 +1,73 @@
+#pragma once
+
+// The panel beside the By Name list: for the selected names, the header with the item actions, the word
+// fixes (the single-word box, or the fix of several words) and the spacing and dash clean-ups. Its parts
+// are kept by their inputs: a model change rebuilds only the parts whose names or words changed, on the
+// next turn of the event loop, so typing in one of them is never interrupted.
+
+#include "model/types.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Placeholder;
+class QScrollArea;
+class QStackedLayout;
+class Scanner;
+
+namespace Panels {
+class Coalescer;
+class KeyedColumn;
+} // namespace Panels
+
+// Views of the detail area that are built with parts of their own. A view that is not given leaves its
+// place empty. A view is made again only when its arguments change; everything else it shows it keeps up
+// to date from the model itself.
+struct PanelViews
+{
+    // The header of the name panel, for the selected items in list order.
+    std::function<QWidget*(Scanner&, const QList<QUrl>& urls)> selectionHeader;
+    // The fix of several words: the selected names and their distinct misspelled words.
+    std::function<QWidget*(Scanner&, const QList<Issue>& issues, const QList<Misspelling>& words)>
+        severalWords;
+    // One clean-up of the one selected name.
+    std::function<QWidget*(Scanner&, const Issue& issue, const NameCleanup& cleanup)> cleanupBox;
+    // The panel beside the All Items list.
+    std::function<QWidget*(Scanner&)> allItemsPanel;
+};
+
+class NameDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    NameDetail(Scanner& scanner, PanelViews views, QWidget* parent = nullptr);
+    ~NameDetail() override;
+
+    // Brings the panel up to date now instead of on the next turn.
+    void flush();
+
+    bool showsPlaceholder() const;
+    QString placeholderText() const;
+    // The parts shown, in order, by kind: "header", "single", "several", "cleanup", "spacing".
+    QStringList partKinds() const;
+    // The first part of a kind, if shown.
+    QWidget* part(const QString& kind) const;
+
+    static QString emptyText(bool hasResults);
+
+private:
+    void refresh();
+
+    Scanner& scanner_;
+    PanelViews views_;
+    Panels::Coalescer* refresher_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    Placeholder* placeholder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    std::unique_ptr<Panels::KeyedColumn> parts_;
+};

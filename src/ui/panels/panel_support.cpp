@@ -1,0 +1,215 @@
+#include "ui/panels/panel_support.h"
+
+#include <QBoxLayout>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <utility>
+
+namespace Panels {
+
+Coalescer::Coalescer(std::function<void()> run, QObject* parent) : QObject(parent), run_(std::move(run)) {}
+
+void Coalescer::schedule()
+{
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, &Coalescer::flush, Qt::QueuedConnection);
+}
+
+void Coalescer::flush()
+{
+    if (!scheduled_)
+        return;
+    scheduled_ = false;
+    run_();
+}
+
+KeyedColumn::KeyedColumn(QBoxLayout* layout, int firstIndex) : layout_(layout), firstIndex_(firstIndex) {}
+
+void KeyedColumn::setPieces(const std::vector<Piece>& pieces)
+{
+    std::vector<Shown> kept;
+    kept.reserve(pieces.size());
+    for (const Piece& piece : pieces) {
+        QPointer<QWidget> widget;
+        for (Shown& shown : shown_) {
+            if (shown.widget && shown.key == piece.key) {
+                widget = std::exchange(shown.widget, nullptr);
+                break;
+            }
+        }
+        if (!widget && piece.make)
+            widget = piece.make();
+        if (widget)
+            kept.push_back({piece.key, widget});
+    }
+    for (Shown& gone : shown_) {
+        if (gone.widget)
+            retire(gone.widget);
+    }
+    // Into place, in order; a kept widget only moves when it is not there already.
+    int index = firstIndex_;
+    for (Shown& shown : kept) {
+        if (layout_->indexOf(shown.widget) != index) {
+            layout_->removeWidget(shown.widget);
+            layout_->insertWidget(index, shown.widget);
+        }
+        shown.widget->show();
+        ++index;
+    }
+    shown_ = std::move(kept);
+}
+
+QWidget* KeyedColumn::widget(const QString& key) const
+{
+    for (const Shown& shown : shown_) {
+        if (shown.key == key)
+            return shown.widget;
+    }
+    return nullptr;
+}
+
+QStringList KeyedColumn::keys() const
+{
+    QStringList keys;
+    for (const Shown& shown : shown_)
+        keys.append(shown.key);
+    return keys;
+}
+
+FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
+    : QLayout(parent), horizontal_(horizontalSpacing), vertical_(verticalSpacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item)
+{
+    items_.append(item);
+}
+
+QLayoutItem* FlowLayout::takeAt(int index)
+{
+    if (index < 0 || index >= items_.size())
+        return nullptr;
+    QLayoutItem* item = items_.takeAt(index);
+    invalidate();
+    return item;
+}
+
+int FlowLayout::horizontalSpacing() const
+{
+    return horizontal_ >= 0 ? horizontal_ : Theme::standardSpacing();
+}
+
+int FlowLayout::verticalSpacing() const
+{
+    return vertical_ >= 0 ? vertical_ : Theme::standardSpacing();
+}
+
+int FlowLayout::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize FlowLayout::minimumSize() const
+{
+    // As narrow as the widest item: everything else goes onto further lines.
+    QSize size;
+    for (const QLayoutItem* item : items_) {
+        if (!item->isEmpty())
+            size = size.expandedTo(item->minimumSize());
+    }
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+QSize FlowLayout::sizeHint() const
+{
+    // Everything on one line.
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : items_) {
+        if (item->isEmpty())
+            continue;
+        if (width > 0)
+            width += horizontalSpacing();
+        width += item->sizeHint().width();
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins margins = contentsMargins();
+    return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
+}
+
+void FlowLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int FlowLayout::arrange(const QRect& rect, bool apply) const
+{
+    const QMargins margins = contentsMargins();
+    const QRect area = rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+    int x = area.x();
+    int y = area.y();
+    int lineHeight = 0;
+    // Items of one line share its height and are centred on it.
+    QList<std::pair<QLayoutItem*, QPoint>> line;
+    const auto place = [&] {
+        if (!apply)
+            return;
+        for (const auto& [item, at] : line) {
+            const QSize size = item->sizeHint();
+            item->setGeometry(QRect(QPoint(at.x(), at.y() + (lineHeight - size.height()) / 2), size));
+        }
+    };
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty())
+            continue;
+        const QSize size = item->sizeHint();
+        if (!line.isEmpty() && x + size.width() > area.right() + 1) {
+            place();
+            line.clear();
+            x = area.x();
+            y += lineHeight + verticalSpacing();
+            lineHeight = 0;
+        }
+        line.append({item, QPoint(x, y)});
+        x += size.width() + horizontalSpacing();
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    place();
+    return y + lineHeight - rect.y() + margins.bottom();
+}
+
+PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color color, QWidget* parent,
+                  bool wraps)
+{
+    auto* label = new PlainLabel(text, parent);
+    Theme::setTextStyle(label, style);
+    Theme::setTextColor(label, color);
+    label->setWordWrap(wraps);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void retire(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
+    widget->deleteLater();
+}
+
+} // namespace Panels

@@ -1,0 +1,108 @@
+#pragma once
+
+// Small pieces the fix panels share: one refresh per turn of the event loop, a column whose children are
+// kept by key so that an update never rebuilds a widget whose inputs did not change (a field being typed
+// in keeps its focus and cursor), and labels that show names and words as typed.
+
+#include "ui/common/plain_text.h"
+#include "ui/common/theme.h"
+
+#include <QLayout>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QBoxLayout;
+
+namespace Panels {
+
+// Runs a function once on the next turn of the event loop, however often it is asked for in this one.
+class Coalescer : public QObject
+{
+    Q_OBJECT
+public:
+    Coalescer(std::function<void()> run, QObject* parent);
+
+    void schedule();
+    // Runs now when a run is waiting.
+    void flush();
+    bool isScheduled() const { return scheduled_; }
+
+private:
+    std::function<void()> run_;
+    bool scheduled_ = false;
+};
+
+// The children of a box layout, each under a key that names its inputs. setPieces() keeps the widgets
+// whose key is still wanted (in the new order), makes the new ones and lets the others go once the
+// current event is over, since one of them may be running the click that made it obsolete.
+class KeyedColumn
+{
+public:
+    struct Piece
+    {
+        QString key;
+        std::function<QWidget*()> make; // a null widget leaves no place
+    };
+
+    // The pieces go into `layout` from `firstIndex` on; what the layout holds before that is left alone.
+    explicit KeyedColumn(QBoxLayout* layout, int firstIndex = 0);
+
+    void setPieces(const std::vector<Piece>& pieces);
+    // The widget of a key, if it is shown.
+    QWidget* widget(const QString& key) const;
+    QStringList keys() const;
+    void clear() { setPieces({}); }
+
+private:
+    struct Shown
+    {
+        QString key;
+        QPointer<QWidget> widget;
+    };
+    QBoxLayout* layout_;
+    int firstIndex_;
+    std::vector<Shown> shown_;
+};
+
+// Lays its widgets out left to right and starts a new line where the width runs out, so that a row of
+// buttons never makes a narrow panel wider than its place.
+class FlowLayout : public QLayout
+{
+public:
+    explicit FlowLayout(QWidget* parent = nullptr, int horizontalSpacing = -1, int verticalSpacing = -1);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    int horizontalSpacing() const;
+    int verticalSpacing() const;
+
+    QList<QLayoutItem*> items_;
+    int horizontal_;
+    int vertical_;
+};
+
+// A label for names, words and other texts shown as typed, in a text style and a semantic colour.
+PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color color, QWidget* parent,
+                  bool wraps = true);
+// Lets a widget go: hidden and out of its layout at once, deleted once the current event is over.
+void retire(QWidget* widget);
+
+} // namespace Panels

@@ -1,0 +1,86 @@
+#pragma once
+
+// The panel beside the By Word list: for the selected misspelled word, one fix for every name that holds
+// it, and the list of those names (the first hundred). Updated in place on the next turn of the event
+// loop after the model changes; a different word builds the panel anew.
+
+#include "model/types.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class CustomSpellingRow;
+class PathText;
+class Placeholder;
+class PlainLabel;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class Scanner;
+class SuggestionGrid;
+class WordActions;
+class WordTitle;
+
+namespace Panels {
+class Coalescer;
+class KeyedColumn;
+} // namespace Panels
+
+class WordDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WordDetail(Scanner& scanner, QWidget* parent = nullptr);
+    ~WordDetail() override;
+
+    static constexpr qsizetype maxRows = 100;
+
+    // Brings the panel up to date now instead of on the next turn.
+    void flush();
+
+    // What the panel shows (for tests and accessibility).
+    bool showsPlaceholder() const;
+    QString placeholderText() const;
+    WordTitle* title() const { return title_; }
+    PathText* headingPath() const { return headingPath_; }
+    QString fixCaptionText() const;
+    SuggestionGrid* grid() const { return grid_; }
+    CustomSpellingRow* spellingRow() const { return spelling_; }
+    WordActions* actions() const { return actions_; }
+    // One row per listed name, in order.
+    QList<QWidget*> rows() const;
+    QString moreText() const;
+
+    static QString fixCaptionFor(qsizetype count);
+
+private:
+    void refresh();
+    void buildContent(const WordGroup& group);
+    void dropContent();
+    void updateContent(const WordGroup& group);
+    QWidget* makeRow(const Issue& issue);
+
+    Scanner& scanner_;
+    Panels::Coalescer* refresher_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    Placeholder* placeholder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+
+    // The word the content was built for (as found), and the example name previews and fixes use.
+    std::optional<QString> shownWord_;
+    Issue example_;
+    WordTitle* title_ = nullptr;
+    PathText* headingPath_ = nullptr;
+    PlainLabel* fixCaption_ = nullptr;
+    PlainLabel* noSuggestions_ = nullptr;
+    SuggestionGrid* grid_ = nullptr;
+    CustomSpellingRow* spelling_ = nullptr;
+    WordActions* actions_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    std::unique_ptr<Panels::KeyedColumn> rows_;
+    PlainLabel* more_ = nullptr;
+};

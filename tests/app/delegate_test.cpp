@@ -1,0 +1,142 @@
+// The application delegate with the real main window: folders handed over by a second launch, the
+// space bar in the window, and quitting when the window closes.
+#include "app/app_delegate.h"
+#include "scanner/scanner_fixture.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/resultsarea.h"
+#include "ui/preview/preview_window.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <future>
+
+namespace {
+
+struct DelegateTest : ::testing::Test, ScannerFixture
+{
+    std::unique_ptr<Scanner> scanner = makeScanner();
+    MainWindow window{*scanner};
+    AppDelegate delegate{*scanner, &window};
+    int quits = 0;
+
+    DelegateTest()
+    {
+        delegate.quitApplication = [this] { ++quits; };
+        window.setPreview(PreviewWindow::make(*scanner, &window));
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QString makeFolder(const QString& name, const QStringList& files)
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        for (const QString& file : files)
+            testenv::writeFile(path + QLatin1Char('/') + file, "x");
+        return path;
+    }
+
+    // Runs the scan that the model started to its end.
+    void finishScan()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                clock->advance(100);
+                return !scanner->isScanning();
+            },
+            10000));
+        clock->advance(1000);
+        QTest::qWait(20);
+        // A slow scan shows the Scanning sheet; the desktop gives the keyboard back once it has gone.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // As the platform delivers a key press: to the window, which passes it on to the focus widget.
+    void pressSpace()
+    {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(window.windowHandle(), &event);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(window.windowHandle(), &release);
+    }
+};
+
+TEST_F(DelegateTest, TheLaunchFolderIsScannedAndASecondLaunchBringsItsFolderIntoTheSameWindow)
+{
+    const QString first = makeFolder(QStringLiteral("First"), {QStringLiteral("Vacaton.txt")});
+    const QString other = makeFolder(QStringLiteral("Other"), {QStringLiteral("Recieve notes.txt")});
+
+    const QString socket = testenv::makeTempFolder(QStringLiteral("sock")) + QStringLiteral("/q.sock");
+    SingleInstance::Claim claim = SingleInstance::claim(socket, {first});
+    ASSERT_EQ(claim.outcome, SingleInstance::Outcome::first);
+    delegate.setInstanceServer(std::move(claim.server));
+
+    delegate.finishLaunching({QUrl::fromLocalFile(first)});
+    finishScan();
+    EXPECT_EQ(scanner->root(), QUrl::fromLocalFile(first));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillvane \u2014 First"));
+
+    auto second =
+        std::async(std::launch::async, [&] { return SingleInstance::claim(socket, {other}).outcome; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(second.get(), SingleInstance::Outcome::handedOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner->root() == QUrl::fromLocalFile(other); }, 5000));
+    finishScan();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillvane \u2014 Other"));
+    ASSERT_FALSE(scanner->visibleIssues().isEmpty());
+    EXPECT_EQ(scanner->visibleIssues().first().name(), QStringLiteral("Recieve notes.txt"));
+}
+
+TEST_F(DelegateTest, SpacePreviewsTheSelectedItemClosesThePreviewAndTypesASpaceInTheFilterField)
+{
+    const QString photos = makeFolder(QStringLiteral("Photos"), {QStringLiteral("Vacaton.txt")});
+    delegate.finishLaunching({QUrl::fromLocalFile(photos)});
+    finishScan();
+    ASSERT_EQ(scanner->visibleIssues().size(), 1);
+    scanner->setSelection({scanner->visibleIssues().first().id});
+
+    QLineEdit* filter = window.filterField();
+    filter->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filter->hasFocus(); }));
+    pressSpace();
+    EXPECT_EQ(filter->text(), QStringLiteral(" "));
+    EXPECT_FALSE(scanner->quickLookURL().has_value());
+    filter->clear();
+
+    // The results replace Home on a later turn of the event loop.
+    QWidget* table = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        table = window.resultsArea()->currentTable();
+        return table && table->isVisible();
+    }));
+    table->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }));
+    pressSpace();
+    EXPECT_EQ(scanner->quickLookURL(), scanner->visibleIssues().first().url);
+    ASSERT_NE(window.preview(), nullptr);
+    EXPECT_TRUE(window.preview()->isPreviewShown());
+
+    // With the preview open, Space closes it even from the filter field.
+    filter->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filter->hasFocus(); }));
+    pressSpace();
+    EXPECT_FALSE(scanner->quickLookURL().has_value());
+    EXPECT_FALSE(window.preview()->isPreviewShown());
+    EXPECT_EQ(filter->text(), QString());
+}
+
+TEST_F(DelegateTest, ClosingTheMainWindowEndsTheApplication)
+{
+    delegate.finishLaunching({});
+    window.close();
+    QTest::qWait(20);
+    EXPECT_EQ(quits, 1);
+}
+
+} // namespace

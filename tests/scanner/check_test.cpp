@@ -1,0 +1,236 @@
+// The name check: what is reported for one name, the suggestion cache, and the spell checker's language.
+#include "scan_driver.h"
+#include "scanner_fixture.h"
+
+#include "platform/spellchecker.h"
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+#include <QDir>
+
+#include <functional>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const std::optional<QString> noReason;
+
+Misspelling flagged(const char* word, QStringList suggestions, std::optional<QString> reason = std::nullopt)
+{
+    return Misspelling{.word = QString::fromUtf8(word), .suggestions = std::move(suggestions), .reason = reason};
+}
+
+struct CheckCase
+{
+    const char* label;
+    const char* name; // a file in the test folder
+    QStringList words; // spelled right
+    QList<std::pair<QString, QStringList>> guesses;
+    std::function<void(Scanner&)> setUp;
+    QList<Misspelling> expected;
+};
+
+class NameCheckCases : public ::testing::TestWithParam<CheckCase>
+{
+};
+
+TEST_P(NameCheckCases, ReportsTheFlaggedWordsWithTheirSuggestions)
+{
+    const CheckCase& c = GetParam();
+    ScannerFixture f;
+    f.spellChecker->addWords(c.words);
+    for (const auto& [word, guesses] : c.guesses)
+        f.spellChecker->setGuesses(word, guesses);
+    auto scanner = f.makeScanner();
+    scanner->setSuggestSpacedDashes(false);
+    if (c.setUp)
+        c.setUp(*scanner);
+    const QUrl url = QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + QString::fromUtf8(c.name)));
+
+    const std::optional<Issue> issue = scanner->check(url, QUuid::createUuid());
+
+    const QList<Misspelling> found = issue ? issue->misspellings : QList<Misspelling>();
+    EXPECT_EQ(found, c.expected);
+}
+
+const QStringList houseGuesses{QStringLiteral("house"), QStringLiteral("hour"), QStringLiteral("hours"),
+                               QStringLiteral("horse"), QStringLiteral("hose")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, NameCheckCases,
+    ::testing::Values(
+        // Run-together words: the split texts come first, with the reason, unless a guess is close.
+        CheckCase{"thecatsat", "thecatsat.txt", {"the", "cat", "sat"}, {{"thecatsat", {"thereat"}}}, {},
+                  {flagged("thecatsat", {"the cat sat", "The Cat Sat", "thereat"}, FlagReason::spaces)}},
+        CheckCase{"summerholiday",
+                  "summerholiday.txt",
+                  {"summer", "holiday"},
+                  {{"summerholiday", {"summer holiday", "summerhouse"}}},
+                  {},
+                  {flagged("summerholiday", {"summer holiday", "Summer Holiday", "summerhouse"},
+                           FlagReason::spaces)}},
+        CheckCase{"close guess first",
+                  "wonderfull.txt",
+                  {"wonder", "full", "wonderful"},
+                  {{"wonderfull", {"wonderful", "wonder full"}}},
+                  {},
+                  {flagged("wonderfull", {"wonderful", "wonder full", "Wonder Full"})}},
+        CheckCase{"short word without guesses is split", "catsat.txt", {"cat", "sat"}, {}, {},
+                  {flagged("catsat", {"cat sat", "Cat Sat"}, FlagReason::spaces)}},
+        CheckCase{"short word with guesses is never split", "catsat.txt", {"cat", "sat"},
+                  {{"catsat", {"cast"}}}, {}, {flagged("catsat", {"cast"})}},
+        // Capitals inside a word that is spelled right.
+        CheckCase{"DeskTop", "DeskTop.txt", {"desktop"}, {}, {},
+                  {flagged("DeskTop", {"Desktop"}, FlagReason::capitals)}},
+        CheckCase{"misspelled chunk is checked word by word", "FooBaz.txt", {"foo"}, {{"Baz", {"Bar"}}}, {},
+                  {flagged("Baz", {"Bar"})}},
+        CheckCase{"known mixed case", "iPhone.txt", {}, {}, {}, {}},
+        CheckCase{"odd capitals off", "DeskTop.txt", {"desktop", "desk", "top"}, {},
+                  [](Scanner& s) { s.setCheckOddCapitals(false); }, {}},
+        // All capitals.
+        CheckCase{"acronym skipped", "NASA.txt", {}, {}, {}, {}},
+        CheckCase{"acronym checked when not skipped", "NASA.txt", {}, {},
+                  [](Scanner& s) { s.setSkipAllCaps(false); }, {flagged("NASA", {})}},
+        CheckCase{"capitals in pairs, at most eight", "HOUSR.txt", {}, {{"housr", houseGuesses}}, {},
+                  {flagged("HOUSR", {"HOUSE", "House", "HOUR", "Hour", "HOURS", "Hours", "HORSE", "Horse"})}},
+        // Once per name, stem only, short words.
+        CheckCase{"a word twice is reported once", "Teh and teh.txt", {"and"}, {{"Teh", {"The"}}}, {},
+                  {flagged("Teh", {"The"})}},
+        CheckCase{"the extension is never checked", "notes.tset", {"notes"}, {}, {}, {}},
+        CheckCase{"two-letter words", "my ox.txt", {}, {}, {}, {}},
+        // Hyphenated words.
+        CheckCase{"hyphenated word on the list is kept whole", "hocus-pocus.txt", {}, {},
+                  [](Scanner& s) { s.setPersonalWords({QStringLiteral("Hocus-Pocus")}); }, {}},
+        CheckCase{"hyphenated word not on the list is checked in parts", "hocus-pocus.txt", {}, {}, {},
+                  {flagged("hocus", {}), flagged("pocus", {})}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) {
+        QString label = QString::fromUtf8(info.param.label);
+        for (QChar& c : label) {
+            if (!c.isLetterOrNumber())
+                c = QLatin1Char('_');
+        }
+        return label.toStdString();
+    });
+
+TEST(NameCheck, CleanUpsAndTheIssueItself)
+{
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("trip"), QStringLiteral("notes"), QStringLiteral("house"),
+                              QStringLiteral("car"), QStringLiteral("folder")});
+    f.spellChecker->setGuesses(QStringLiteral("Teh"), {QStringLiteral("The")});
+    auto scanner = f.makeScanner();
+    const auto check = [&](const QString& name) {
+        return scanner->check(QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + name)),
+                              QUuid::createUuid());
+    };
+
+    const std::optional<Issue> spaces = check(QStringLiteral("Trip  notes.txt"));
+    ASSERT_TRUE(spaces);
+    EXPECT_THAT(spaces->misspellings, IsEmpty());
+    EXPECT_THAT(spaces->cleanups,
+                ElementsAre(NameCleanup{.kind = CleanupKind::spaces, .newName = QStringLiteral("Trip notes.txt")}));
+
+    const std::optional<Issue> dashes = check(QStringLiteral("house-car.txt"));
+    ASSERT_TRUE(dashes);
+    EXPECT_THAT(dashes->cleanups,
+                ElementsAre(NameCleanup{.kind = CleanupKind::dashes, .newName = QStringLiteral("House - Car.txt")}));
+
+    // A name without letters can still be tidied; a name without findings gives nothing.
+    ASSERT_TRUE(check(QStringLiteral("2024  01.txt")));
+    EXPECT_FALSE(check(QStringLiteral("notes.txt")));
+    scanner->setSuggestSpacedDashes(false);
+    EXPECT_FALSE(check(QStringLiteral("house-car.txt")));
+
+    // The issue carries the caller's identifier, the folder flag and the item's date.
+    const QString folder = f.folder + QStringLiteral("/Teh folder");
+    QDir().mkpath(folder);
+    const QUuid id = QUuid::createUuid();
+    const std::optional<Issue> issue = scanner->check(QUrl::fromLocalFile(folder), id);
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(issue->id, id);
+    EXPECT_TRUE(issue->isDirectory);
+    EXPECT_EQ(issue->modified, f.fileSystem->facts(folder).modified);
+    EXPECT_EQ(issue->misspellings, QList<Misspelling>{flagged("Teh", {"The"})});
+}
+
+TEST(NameCheck, EveryTextReachesTheCheckerOncePerScanAndOnlyReportedWordsAreGuessed)
+{
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("summer"), QStringLiteral("holiday"), QStringLiteral("notes"),
+                              QStringLiteral("photo")});
+    f.spellChecker->setGuesses(QStringLiteral("teh"), {QStringLiteral("the")});
+    // Enough items for every worker to see the same words at the same time.
+    const QString root = f.folder + QStringLiteral("/scan");
+    for (int i = 0; i < 200; ++i) {
+        testenv::writeFile(root + QStringLiteral("/teh summerholiday notes %1.txt").arg(i));
+        testenv::writeFile(root + QStringLiteral("/Photo %1/Teh photo.txt").arg(i));
+    }
+    auto scanner = f.makeScanner();
+    ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(root));
+    f.spellChecker->resetCounters();
+
+    scanner->scan();
+    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+
+    EXPECT_EQ(scanner->issues().size(), 400);
+    EXPECT_EQ(f.spellChecker->checkCalls(), f.spellChecker->distinctCheckedTexts());
+    EXPECT_EQ(f.spellChecker->checkCalls(QStringLiteral("summerholiday")), 1);
+    // The split tried many pieces, and asked for none of their guesses.
+    EXPECT_GT(f.spellChecker->distinctCheckedTexts(), 20);
+    EXPECT_EQ(f.spellChecker->guessesCalls(), 3);
+    for (const char* word : {"teh", "Teh", "summerholiday"})
+        EXPECT_EQ(f.spellChecker->guessesCalls(QString::fromUtf8(word)), 1) << word;
+
+    // The next scan asks again.
+    scanner->scan();
+    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+    EXPECT_EQ(f.spellChecker->checkCalls(QStringLiteral("summerholiday")), 2);
+}
+
+TEST(NameCheck, CheckerLanguageFollowsTheChosenLanguage)
+{
+    ScannerFixture f;
+    f.spellChecker->setAvailableLanguages(
+        {QStringLiteral("de_AT"), QStringLiteral("de_DE"), QStringLiteral("en"), QStringLiteral("en_GB"),
+         QStringLiteral("en_US"), QStringLiteral("fr")});
+    auto scanner = f.makeScanner();
+    EXPECT_EQ(scanner->checkerLanguage(), QStringLiteral("en_US"));
+    scanner->setSpellLanguage(SpellLanguage::german);
+    EXPECT_EQ(scanner->checkerLanguage(), QStringLiteral("de_DE"));
+    scanner->setSpellLanguage(SpellLanguage::french);
+    EXPECT_EQ(scanner->checkerLanguage(), QStringLiteral("fr"));
+    EXPECT_TRUE(scanner->spellLanguageInstalled());
+
+    // A language without a dictionary: none, and the checker keeps the one it had.
+    scanner->setSpellLanguage(SpellLanguage::spanish);
+    EXPECT_EQ(scanner->checkerLanguage(), std::nullopt);
+    EXPECT_FALSE(scanner->spellLanguageInstalled());
+}
+
+// The system's own dictionaries, through Enchant (the tests' ENCHANT_CONFIG_DIR is a temporary folder).
+TEST(NameCheckOnEnchant, MisspelledEnglishWordGetsGuessesFromTheAmericanDictionary)
+{
+    ScannerFixture f;
+    ScannerServices services = f.services();
+    services.spellCheckers = platform::systemSpellCheckerFactory();
+    Scanner scanner(services);
+    ASSERT_EQ(scanner.checkerLanguage(), QStringLiteral("en_US"));
+
+    const QUrl url = QUrl::fromLocalFile(testenv::writeFile(f.folder + QStringLiteral("/recieve the photos.txt")));
+    const std::optional<Issue> issue = scanner.check(url, QUuid::createUuid());
+
+    ASSERT_TRUE(issue);
+    ASSERT_EQ(issue->misspellings.size(), 1);
+    EXPECT_EQ(issue->misspellings[0].word, QStringLiteral("recieve"));
+    EXPECT_THAT(issue->misspellings[0].suggestions, Contains(QStringLiteral("receive")));
+}
+
+} // namespace

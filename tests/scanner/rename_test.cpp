@@ -1,0 +1,366 @@
+// The rename road: nothing is ever replaced, the case-only detour, faults, order and the lists.
+#include "rename_fixture.h"
+
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+
+using platform::FakeFileSystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const QString title = QStringLiteral("Fix");
+
+struct TakenTarget
+{
+    const char* label;
+    const char* from;
+    const char* to;
+    std::function<void(RenameFixture&)> makeTarget; // puts something at `to`
+    std::function<void(RenameFixture&)> expectTargetUnchanged;
+};
+
+class NeverReplaces : public ::testing::TestWithParam<TakenTarget>
+{
+};
+
+} // namespace
+
+TEST_P(NeverReplaces, SkipsWithAlreadyExistsAndLeavesBothItems)
+{
+    const TakenTarget& param = GetParam();
+    RenameFixture f;
+    const QString from = QString::fromUtf8(param.from);
+    const QString to = QString::fromUtf8(param.to);
+    f.file(from, "mine");
+    param.makeTarget(f);
+    f.setAllItems({f.url(from), f.url(to)});
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url(from), to}}), 0);
+
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Fix: renamed 0 items. 1 skipped: %1 (“%2” already exists)").arg(from, to));
+    EXPECT_EQ(f.contents(from), "mine");
+    param.expectTargetUnchanged(f);
+    EXPECT_THAT(f.scanner->allItems(), ElementsAre(f.url(from), f.url(to)));
+    // Nothing moved at all, not even through a hidden name and back.
+    for (const FakeFileSystem::Call& move : f.files->calls(FakeFileSystem::Operation::Move))
+        EXPECT_TRUE(move.result.failed()) << move.target.toStdString();
+    EXPECT_TRUE(f.scanner->history().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(f.logPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnARealDisk, NeverReplaces,
+    ::testing::Values(
+        TakenTarget{"ExistingFile", "a.txt", "b.txt", [](RenameFixture& f) { f.file("b.txt", "theirs"); },
+                    [](RenameFixture& f) { EXPECT_EQ(f.contents("b.txt"), "theirs"); }},
+        TakenTarget{"ExistingEmptyFolder", "a.txt", "b", [](RenameFixture& f) { f.folderAt("b"); },
+                    [](RenameFixture& f) { EXPECT_TRUE(QFileInfo(f.path("b")).isDir()); }},
+        TakenTarget{"DanglingSymlink", "a.txt", "b.txt",
+                    [](RenameFixture& f) { QFile::link(f.path("nowhere"), f.path("b.txt")); },
+                    [](RenameFixture& f) {
+                        EXPECT_EQ(QFileInfo(f.path("b.txt")).symLinkTarget(), f.path("nowhere"));
+                    }},
+        // Linux keeps both: a name that differs only in case is another item here.
+        TakenTarget{"CaseOnlyOntoAnotherFile", "Report.txt", "report.txt",
+                    [](RenameFixture& f) { f.file("report.txt", "theirs"); },
+                    [](RenameFixture& f) { EXPECT_EQ(f.contents("report.txt"), "theirs"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(RenameRoad, CaseOnlyRenameOnACaseSensitiveFolderIsOneMove)
+{
+    RenameFixture f;
+    f.file("report.txt");
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("report.txt"), QStringLiteral("Report.txt")}}), 1);
+
+    EXPECT_THAT(f.namesIn(), ElementsAre("Report.txt"));
+    EXPECT_EQ(f.files->calls(FakeFileSystem::Operation::Move).size(), 1);
+}
+
+TEST(RenameRoad, CaseOnlyRenameOnACaseInsensitiveFolderGoesThroughAHiddenName)
+{
+    RenameFixture f;
+    f.file("report.txt", "mine");
+    f.files->addCaseInsensitiveFolder(f.root);
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("report.txt"), QStringLiteral("Report.txt")}}), 1);
+
+    EXPECT_THAT(f.namesIn(), ElementsAre("Report.txt"));
+    EXPECT_EQ(f.contents("Report.txt"), "mine");
+    const auto moves = f.files->calls(FakeFileSystem::Operation::Move);
+    ASSERT_EQ(moves.size(), 2);
+    const QRegularExpression hidden(
+        QStringLiteral("^.*/\\.quillvane-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
+    EXPECT_TRUE(hidden.match(moves[0].target).hasMatch()) << moves[0].target.toStdString();
+    EXPECT_EQ(moves[1].path, moves[0].target);
+    EXPECT_EQ(moves[1].target, f.path("Report.txt"));
+    // The log knows only the real names.
+    const QStringList lines = f.logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(
+        lines[1].endsWith(QStringLiteral(",\"%1\",\"%2\"").arg(f.path("report.txt"), f.path("Report.txt"))));
+}
+
+TEST(RenameRoad, TargetAppearingBetweenTheCheckAndTheMoveIsNotReplaced)
+{
+    RenameFixture f;
+    f.file("a.txt", "mine");
+    f.files->setBeforeMove([&](const QString&, const QString& to) { testenv::writeFile(to, "theirs"); });
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("a.txt"), QStringLiteral("b.txt")}}), 0);
+
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Fix: renamed 0 items. 1 skipped: a.txt (“b.txt” already exists)"));
+    EXPECT_EQ(f.contents("a.txt"), "mine");
+    EXPECT_EQ(f.contents("b.txt"), "theirs");
+    EXPECT_TRUE(f.scanner->history().isEmpty());
+    EXPECT_THAT(f.logLines(), IsEmpty());
+}
+
+TEST(RenameRoad, AFailedMoveSkipsOnlyThatItemWithTheSystemsReason)
+{
+    RenameFixture f;
+    f.file("a.txt");
+    f.file("c.txt");
+    f.setAllItems({f.url("a.txt"), f.url("c.txt")});
+    f.files->failOperation(FakeFileSystem::Operation::Move, f.path("a.txt"), EACCES);
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("a.txt"), QStringLiteral("b.txt")},
+                                            {f.url("c.txt"), QStringLiteral("d.txt")}}),
+              1);
+
+    EXPECT_EQ(
+        f.scanner->status(),
+        QStringLiteral("Fix: renamed 1 item. 1 skipped: a.txt (Permission denied)  (Ctrl+Alt+Z to undo)"));
+    EXPECT_THAT(f.namesIn(), ElementsAre("a.txt", "d.txt"));
+    EXPECT_THAT(f.scanner->allItems(), ElementsAre(f.url("a.txt"), f.url("d.txt")));
+    ASSERT_EQ(f.scanner->history().size(), 1);
+    ASSERT_EQ(f.scanner->history()[0].records.size(), 1);
+    EXPECT_EQ(f.scanner->history()[0].records[0].to, f.url("d.txt"));
+    EXPECT_EQ(f.logLines().size(), 2); // the header and the one move
+}
+
+TEST(RenameRoad, CaseOnlyDetourWhoseSecondMoveFailsPutsTheItemBack)
+{
+    RenameFixture f;
+    f.file("report.txt", "mine");
+    f.setAllItems({f.url("report.txt")});
+    f.files->addCaseInsensitiveFolder(f.root);
+    f.files->failNthCall(FakeFileSystem::Operation::Move, 2, EIO);
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("report.txt"), QStringLiteral("Report.txt")}}), 0);
+
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Fix: renamed 0 items. 1 skipped: report.txt (Input/output error)"));
+    EXPECT_THAT(f.namesIn(), ElementsAre("report.txt"));
+    EXPECT_EQ(f.contents("report.txt"), "mine");
+    EXPECT_THAT(f.scanner->allItems(), ElementsAre(f.url("report.txt")));
+    EXPECT_TRUE(f.scanner->history().isEmpty());
+    EXPECT_THAT(f.logLines(), IsEmpty());
+}
+
+// Neither the second move nor the move back works: the item stays under the hidden name, and the
+// model says so, logs the move, lists it where it is, and undo can still bring it back.
+TEST(RenameRoad, CaseOnlyDetourThatCannotGoBackSaysWhereTheItemIs)
+{
+    RenameFixture f;
+    f.file("report.txt", "mine");
+    f.setAllItems({f.url("report.txt")});
+    f.files->addCaseInsensitiveFolder(f.root);
+    f.files->failNthCall(FakeFileSystem::Operation::Move, 2, EIO);
+    f.files->failNthCall(FakeFileSystem::Operation::Move, 3, EIO);
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("report.txt"), QStringLiteral("Report.txt")}}), 0);
+
+    const QStringList names = f.namesIn();
+    ASSERT_EQ(names.size(), 1);
+    const QString hiddenName = names[0];
+    EXPECT_TRUE(hiddenName.startsWith(QStringLiteral(".quillvane-")));
+    EXPECT_EQ(f.contents(hiddenName), "mine");
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Fix: renamed 0 items. 1 skipped: report.txt (Input/output error; "
+                             "it was left as the hidden item “%1” in its folder)  "
+                             "(Ctrl+Alt+Z to undo)")
+                  .arg(hiddenName));
+    EXPECT_THAT(f.scanner->allItems(), ElementsAre(f.url(hiddenName)));
+    ASSERT_EQ(f.logLines().size(), 2);
+    EXPECT_TRUE(f.logLines()[1].endsWith(
+        QStringLiteral("\"%1\",\"%2\"").arg(f.path("report.txt"), f.path(hiddenName))));
+
+    f.scanner->undoLast();
+    EXPECT_THAT(f.namesIn(), ElementsAre("report.txt"));
+    EXPECT_EQ(f.contents("report.txt"), "mine");
+}
+
+TEST(RenameRoad, ALogThatCannotBeWrittenStopsNothingAndIsNotReported)
+{
+    RenameFixture f;
+    f.file("a.txt");
+    f.files->failOperation(FakeFileSystem::Operation::Append, f.logPath(), ENOSPC);
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("a.txt"), QStringLiteral("b.txt")}}), 1);
+
+    EXPECT_THAT(f.namesIn(), ElementsAre("b.txt"));
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("Fix: renamed 1 item.  (Ctrl+Alt+Z to undo)"));
+    EXPECT_EQ(f.scanner->history().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(f.logPath()));
+}
+
+TEST(RenameRoad, ContentsGoBeforeTheirFolderAndEverythingInsideCarriesTheNewPath)
+{
+    RenameFixture f;
+    f.file("Photoz/Holliday.jpg");
+    f.file("Photoz/inner/deep.txt");
+    f.file("Photoz 2/keep.txt");
+    f.spellChecker->addWords({QStringLiteral("photos"), QStringLiteral("holiday")});
+    const QList<QUrl> before = {f.url("Photoz"),       f.url("Photoz/Holliday.jpg"),
+                                f.url("Photoz/inner"), f.url("Photoz/inner/deep.txt"),
+                                f.url("Photoz 2"),     f.url("Photoz 2/keep.txt")};
+    f.setAllItems(before);
+    Issue inner = RenameFixture::issueAt(f.url("Photoz/inner/deep.txt"), QStringLiteral("deep"));
+    Issue sibling = RenameFixture::issueAt(f.url("Photoz 2/keep.txt"), QStringLiteral("keep"));
+    f.setIssues({inner, sibling});
+    f.scanner->setMarkedForTrash({f.path("Photoz/inner/deep.txt"), f.path("Photoz 2/keep.txt")});
+    f.scanner->setItemSelection({f.path("Photoz/inner"), f.path("Photoz 2")});
+
+    // The folder comes first in the plan; the road still renames the file inside it first.
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("Photoz"), QStringLiteral("Photos")},
+                                            {f.url("Photoz/Holliday.jpg"), QStringLiteral("Holiday.jpg")}}),
+              2);
+
+    const auto moves = f.files->calls(FakeFileSystem::Operation::Move);
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[0].path, f.path("Photoz/Holliday.jpg"));
+    EXPECT_EQ(moves[1].path, f.path("Photoz"));
+    EXPECT_THAT(f.namesIn("Photos"), ElementsAre("Holiday.jpg", "inner"));
+    EXPECT_THAT(f.scanner->allItems(),
+                ElementsAre(f.url("Photos"), f.url("Photos/Holiday.jpg"), f.url("Photos/inner"),
+                            f.url("Photos/inner/deep.txt"), f.url("Photoz 2"), f.url("Photoz 2/keep.txt")));
+    ASSERT_EQ(f.scanner->issues().size(), 2);
+    EXPECT_EQ(f.scanner->issues()[0].url, f.url("Photos/inner/deep.txt"));
+    EXPECT_EQ(f.scanner->issues()[0].id, inner.id);
+    EXPECT_EQ(f.scanner->issues()[0].misspellings, inner.misspellings);
+    EXPECT_EQ(f.scanner->issues()[1], sibling);
+    EXPECT_EQ(f.scanner->markedForTrash(),
+              (QSet<QString>{f.path("Photos/inner/deep.txt"), f.path("Photoz 2/keep.txt")}));
+    EXPECT_EQ(f.scanner->itemSelection(), (QSet<QString>{f.path("Photos/inner"), f.path("Photoz 2")}));
+    // The batch keeps the moves in the order done, each under the path it had at its turn.
+    ASSERT_EQ(f.scanner->history().size(), 1);
+    const RenameBatch& batch = f.scanner->history()[0];
+    ASSERT_EQ(batch.records.size(), 2);
+    EXPECT_EQ(batch.records[0].from, f.url("Photoz/Holliday.jpg"));
+    EXPECT_EQ(batch.records[0].to, f.url("Photoz/Holiday.jpg"));
+    EXPECT_EQ(batch.records[1].to, f.url("Photos"));
+    EXPECT_EQ(batch.kind, BatchKind::rename);
+    EXPECT_EQ(batch.title, title);
+}
+
+TEST(RenameRoad, StatusListsThreeSkippedItemsAndAnEllipsis)
+{
+    RenameFixture f;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        f.file(QString::fromUtf8(name));
+
+    f.scanner->runRenames(title, {{f.url("a"), QStringLiteral("x/y")},
+                                  {f.url("b"), QStringLiteral("x:y")},
+                                  {f.url("c"), QStringLiteral("..")},
+                                  {f.url("d"), QString()},
+                                  {f.url("e"), QStringLiteral("f")}});
+
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Fix: renamed 1 item. 4 skipped: a (“x/y” isn't a valid name); "
+                             "b (“x:y” isn't a valid name); c (“..” isn't a valid name)…  "
+                             "(Ctrl+Alt+Z to undo)"));
+    EXPECT_THAT(f.namesIn(), ElementsAre("a", "b", "c", "d", "f"));
+}
+
+TEST(RenameRoad, APlanThatChangesNothing)
+{
+    RenameFixture f;
+    f.file("a.txt");
+    int issuesAssigned = 0;
+    QObject::connect(f.scanner.get(), &Scanner::issuesChanged, [&] { ++issuesAssigned; });
+
+    // Empty: nothing at all, the status line included.
+    EXPECT_EQ(f.scanner->runRenames(title, {}), 0);
+    EXPECT_EQ(f.scanner->status(), Scanner::initialStatus());
+
+    // Only the same names: reported, but no batch and no log.
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("a.txt"), QStringLiteral("a.txt")}}), 0);
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("Fix: renamed 0 items."));
+
+    EXPECT_TRUE(f.scanner->history().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(f.logPath()));
+    EXPECT_TRUE(f.files->calls(FakeFileSystem::Operation::Move).isEmpty());
+    EXPECT_EQ(issuesAssigned, 0);
+}
+
+// A renamed name is checked again: it keeps its identifier (and its selection) while it still has
+// findings, leaves when it is clean, and an item that was clean joins at the end when it no longer is.
+TEST(RenameRoad, FindingsFollowTheNewNames)
+{
+    RenameFixture f;
+    f.spellChecker->addWords(
+        {QStringLiteral("the"), QStringLiteral("cat"), QStringLiteral("clean"), QStringLiteral("other")});
+    for (const char* name : {"Teh cat.txt", "Teh dgo.txt", "wrng other.txt", "clean.txt"})
+        f.file(QString::fromUtf8(name));
+    const Issue fixed = RenameFixture::issueAt(f.url("Teh cat.txt"), QStringLiteral("Teh"));
+    const Issue stillWrong = RenameFixture::issueAt(f.url("Teh dgo.txt"), QStringLiteral("Teh"));
+    const Issue untouched = RenameFixture::issueAt(f.url("wrng other.txt"), QStringLiteral("wrng"));
+    f.setIssues({fixed, stillWrong, untouched});
+    f.scanner->setSelection({fixed.id});
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("Teh cat.txt"), QStringLiteral("The cat.txt")},
+                                            {f.url("Teh dgo.txt"), QStringLiteral("The dgo.txt")},
+                                            {f.url("clean.txt"), QStringLiteral("clean wrds.txt")}}),
+              3);
+
+    const QList<Issue>& issues = f.scanner->issues();
+    ASSERT_EQ(issues.size(), 3);
+    EXPECT_EQ(issues[0].id, stillWrong.id);
+    EXPECT_EQ(issues[0].url, f.url("The dgo.txt"));
+    ASSERT_EQ(issues[0].misspellings.size(), 1);
+    EXPECT_EQ(issues[0].misspellings[0].word, QStringLiteral("dgo"));
+    EXPECT_EQ(issues[1], untouched);
+    EXPECT_EQ(issues[2].url, f.url("clean wrds.txt"));
+    EXPECT_NE(issues[2].id, fixed.id);
+    // The fixed name left; the selection moved on to the next name the user saw.
+    EXPECT_EQ(f.scanner->selection(), QSet<QUuid>{stillWrong.id});
+}
+
+// Large batches share the checking out among threads; the results must be those of checking one by one.
+TEST(RenameRoad, ALargeBatchIsCheckedAgainAsItWouldBeOneByOne)
+{
+    RenameFixture f;
+    f.spellChecker->addWords({QStringLiteral("holiday")});
+    QList<Issue> issues;
+    QList<RenamePlanItem> plan;
+    for (int i = 0; i < 1200; ++i) {
+        const QString name = QStringLiteral("Holliday %1.txt").arg(i);
+        f.file(name);
+        issues.append(RenameFixture::issueAt(f.url(name), QStringLiteral("Holliday")));
+        // Every third name is fixed, the others keep their misspelling with a number added.
+        plan.append({f.url(name), i % 3 == 0 ? QStringLiteral("Holiday %1.txt").arg(i)
+                                             : QStringLiteral("Holliday %1 b.txt").arg(i)});
+    }
+    f.setIssues(issues);
+
+    ASSERT_EQ(f.scanner->runRenames(title, plan), 1200);
+
+    ASSERT_EQ(f.scanner->issues().size(), 800);
+    qsizetype next = 0;
+    for (int i = 0; i < 1200; ++i) {
+        if (i % 3 == 0)
+            continue;
+        const Issue& issue = f.scanner->issues()[next++];
+        EXPECT_EQ(issue.id, issues[i].id);
+        EXPECT_EQ(issue.url, f.url(QStringLiteral("Holliday %1 b.txt").arg(i)));
+        EXPECT_EQ(std::optional<Issue>(issue), f.scanner->check(issue.url, issue.id));
+    }
+}

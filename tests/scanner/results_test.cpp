@@ -1,0 +1,243 @@
+// The result lists: search, sort, word groups, labels, dates and the Location column.
+#include "scanner_fixture.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// An issue at a path with plain misspellings, each suggesting its word with an "!" after it.
+Issue issueAt(const QString& path, const QStringList& words = {})
+{
+    Issue issue{.url = QUrl::fromLocalFile(path)};
+    for (const QString& word : words)
+        issue.misspellings.append(Misspelling{.word = word, .suggestions = {word + QLatin1Char('!')}});
+    return issue;
+}
+
+QStringList namesOf(const QList<Issue>& issues)
+{
+    QStringList names;
+    for (const Issue& issue : issues)
+        names.append(issue.name());
+    return names;
+}
+
+QStringList namesOf(const QList<ItemRow>& rows)
+{
+    QStringList names;
+    for (const ItemRow& row : rows)
+        names.append(row.name());
+    return names;
+}
+
+QStringList keysOf(const QList<WordGroup>& groups)
+{
+    QStringList keys;
+    for (const WordGroup& group : groups)
+        keys.append(group.key);
+    return keys;
+}
+
+struct ResultsFixture : ScannerFixture
+{
+    std::unique_ptr<Scanner> scanner = makeScanner();
+
+    void setIssues(QList<Issue> issues) { ScannerTestAccess::setIssues(*scanner, std::move(issues)); }
+    void setItems(const QStringList& paths)
+    {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        ScannerTestAccess::setAllItems(*scanner, urls);
+    }
+};
+
+} // namespace
+
+TEST(ResultLists, SearchFiltersEachListByItsOwnHaystack)
+{
+    ResultsFixture f;
+    f.scanner->setIssueSort({}); // keep the order found
+    f.setIssues({
+        issueAt(QStringLiteral("/r/teh notes.txt"), {QStringLiteral("teh")}),
+        issueAt(QStringLiteral("/r/notes.txt"), {QStringLiteral("Teh")}),
+        issueAt(QStringLiteral("/r/Photos/Holiday Fotos.jpg"), {QStringLiteral("Fotos")}),
+        issueAt(u8("/r/Stra\xC3\x9F"
+                   "e Plann.pdf"),
+                {QStringLiteral("Plann")}),
+        issueAt(u8("/r/Cafe\xCC\x81 Menuu.pdf"), {QStringLiteral("Menuu")}), // accent written apart
+    });
+    f.setItems({QStringLiteral("/r/teh notes.txt"), QStringLiteral("/r/Photos/Holiday Fotos.jpg"),
+                QStringLiteral("/r/Photos/a.jpg")});
+
+    struct Case
+    {
+        const char* needle;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"   ",
+         {"teh notes.txt", "notes.txt", "Holiday Fotos.jpg",
+          u8("Stra\xC3\x9F"
+             "e Plann.pdf"),
+          u8("Cafe\xCC\x81 Menuu.pdf")}},
+        {"  teh ", {"teh notes.txt", "notes.txt"}},  // spaces around are trimmed
+        {"TEH", {"teh notes.txt", "notes.txt"}},     // name or flagged word, any case
+        {"txt", {"teh notes.txt", "notes.txt"}},     // the extension is part of the name
+        {"txt teh", {"teh notes.txt", "notes.txt"}}, // from the end of the name into the words
+        {"teh!", {}},                                // suggestions are never searched
+        {"photos", {}},                              // nor the folder
+        {"STRASSE",
+         {u8("Stra\xC3\x9F"
+             "e Plann.pdf")}},                           // full case folding
+        {"caf\xC3\xA9", {u8("Cafe\xCC\x81 Menuu.pdf")}}, // composed needle, decomposed name
+        {"\nteh", {}},                                   // a line break is not trimmed
+    };
+    for (const Case& c : cases) {
+        f.scanner->setSearchText(u8(c.needle));
+        EXPECT_EQ(namesOf(f.scanner->visibleIssues()), c.names) << c.needle;
+    }
+
+    f.scanner->setSearchText(QStringLiteral("TEH"));
+    EXPECT_THAT(keysOf(f.scanner->visibleWordGroups()), ElementsAre("teh"));
+    f.scanner->setSearchText(QStringLiteral("fotos"));
+    EXPECT_THAT(namesOf(f.scanner->visibleItemRows()), ElementsAre("Holiday Fotos.jpg"));
+    f.scanner->setSearchText(QStringLiteral("photos")); // the folder of an item is not searched
+    EXPECT_THAT(f.scanner->visibleItemRows(), IsEmpty());
+
+    // The labels count the whole lists, whatever the search hides.
+    EXPECT_EQ(f.scanner->label(ResultsMode::byName), QStringLiteral("By Name (5)"));
+    EXPECT_EQ(f.scanner->label(ResultsMode::byWord), QStringLiteral("By Word (4)"));
+    EXPECT_EQ(f.scanner->label(ResultsMode::everything), QStringLiteral("All Items (3)"));
+}
+
+TEST(ResultLists, ByNameSortsWithNameOrderBothWays)
+{
+    ResultsFixture f;
+    f.setIssues({issueAt(QStringLiteral("/r/zeta.txt")), issueAt(QStringLiteral("/r/2 apples.txt")),
+                 issueAt(QStringLiteral("/a/Alpha.txt")), issueAt(QStringLiteral("/r/_draft.txt")),
+                 issueAt(QStringLiteral("/b/Alpha.txt"))});
+    // The default: forward NameOrder, symbols, then digits, then letters; equal names keep their order.
+    const QList<Issue> forward = f.scanner->visibleIssues();
+    EXPECT_THAT(namesOf(forward),
+                ElementsAre("_draft.txt", "2 apples.txt", "Alpha.txt", "Alpha.txt", "zeta.txt"));
+    EXPECT_EQ(forward[2].folder(), QStringLiteral("/a"));
+
+    f.scanner->setIssueSort({IssueSortKey{.comparator = NameOrder{Qt::DescendingOrder}}});
+    EXPECT_THAT(namesOf(f.scanner->visibleIssues()),
+                ElementsAre("zeta.txt", "Alpha.txt", "Alpha.txt", "2 apples.txt", "_draft.txt"));
+
+    f.scanner->setIssueSort({});
+    EXPECT_THAT(namesOf(f.scanner->visibleIssues()),
+                ElementsAre("zeta.txt", "2 apples.txt", "Alpha.txt", "_draft.txt", "Alpha.txt"));
+}
+
+TEST(ResultLists, WordGroupsByCountThenScalarOrderOfKeys)
+{
+    ResultsFixture f;
+    const QString eclair = u8("\xC3\xA9"
+                              "clair");
+    const QString fullwidthZ = u8("\xEF\xBD\x9A"); // U+FF5A
+    const QString boldA =
+        u8("\xF0\x9D\x90\x9A"); // U+1D41A: after U+FF5A by scalar value, before it in UTF-16
+    Issue first = issueAt(QStringLiteral("/r/Teh memo.txt"), {QStringLiteral("Teh")});
+    first.misspellings[0].suggestions = {QStringLiteral("The")};
+    f.setIssues({
+        first,
+        issueAt(QStringLiteral("/r/teh notes.txt"), {QStringLiteral("teh"), eclair}),
+        issueAt(QStringLiteral("/r/TEH zebra.txt"), {QStringLiteral("TEH"), QStringLiteral("zebra")}),
+        issueAt(QStringLiteral("/r/b.txt"), {eclair, QStringLiteral("Zebra")}),
+        issueAt(QStringLiteral("/r/c.txt"), {boldA, fullwidthZ}),
+    });
+
+    const QList<WordGroup> groups = f.scanner->wordGroups();
+    EXPECT_THAT(keysOf(groups), ElementsAreArray({QStringLiteral("teh"), QStringLiteral("zebra"), eclair,
+                                                  fullwidthZ, boldA}));
+    // The first spelling and suggestions met stand for the group; its issues keep the list order.
+    EXPECT_EQ(groups[0].word, QStringLiteral("Teh"));
+    EXPECT_EQ(groups[0].suggestions, QStringList{QStringLiteral("The")});
+    EXPECT_THAT(namesOf(groups[0].issues), ElementsAre("Teh memo.txt", "teh notes.txt", "TEH zebra.txt"));
+    EXPECT_EQ(groups[1].word, QStringLiteral("zebra"));
+    EXPECT_EQ(f.scanner->label(ResultsMode::byWord), QStringLiteral("By Word (5)"));
+}
+
+TEST(ResultLists, AllItemsRowsWalkOrderSortsAndCachedDates)
+{
+    ResultsFixture f;
+    const QString dir = f.folder + QStringLiteral("/items");
+    const QString older = testenv::writeFile(dir + QStringLiteral("/b/file10.txt"));
+    const QString newer = testenv::writeFile(dir + QStringLiteral("/a/File2.txt"));
+    const QString missing = dir + QStringLiteral("/c/file1.txt");
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC),
+                                     QFileDevice::FileModificationTime));
+    }
+    f.setItems({older, newer, missing});
+
+    const QList<ItemRow> walk = f.scanner->visibleItemRows();
+    EXPECT_THAT(namesOf(walk), ElementsAre("file10.txt", "File2.txt", "file1.txt"));
+    EXPECT_EQ(walk[0].modified, QDateTime(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(walk[2].modified, distantPast());
+
+    struct Case
+    {
+        ItemSortKey key;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {{ItemSortKey::Column::name, Qt::AscendingOrder}, {"file1.txt", "File2.txt", "file10.txt"}},
+        {{ItemSortKey::Column::name, Qt::DescendingOrder}, {"file10.txt", "File2.txt", "file1.txt"}},
+        {{ItemSortKey::Column::modified, Qt::AscendingOrder}, {"file1.txt", "file10.txt", "File2.txt"}},
+        {{ItemSortKey::Column::folder, Qt::DescendingOrder}, {"file1.txt", "file10.txt", "File2.txt"}},
+    };
+    for (const Case& c : cases) {
+        f.scanner->setItemSort({c.key});
+        EXPECT_EQ(namesOf(f.scanner->visibleItemRows()), c.names) << int(c.key.column);
+    }
+
+    // A date is read once after a scan: later reads take it from the cache.
+    ASSERT_TRUE(QFile::remove(older));
+    f.scanner->setItemSort({});
+    EXPECT_EQ(f.scanner->visibleItemRows()[0].modified, walk[0].modified);
+}
+
+TEST(ResultLists, DateTexts)
+{
+    EXPECT_EQ(Scanner::dateText(distantPast()), QStringLiteral("—"));
+    EXPECT_EQ(Scanner::fullDateText(distantPast()), QStringLiteral("Unknown"));
+    const QDateTime date(QDate(2024, 3, 7), QTime(15, 4, 5), Qt::UTC);
+    const QString shortText = Scanner::dateText(date);
+    const QString longText = Scanner::fullDateText(date);
+    EXPECT_TRUE(shortText.contains(QStringLiteral("2024"))) << shortText.toStdString();
+    EXPECT_TRUE(longText.contains(QStringLiteral("2024"))) << longText.toStdString();
+    EXPECT_GT(longText.size(), shortText.size());
+}
+
+TEST(ResultLists, RelativeFolder)
+{
+    ResultsFixture f;
+    const auto relative = [&](const char* path) {
+        return f.scanner->relativeFolder(QUrl::fromLocalFile(u8(path))).toStdString();
+    };
+    EXPECT_EQ(relative("/x/Photos/a.jpg"), "/x/Photos"); // no root
+    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(QStringLiteral("/x/Photos")));
+    EXPECT_EQ(relative("/x/Photos/a.jpg"), "(top level)");
+    EXPECT_EQ(relative("/x/Photos/2021/May/x.jpg"), "2021/May");
+    EXPECT_EQ(relative("/x/Photos 2/a.jpg"), "/x/Photos 2"); // a sibling is not inside
+    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(QStringLiteral("/")));
+    EXPECT_EQ(relative("/a.jpg"), "(top level)");
+    EXPECT_EQ(relative("/x/y/a.jpg"), "x/y");
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Driving real scans in tests: turning the event loop and the fake clock until something has happened,
+// and a file system that can hold the walk at one folder, so that a test acts while a scan is half done.
+
+#include "platform/fakes/fake_clock.h"
+#include "platform/filesystem.h"
+#include "scanner/scanner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace scandriver {
+
+// Turns the event loop, moving the fake clock on a little each time, until `done` holds or ten seconds of
+// real time have passed. Whether it held.
+inline bool pumpUntil(platform::FakeClock& clock, const std::function<bool()>& done)
+{
+    QElapsedTimer watch;
+    watch.start();
+    while (!done()) {
+        if (watch.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock.advance(5);
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+inline bool finishScan(Scanner& scanner, platform::FakeClock& clock)
+{
+    return pumpUntil(clock, [&] { return !scanner.isScanning(); });
+}
+
+// The real file system, except that listing one folder waits until the test opens the gate.
+class GatedFileSystem : public platform::PosixFileSystem
+{
+public:
+    explicit GatedFileSystem(QString gatedFolder) : gated_(std::move(gatedFolder)) {}
+
+    platform::FolderListing listFolder(const QString& path) const override
+    {
+        if (path == gated_) {
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            opened_.wait(lock, [this] { return open_; });
+        }
+        return PosixFileSystem::listFolder(path);
+    }
+    bool reached() const
+    {
+        std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    ~GatedFileSystem() override { open(); }
+
+private:
+    QString gated_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    mutable bool reached_ = false;
+    bool open_ = false;
+};
+
+} // namespace scandriver

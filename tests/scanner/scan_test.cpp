@@ -1,0 +1,447 @@
+// The scan: what the walk visits, counts, checks and lists, the summary, Stop, supersession, the two
+// delayed sheets and the rescan rule. Real folders, the fake spell checker and the fake clock.
+#include "scan_driver.h"
+#include "scanner_fixture.h"
+
+#include "platform/fakes/fake_filesystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Every word of the fixtures is spelled right but "teh".
+const QStringList knownWords{
+    "notes", "leaf", "deep", "sub", "empty", "locked", "odd", "photos", "clutter", "project", "src", "inner",
+    "hidden", "stuff", "build", "cache", "contents", "secret", "bad", "plain", "config", "trip", "store", "too",
+};
+
+// Turns the event loop without moving the clock, until `done` holds (or ten seconds have passed).
+bool pump(const std::function<bool()>& done)
+{
+    QElapsedTimer watch;
+    watch.start();
+    while (!done()) {
+        if (watch.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QStringList relativePaths(const QList<QUrl>& urls, const QString& root)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths.append(filePath(url).mid(root.size() + 1));
+    return paths;
+}
+
+QStringList issuePaths(const QList<Issue>& issues, const QString& root)
+{
+    QList<QUrl> urls;
+    for (const Issue& issue : issues)
+        urls.append(issue.url);
+    return relativePaths(urls, root);
+}
+
+struct ScanFixture : ScannerFixture
+{
+    QString root = folder + QStringLiteral("/root");
+
+    ScanFixture()
+    {
+        QDir().mkpath(root);
+        spellChecker->addWords(knownWords);
+        spellChecker->setGuesses(QStringLiteral("teh"), {QStringLiteral("the")});
+    }
+
+    QString file(const QString& relative) { return testenv::writeFile(root + QLatin1Char('/') + relative); }
+    QString dir(const QString& relative)
+    {
+        QDir().mkpath(root + QLatin1Char('/') + relative);
+        return root + QLatin1Char('/') + relative;
+    }
+
+    std::unique_ptr<Scanner> scannerOn(std::shared_ptr<platform::FileSystem> disk)
+    {
+        ScannerServices s = services();
+        s.fileSystem = std::move(disk);
+        auto scanner = std::make_unique<Scanner>(std::move(s));
+        ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(root));
+        return scanner;
+    }
+    std::unique_ptr<Scanner> scannerOnDisk() { return scannerOn(fileSystem); }
+};
+
+// Opens the gate when it goes out of scope, so that the scanner (destroyed after it) can join its threads.
+struct GateOpener
+{
+    std::shared_ptr<scandriver::GatedFileSystem> gate;
+    ~GateOpener() { gate->open(); }
+};
+
+// --- the walk -------------------------------------------------------------------------------------------
+
+struct WalkCase
+{
+    const char* label;
+    std::function<void(Scanner&)> setUp;
+    QStringList allItems;
+    QStringList issues;
+    QStringList emptyFolders;
+    qsizetype scanned; // folders are counted under every filter
+};
+
+class WalkCases : public ::testing::TestWithParam<WalkCase>
+{
+};
+
+TEST_P(WalkCases, CountsChecksAndListsWhatTheSettingsSay)
+{
+    const WalkCase& c = GetParam();
+    ScanFixture f;
+    f.file(QStringLiteral(".hidden.txt"));
+    f.file(QStringLiteral(".stuff/inner.txt"));
+    f.file(QStringLiteral("Build/plain.txt"));
+    f.file(QStringLiteral("cache/plain.txt"));
+    f.file(QStringLiteral("Deep/Sub/teh leaf.txt"));
+    f.dir(QStringLiteral("Empty"));
+    f.file(QStringLiteral("Clutter/.DS_Store"));
+    f.file(QStringLiteral("Locked/secret.txt"));
+    f.file(QStringLiteral("Notes teh.txt"));
+    f.dir(QStringLiteral("Odd"));
+    const QByteArray undecodable = QFile::encodeName(f.root) + "/Odd/teh bad\xff.txt";
+    const int fd = ::open(undecodable.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    f.file(QStringLiteral("Photos.app/Contents/teh.txt"));
+    f.file(QStringLiteral("Project/.git/config"));
+    f.file(QStringLiteral("Project/src.txt"));
+
+    // The folder that cannot be read (tests may run as root, who reads everything).
+    auto disk = std::make_shared<platform::FakeFileSystem>();
+    disk->failOperation(platform::FakeFileSystem::Operation::ListFolder, f.root + QStringLiteral("/Locked"), EACCES);
+    auto scanner = f.scannerOn(disk);
+    scanner->setSkipFolderNames(QStringLiteral(" Cache, ,build ,,"));
+    if (c.setUp)
+        c.setUp(*scanner);
+
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+
+    EXPECT_THAT(relativePaths(scanner->allItems(), f.root), ElementsAreArray(c.allItems));
+    EXPECT_THAT(issuePaths(scanner->issues(), f.root), ElementsAreArray(c.issues));
+    EXPECT_THAT(relativePaths(scanner->emptyFolders(), f.root), ElementsAreArray(c.emptyFolders));
+    EXPECT_EQ(scanner->scanned(), c.scanned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, WalkCases,
+    ::testing::Values(
+        WalkCase{"defaults",
+                 {},
+                 {"Clutter", "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked", "Notes teh.txt", "Odd",
+                  "Photos.app"},
+                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                 {"Clutter", "Empty"},
+                 9},
+        WalkCase{"hidden items",
+                 [](Scanner& s) { s.setIncludeHidden(true); },
+                 {".hidden.txt", ".stuff", ".stuff/inner.txt", "Clutter", "Clutter/.DS_Store", "Deep", "Deep/Sub",
+                  "Deep/Sub/teh leaf.txt", "Empty", "Locked", "Notes teh.txt", "Odd", "Photos.app"},
+                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                 {"Clutter", "Empty"},
+                 13},
+        WalkCase{"not recursive",
+                 [](Scanner& s) { s.setRecursive(false); },
+                 {"Clutter", "Deep", "Empty", "Locked", "Notes teh.txt", "Odd", "Photos.app"},
+                 {"Notes teh.txt"},
+                 {"Clutter", "Empty"},
+                 7},
+        WalkCase{"protected folders walked",
+                 [](Scanner& s) { s.setSkipProtected(false); },
+                 {"Clutter", "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked", "Notes teh.txt", "Odd",
+                  "Photos.app", "Project", "Project/src.txt"},
+                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                 {"Clutter", "Empty"},
+                 11},
+        WalkCase{"files only",
+                 [](Scanner& s) { s.setItemFilter(ItemFilter::files); },
+                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt", "Photos.app"},
+                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                 {"Clutter", "Empty"},
+                 9}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) {
+        return QString::fromUtf8(info.param.label).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
+    });
+
+// --- start, summary and failure ---------------------------------------------------------------------------
+
+TEST(Scan, SummaryTexts)
+{
+    ScanFixture f;
+    auto scanner = f.scannerOnDisk();
+    const auto scanned = [&](const std::optional<QString>& note = std::nullopt) {
+        scanner->scan(note);
+        EXPECT_EQ(scanner->status(), QStringLiteral("Scanning…"));
+        EXPECT_TRUE(pump([&] { return !scanner->isScanning(); }));
+        return scanner->status();
+    };
+
+    EXPECT_EQ(scanned(), QStringLiteral("Done. 0 items checked · 0 names to look at."));
+    f.file(QStringLiteral("teh.txt"));
+    EXPECT_EQ(scanned(), QStringLiteral("Done. 1 items checked · 1 name to look at."));
+    f.file(QStringLiteral("Teh trip.txt"));
+    f.dir(QStringLiteral("Empty"));
+    f.dir(QStringLiteral("Empty too"));
+    EXPECT_EQ(scanned(), QStringLiteral("Done. 4 items checked · 2 names to look at · 2 empty folders."));
+
+    scanner->setSpellLanguage(SpellLanguage::french); // rescans
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    QDir(f.root + QStringLiteral("/Empty too")).removeRecursively();
+    EXPECT_EQ(scanned(QStringLiteral("Undid “Rename”.")),
+              QStringLiteral("Done. 3 items checked · 2 names to look at · 1 empty folder (checked in French).  "
+                             "Undid “Rename”."));
+    // The note belongs to that scan only.
+    EXPECT_EQ(scanned(), QStringLiteral("Done. 3 items checked · 2 names to look at · 1 empty folder (checked in French)."));
+}
+
+TEST(Scan, StartClearsTheResultsAndKeepsOnlyMarksInsideTheFolderThatStillExist)
+{
+    ScanFixture f;
+    const QString kept = f.file(QStringLiteral("Sub/teh.txt"));
+    const QString gone = f.root + QStringLiteral("/gone.txt");
+    const QString outside = testenv::writeFile(f.folder + QStringLiteral("/elsewhere.txt"));
+    const QString sibling = testenv::writeFile(f.folder + QStringLiteral("/root2/x.txt"));
+    auto scanner = f.scannerOnDisk();
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    ASSERT_EQ(scanner->issues().size(), 1);
+    scanner->setSelection({scanner->issues().first().id});
+    scanner->setMarkedForTrash({kept, gone, outside, sibling});
+    scanner->setShowHome(true);
+
+    scanner->scan();
+
+    EXPECT_THAT(scanner->issues(), IsEmpty());
+    EXPECT_THAT(scanner->allItems(), IsEmpty());
+    EXPECT_EQ(scanner->scanned(), 0);
+    EXPECT_THAT(scanner->selection(), IsEmpty());
+    EXPECT_FALSE(scanner->showHome());
+    EXPECT_FALSE(scanner->lastScanDate());
+    EXPECT_EQ(scanner->markedForTrash(), QSet<QString>{kept});
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    EXPECT_EQ(scanner->lastScanDate(), f.clock->now());
+}
+
+TEST(Scan, ProtectedRootIsRefusedAndNothingElseChanges)
+{
+    ScanFixture f;
+    f.file(QStringLiteral("teh.txt"));
+    auto scanner = f.scannerOnDisk();
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(QStringLiteral("/etc")));
+
+    scanner->scan();
+
+    EXPECT_EQ(scanner->status(), QStringLiteral("That is a protected system location, so it won't be scanned. "
+                                                "Choose another folder, or turn off “Skip protected folders” in "
+                                                "Settings."));
+    EXPECT_FALSE(scanner->isScanning());
+    EXPECT_EQ(scanner->issues().size(), 1);
+}
+
+TEST(Scan, FolderThatCannotBeOpened)
+{
+    ScanFixture f;
+    auto scanner = f.scannerOnDisk();
+    ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(f.root + QStringLiteral("/missing")));
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    EXPECT_EQ(scanner->status(), QStringLiteral("Couldn't open that folder."));
+    EXPECT_FALSE(scanner->lastScanDate());
+    f.clock->advance(1000);
+    EXPECT_FALSE(scanner->showScanWindow());
+}
+
+// --- stop and supersession --------------------------------------------------------------------------------
+
+TEST(Scan, StopKeepsWhatWasFoundAndSaysStopped)
+{
+    ScanFixture f;
+    f.file(QStringLiteral("a teh.txt"));
+    f.file(QStringLiteral("b teh.txt"));
+    f.file(QStringLiteral("z/teh c.txt"));
+    f.dir(QStringLiteral("z/Empty"));
+    auto gate = std::make_shared<scandriver::GatedFileSystem>(f.root + QStringLiteral("/z"));
+    auto scanner = f.scannerOn(gate);
+    const GateOpener opener{gate};
+
+    scanner->scan();
+    // The walk waits at z, after handing on a, b and z itself; their results arrive while it waits.
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return scanner->scanned() == 3; }));
+    EXPECT_TRUE(scanner->isScanning());
+    EXPECT_EQ(scanner->issues().size(), 2);
+
+    scanner->stop();
+    EXPECT_FALSE(scanner->showScanWindow());
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+
+    EXPECT_EQ(scanner->status(), QStringLiteral("Stopped. 3 items checked · 2 names to look at."));
+    EXPECT_THAT(relativePaths(scanner->allItems(), f.root), ElementsAre("a teh.txt", "b teh.txt", "z"));
+    EXPECT_THAT(issuePaths(scanner->issues(), f.root), ElementsAre("a teh.txt", "b teh.txt"));
+    EXPECT_TRUE(scanner->lastScanDate());
+    EXPECT_THAT(scanner->emptyFolders(), IsEmpty());
+    gate->open();
+    f.clock->advance(1000);
+    EXPECT_FALSE(scanner->showEmptyFolders());
+    EXPECT_EQ(scanner->issues().size(), 2);
+}
+
+TEST(Scan, NewerScanLeavesNoTraceOfTheOlder)
+{
+    ScanFixture f;
+    f.file(QStringLiteral("a teh.txt"));
+    f.file(QStringLiteral("z/teh c.txt"));
+    const QString other = f.folder + QStringLiteral("/other");
+    testenv::writeFile(other + QStringLiteral("/notes.txt"));
+    auto gate = std::make_shared<scandriver::GatedFileSystem>(f.root + QStringLiteral("/z"));
+    auto scanner = f.scannerOn(gate);
+    const GateOpener opener{gate};
+    scanner->scan();
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return scanner->issues().size() == 1; }));
+
+    ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(other));
+    scanner->scan();
+    EXPECT_THAT(scanner->issues(), IsEmpty());
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    const QString summary = QStringLiteral("Done. 1 items checked · 0 names to look at.");
+    EXPECT_EQ(scanner->status(), summary);
+
+    // The older walk goes on once its folder can be read, and changes nothing.
+    gate->open();
+    for (int i = 0; i < 40; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        f.clock->advance(5);
+    }
+    EXPECT_EQ(scanner->status(), summary);
+    EXPECT_THAT(scanner->issues(), IsEmpty());
+    EXPECT_THAT(relativePaths(scanner->allItems(), other), ElementsAre("notes.txt"));
+    EXPECT_EQ(scanner->scanned(), 1);
+}
+
+// --- the two delayed sheets -------------------------------------------------------------------------------
+
+TEST(Scan, ScanningSheetOnlyForScansLongerThanFourTenthsOfASecond)
+{
+    ScanFixture f;
+    f.file(QStringLiteral("a teh.txt"));
+    auto scanner = f.scannerOnDisk();
+    int raised = 0;
+    QObject::connect(scanner.get(), &Scanner::showScanWindowChanged, [&] { raised += scanner->showScanWindow(); });
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    f.clock->advance(1000);
+    EXPECT_EQ(raised, 0);
+
+    f.file(QStringLiteral("z/b.txt"));
+    auto gate = std::make_shared<scandriver::GatedFileSystem>(f.root + QStringLiteral("/z"));
+    auto slow = f.scannerOn(gate);
+    const GateOpener opener{gate};
+    slow->scan();
+    f.clock->advance(399);
+    EXPECT_FALSE(slow->showScanWindow());
+    f.clock->advance(1);
+    EXPECT_TRUE(slow->showScanWindow());
+    slow->stop();
+    EXPECT_FALSE(slow->showScanWindow());
+}
+
+TEST(Scan, EmptyFoldersSheetHalfASecondAfterAScanThatFoundSome)
+{
+    ScanFixture f;
+    f.dir(QStringLiteral("Empty"));
+    auto gate = std::make_shared<scandriver::GatedFileSystem>(f.root + QStringLiteral("/z"));
+    auto scanner = f.scannerOn(gate);
+    const GateOpener opener{gate};
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    EXPECT_EQ(scanner->emptyFolderChoice(), QSet<QString>{f.root + QStringLiteral("/Empty")});
+    f.clock->advance(499);
+    EXPECT_FALSE(scanner->showEmptyFolders());
+    f.clock->advance(1);
+    EXPECT_TRUE(scanner->showEmptyFolders());
+
+    // A scan that is still running when the half second is up keeps the sheet closed.
+    scanner->setShowEmptyFolders(false);
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    f.dir(QStringLiteral("z"));
+    scanner->scan();
+    f.clock->advance(600);
+    EXPECT_TRUE(scanner->isScanning());
+    EXPECT_FALSE(scanner->showEmptyFolders());
+
+    // Nor is it shown when the setting is off.
+    gate->open();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    scanner->setFindEmptyFolders(false);
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    f.clock->advance(600);
+    EXPECT_FALSE(scanner->showEmptyFolders());
+    EXPECT_THAT(scanner->emptyFolders(), IsEmpty());
+}
+
+// --- the rescan rule --------------------------------------------------------------------------------------
+
+TEST(Scan, CheckingOptionsRescanOnlyWhenThereIsSomethingToRescan)
+{
+    ScanFixture f;
+    f.file(QStringLiteral("teh.txt"));
+    auto scanner = f.makeScanner();
+    int scans = 0;
+    QObject::connect(scanner.get(), &Scanner::statusChanged, [&] {
+        scans += scanner->status() == QStringLiteral("Scanning…");
+    });
+
+    scanner->setMinLength(3); // no folder open
+    ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(f.root));
+    scanner->setRecursive(false); // a folder, but nothing checked yet
+    EXPECT_EQ(scans, 0);
+    EXPECT_EQ(f.defaults->storedValue(SettingKey::recursive).toFlag(), false);
+
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    scanner->setFindEmptyFolders(false);
+    scanner->setSkipProtected(true);
+    scanner->setSkipFolderNames(QStringLiteral("build"));
+    EXPECT_EQ(scans, 1);
+
+    scanner->setRecursive(false); // the same value: still a rescan
+    EXPECT_EQ(scans, 2);
+    scanner->setIncludeHidden(true); // during a scan: started afresh
+    EXPECT_EQ(scans, 3);
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    EXPECT_EQ(scanner->status(), QStringLiteral("Done. 1 items checked · 1 name to look at."));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Name cells: the name exactly as typed with its misspelled words highlighted, the badges and tooltips,
+// the deletion mark shared by every cell and tick box of an item.
+#include "model/text.h"
+#include "scanner/scanner_fixture.h"
+#include "ui/common/plain_text.h"
+#include "ui/main/bynametable.h"
+#include "ui/main/namelabel.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QTextDocument>
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using ::testing::ElementsAre;
+
+namespace {
+
+QString joined(const QList<NameTools::NameRun>& runs)
+{
+    QString text;
+    for (const NameTools::NameRun& run : runs)
+        text += run.text;
+    return text;
+}
+
+QStringList highlightedParts(const QList<NameTools::NameRun>& runs)
+{
+    QStringList parts;
+    for (const NameTools::NameRun& run : runs) {
+        if (run.highlighted)
+            parts << run.text;
+    }
+    return parts;
+}
+
+// How Qt reads a tooltip text: as rich text when it looks like it.
+QString asQtShowsIt(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
+
+NameCell cellFor(const QString& path, QStringList words = {}, QList<CleanupKind> cleanups = {},
+                 bool marked = false)
+{
+    return NameCell{QUrl::fromLocalFile(path), false, std::move(words), std::move(cleanups), marked};
+}
+
+const QFont& font()
+{
+    static const QFont font = QApplication::font();
+    return font;
+}
+
+} // namespace
+
+TEST(NameLabel, MarkupAndAmpersandsInANameShowAsTyped)
+{
+    ScannerFixture f;
+    // A name cannot hold "/", so "<b>&x</b>" is the folder's path here and the name has markup of its own.
+    const QString folder = f.folder + QStringLiteral("/<b>&x</b>");
+    const QString path = folder + QStringLiteral("/<b>&x<i> & Wrod.txt");
+    testenv::writeFile(path);
+    std::unique_ptr<Scanner> scanner = f.makeScanner();
+
+    // Painted from plain runs, highlighted or not.
+    for (const QStringList& words : {QStringList{}, QStringList{QStringLiteral("Wrod")}}) {
+        const NameCell cell = cellFor(path, words);
+        EXPECT_EQ(joined(NameCellPainter::displayedRuns(cell, font(), 10000)),
+                  QStringLiteral("<b>&x<i> & Wrod.txt"));
+        EXPECT_EQ(asQtShowsIt(PlainText::toolTip(NameCellPainter::toolTip(cell))),
+                  QStringLiteral("<b>&x<i> & Wrod.txt\n\nIn: ") + folder +
+                      (words.isEmpty() ? QString() : QStringLiteral("\n\nPossible misspellings: Wrod")));
+    }
+
+    // What the By Name table gives the view, the screen reader and keyboard search.
+    ScannerTestAccess::setIssues(*scanner,
+                                 {Issue{.url = QUrl::fromLocalFile(path),
+                                        .misspellings = {Misspelling{.word = QStringLiteral("Wrod")}}}});
+    ByNameTable table(*scanner);
+    table.flush();
+    const QModelIndex name = table.model()->index(0, ByNameModel::nameColumn);
+    EXPECT_EQ(name.data(Qt::DisplayRole).toString(), QStringLiteral("<b>&x<i> & Wrod.txt"));
+    EXPECT_EQ(asQtShowsIt(name.data(Qt::ToolTipRole).toString()),
+              QStringLiteral("<b>&x<i> & Wrod.txt\n\nIn: ") + folder +
+                  QStringLiteral("\n\nPossible misspellings: Wrod"));
+    EXPECT_EQ(table.model()->index(0, ByNameModel::deleteColumn).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Mark <b>&x<i> & Wrod.txt for deletion"));
+
+    NameLabel label(*scanner, QUrl::fromLocalFile(path), false);
+    EXPECT_EQ(label.accessibleName(), QStringLiteral("<b>&x<i> & Wrod.txt"));
+}
+
+TEST(NameLabel, HighlightsTheWordsAndShowsOneBadgePerCleanupUntilTheItemIsMarked)
+{
+    const QString path = QStringLiteral("/data/Summer  Fotos-Trip Recieve.txt");
+    const QStringList words{QStringLiteral("Fotos"), QStringLiteral("Recieve")};
+    const QList<CleanupKind> both{CleanupKind::spaces, CleanupKind::dashes};
+
+    const NameCell plain = cellFor(path, words, both);
+    EXPECT_THAT(highlightedParts(NameCellPainter::displayedRuns(plain, font(), 10000)),
+                ElementsAre("Fotos", "Recieve"));
+    EXPECT_EQ(NameCellPainter::toolTip(plain),
+              QStringLiteral(
+                  "Summer  Fotos-Trip Recieve.txt\n\nIn: /data\n\nPossible misspellings: Fotos, Recieve"));
+
+    // Each badge answers with its own title; the rest of the cell with the row's help text.
+    const QRect rect(0, 0, 2000, 24);
+    const NameCellPainter::Geometry geometry = NameCellPainter::geometry(plain, rect, font());
+    ASSERT_EQ(geometry.badges.size(), 2);
+    EXPECT_GT(geometry.badges[0].left(), geometry.name.right());
+    EXPECT_EQ(NameCellPainter::badgeAt(plain, rect, font(), geometry.badges[0].center()),
+              CleanupKind::spaces);
+    EXPECT_EQ(NameCellPainter::badgeAt(plain, rect, font(), geometry.badges[1].center()),
+              CleanupKind::dashes);
+    EXPECT_EQ(NameCellPainter::badgeAt(plain, rect, font(), geometry.name.center()), std::nullopt);
+    EXPECT_EQ(CleanupKind(CleanupKind::spaces).title(), QStringLiteral("Extra spaces"));
+
+    // Marked: no highlighting, and the mark comes before the misspellings.
+    const NameCell marked = cellFor(path, words, both, true);
+    EXPECT_THAT(highlightedParts(NameCellPainter::displayedRuns(marked, font(), 10000)),
+                ::testing::IsEmpty());
+    EXPECT_EQ(NameCellPainter::toolTip(marked),
+              QStringLiteral("Summer  Fotos-Trip Recieve.txt\n\nIn: /data\n\nMarked for deletion\n\n"
+                             "Possible misspellings: Fotos, Recieve"));
+}
+
+TEST(NameLabel, ANameTooLongIsShortenedInTheMiddleOnWholeCharacters)
+{
+    // Accents written apart, an emoji with a modifier, a highlighted word at each end.
+    const QString name =
+        QStringLiteral("Fotos cafe\u0301 \U0001F44D\U0001F3FD long long long long long name Recieve.txt");
+    const NameCell cell =
+        cellFor(QStringLiteral("/d/") + name, {QStringLiteral("Fotos"), QStringLiteral("Recieve")});
+    const int natural = NameCellPainter::sizeHint(cell, font()).width();
+
+    for (const int width : {natural / 2, natural / 4, 40}) {
+        const QList<NameTools::NameRun> runs = NameCellPainter::displayedRuns(cell, font(), width);
+        const QString shown = joined(runs);
+        const qsizetype cut = shown.indexOf(QStringLiteral("…"));
+        ASSERT_GE(cut, 0) << width;
+        const QString head = shown.left(cut);
+        const QString tail = shown.mid(cut + 1);
+        EXPECT_TRUE(name.startsWith(head) && name.endsWith(tail)) << shown.toStdString();
+        EXPECT_LT(head.size() + tail.size(), name.size());
+        // No character is cut apart: both pieces end and begin at character boundaries of the name.
+        const QList<qsizetype> bounds = Text::characterBoundaries(name);
+        EXPECT_TRUE(bounds.contains(head.size()) && bounds.contains(name.size() - tail.size()))
+            << shown.toStdString();
+        // The highlighting stays on what is left of the words.
+        QFontMetricsF regular(font());
+        QFont boldFont = font();
+        boldFont.setBold(true);
+        QFontMetricsF bold(boldFont);
+        double drawn = 0;
+        for (const NameTools::NameRun& run : runs)
+            drawn += (run.highlighted ? bold : regular).horizontalAdvance(run.text);
+        EXPECT_LE(drawn, width + 1);
+        if (head.startsWith(QStringLiteral("F"))) {
+            EXPECT_TRUE(runs.first().highlighted);
+        }
+    }
+}
+
+TEST(NameLabel, ATickAnywhereShowsInEveryCellAndBoxOfTheItem)
+{
+    ScannerFixture f;
+    const QString path = testenv::writeFile(f.folder + QStringLiteral("/Fotos.jpg"));
+    const QUrl url = QUrl::fromLocalFile(path);
+    std::unique_ptr<Scanner> scanner = f.makeScanner();
+    ScannerTestAccess::setIssues(
+        *scanner, {Issue{.url = url, .misspellings = {Misspelling{.word = QStringLiteral("Fotos")}}}});
+
+    TrashMark box(*scanner, url);
+    TrashMark otherBox(*scanner, url);
+    NameLabel label(*scanner, url, false, {QStringLiteral("Fotos")});
+    ByNameTable table(*scanner);
+    table.flush();
+    const QModelIndex tick = table.model()->index(0, ByNameModel::deleteColumn);
+    EXPECT_EQ(box.accessibleName(), QStringLiteral("Mark Fotos.jpg for deletion"));
+
+    box.click();
+    EXPECT_THAT(scanner->markedForTrash(), ElementsAre(path));
+    EXPECT_TRUE(otherBox.isChecked());
+    EXPECT_TRUE(label.cell().marked);
+    EXPECT_EQ(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // Unticked in the table: every box and label follows.
+    table.model()->setData(tick, Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_TRUE(scanner->markedForTrash().isEmpty());
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_FALSE(otherBox.isChecked());
+    EXPECT_FALSE(label.cell().marked);
+}
