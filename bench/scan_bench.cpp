@@ -144,10 +144,11 @@ int runScanBench(const QStringList& arguments)
     if (!wordsOut.isEmpty() && !writeWords(wordsOut, scanner.issues()))
         return fail("cannot write the words file");
 
-    std::printf("scan items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld max_stall_ms=%lld peak_rss_mb=%.0f\n",
-                static_cast<long long>(scanner.scanned()), static_cast<long long>(scanner.issues().size()),
-                double(seconds) / 1e9, static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
-                bench::peakResidentMegabytes());
+    std::printf(
+        "scan items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld max_stall_ms=%lld peak_rss_mb=%.0f\n",
+        static_cast<long long>(scanner.scanned()), static_cast<long long>(scanner.issues().size()),
+        double(seconds) / 1e9, static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
+        bench::peakResidentMegabytes());
     return 0;
 }
 

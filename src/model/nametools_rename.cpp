@@ -15,7 +15,7 @@ namespace {
 
 QString caseFolded(const QString& text)
 {
-    icu::UnicodeString s(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    icu::UnicodeString s(reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(text.constData())), int32_t(text.size()));
     s.foldCase(U_FOLD_CASE_DEFAULT);
     return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
 }

@@ -15,7 +15,7 @@ namespace {
 // A read-only ICU view of Qt's UTF-16 buffer: no copy.
 icu::UnicodeString alias(QStringView text)
 {
-    return icu::UnicodeString(false, text.utf16(), int32_t(text.size()));
+    return icu::UnicodeString(false, reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
 }
 
 QString toQString(const icu::UnicodeString& text)
@@ -238,19 +238,19 @@ bool isLowerCaseLetter(QStringView character)
 // The root locale: no Turkish dotless i, no Lithuanian dots, whatever the user's language.
 QString upper(QStringView text)
 {
-    icu::UnicodeString s(text.utf16(), int32_t(text.size()));
+    icu::UnicodeString s(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
     return toQString(s.toUpper(icu::Locale::getRoot()));
 }
 
 QString lower(QStringView text)
 {
-    icu::UnicodeString s(text.utf16(), int32_t(text.size()));
+    icu::UnicodeString s(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
     return toQString(s.toLower(icu::Locale::getRoot()));
 }
 
 QString titleWord(QStringView word)
 {
-    icu::UnicodeString s(word.utf16(), int32_t(word.size()));
+    icu::UnicodeString s(reinterpret_cast<const char16_t*>(word.constData()), int32_t(word.size()));
     // The whole text is one segment, and its very first character is the one title-cased.
     s.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT);
     return toQString(s);

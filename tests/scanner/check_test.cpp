@@ -25,13 +25,14 @@ const std::optional<QString> noReason;
 
 Misspelling flagged(const char* word, QStringList suggestions, std::optional<QString> reason = std::nullopt)
 {
-    return Misspelling{.word = QString::fromUtf8(word), .suggestions = std::move(suggestions), .reason = reason};
+    return Misspelling{
+        .word = QString::fromUtf8(word), .suggestions = std::move(suggestions), .reason = reason};
 }
 
 struct CheckCase
 {
     const char* label;
-    const char* name; // a file in the test folder
+    const char* name;  // a file in the test folder
     QStringList words; // spelled right
     QList<std::pair<QString, QStringList>> guesses;
     std::function<void(Scanner&)> setUp;
@@ -53,7 +54,8 @@ TEST_P(NameCheckCases, ReportsTheFlaggedWordsWithTheirSuggestions)
     scanner->setSuggestSpacedDashes(false);
     if (c.setUp)
         c.setUp(*scanner);
-    const QUrl url = QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + QString::fromUtf8(c.name)));
+    const QUrl url =
+        QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + QString::fromUtf8(c.name)));
 
     const std::optional<Issue> issue = scanner->check(url, QUuid::createUuid());
 
@@ -68,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     Words, NameCheckCases,
     ::testing::Values(
         // Run-together words: the split texts come first, with the reason, unless a guess is close.
-        CheckCase{"thecatsat", "thecatsat.txt", {"the", "cat", "sat"}, {{"thecatsat", {"thereat"}}}, {},
+        CheckCase{"thecatsat",
+                  "thecatsat.txt",
+                  {"the", "cat", "sat"},
+                  {{"thecatsat", {"thereat"}}},
+                  {},
                   {flagged("thecatsat", {"the cat sat", "The Cat Sat", "thereat"}, FlagReason::spaces)}},
         CheckCase{"summerholiday",
                   "summerholiday.txt",
@@ -83,33 +89,73 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"wonderfull", {"wonderful", "wonder full"}}},
                   {},
                   {flagged("wonderfull", {"wonderful", "wonder full", "Wonder Full"})}},
-        CheckCase{"short word without guesses is split", "catsat.txt", {"cat", "sat"}, {}, {},
+        CheckCase{"short word without guesses is split",
+                  "catsat.txt",
+                  {"cat", "sat"},
+                  {},
+                  {},
                   {flagged("catsat", {"cat sat", "Cat Sat"}, FlagReason::spaces)}},
-        CheckCase{"short word with guesses is never split", "catsat.txt", {"cat", "sat"},
-                  {{"catsat", {"cast"}}}, {}, {flagged("catsat", {"cast"})}},
+        CheckCase{"short word with guesses is never split",
+                  "catsat.txt",
+                  {"cat", "sat"},
+                  {{"catsat", {"cast"}}},
+                  {},
+                  {flagged("catsat", {"cast"})}},
         // Capitals inside a word that is spelled right.
-        CheckCase{"DeskTop", "DeskTop.txt", {"desktop"}, {}, {},
+        CheckCase{"DeskTop",
+                  "DeskTop.txt",
+                  {"desktop"},
+                  {},
+                  {},
                   {flagged("DeskTop", {"Desktop"}, FlagReason::capitals)}},
-        CheckCase{"misspelled chunk is checked word by word", "FooBaz.txt", {"foo"}, {{"Baz", {"Bar"}}}, {},
+        CheckCase{"misspelled chunk is checked word by word",
+                  "FooBaz.txt",
+                  {"foo"},
+                  {{"Baz", {"Bar"}}},
+                  {},
                   {flagged("Baz", {"Bar"})}},
         CheckCase{"known mixed case", "iPhone.txt", {}, {}, {}, {}},
-        CheckCase{"odd capitals off", "DeskTop.txt", {"desktop", "desk", "top"}, {},
-                  [](Scanner& s) { s.setCheckOddCapitals(false); }, {}},
+        CheckCase{"odd capitals off",
+                  "DeskTop.txt",
+                  {"desktop", "desk", "top"},
+                  {},
+                  [](Scanner& s) { s.setCheckOddCapitals(false); },
+                  {}},
         // All capitals.
         CheckCase{"acronym skipped", "NASA.txt", {}, {}, {}, {}},
-        CheckCase{"acronym checked when not skipped", "NASA.txt", {}, {},
-                  [](Scanner& s) { s.setSkipAllCaps(false); }, {flagged("NASA", {})}},
-        CheckCase{"capitals in pairs, at most eight", "HOUSR.txt", {}, {{"housr", houseGuesses}}, {},
+        CheckCase{"acronym checked when not skipped",
+                  "NASA.txt",
+                  {},
+                  {},
+                  [](Scanner& s) { s.setSkipAllCaps(false); },
+                  {flagged("NASA", {})}},
+        CheckCase{"capitals in pairs, at most eight",
+                  "HOUSR.txt",
+                  {},
+                  {{"housr", houseGuesses}},
+                  {},
                   {flagged("HOUSR", {"HOUSE", "House", "HOUR", "Hour", "HOURS", "Hours", "HORSE", "Horse"})}},
         // Once per name, stem only, short words.
-        CheckCase{"a word twice is reported once", "Teh and teh.txt", {"and"}, {{"Teh", {"The"}}}, {},
+        CheckCase{"a word twice is reported once",
+                  "Teh and teh.txt",
+                  {"and"},
+                  {{"Teh", {"The"}}},
+                  {},
                   {flagged("Teh", {"The"})}},
         CheckCase{"the extension is never checked", "notes.tset", {"notes"}, {}, {}, {}},
         CheckCase{"two-letter words", "my ox.txt", {}, {}, {}, {}},
         // Hyphenated words.
-        CheckCase{"hyphenated word on the list is kept whole", "hocus-pocus.txt", {}, {},
-                  [](Scanner& s) { s.setPersonalWords({QStringLiteral("Hocus-Pocus")}); }, {}},
-        CheckCase{"hyphenated word not on the list is checked in parts", "hocus-pocus.txt", {}, {}, {},
+        CheckCase{"hyphenated word on the list is kept whole",
+                  "hocus-pocus.txt",
+                  {},
+                  {},
+                  [](Scanner& s) { s.setPersonalWords({QStringLiteral("Hocus-Pocus")}); },
+                  {}},
+        CheckCase{"hyphenated word not on the list is checked in parts",
+                  "hocus-pocus.txt",
+                  {},
+                  {},
+                  {},
                   {flagged("hocus", {}), flagged("pocus", {})}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) {
         QString label = QString::fromUtf8(info.param.label);
@@ -135,13 +181,13 @@ TEST(NameCheck, CleanUpsAndTheIssueItself)
     const std::optional<Issue> spaces = check(QStringLiteral("Trip  notes.txt"));
     ASSERT_TRUE(spaces);
     EXPECT_THAT(spaces->misspellings, IsEmpty());
-    EXPECT_THAT(spaces->cleanups,
-                ElementsAre(NameCleanup{.kind = CleanupKind::spaces, .newName = QStringLiteral("Trip notes.txt")}));
+    EXPECT_THAT(spaces->cleanups, ElementsAre(NameCleanup{.kind = CleanupKind::spaces,
+                                                          .newName = QStringLiteral("Trip notes.txt")}));
 
     const std::optional<Issue> dashes = check(QStringLiteral("house-car.txt"));
     ASSERT_TRUE(dashes);
-    EXPECT_THAT(dashes->cleanups,
-                ElementsAre(NameCleanup{.kind = CleanupKind::dashes, .newName = QStringLiteral("House - Car.txt")}));
+    EXPECT_THAT(dashes->cleanups, ElementsAre(NameCleanup{.kind = CleanupKind::dashes,
+                                                          .newName = QStringLiteral("House - Car.txt")}));
 
     // A name without letters can still be tidied; a name without findings gives nothing.
     ASSERT_TRUE(check(QStringLiteral("2024  01.txt")));
@@ -198,9 +244,9 @@ TEST(NameCheck, EveryTextReachesTheCheckerOncePerScanAndOnlyReportedWordsAreGues
 TEST(NameCheck, CheckerLanguageFollowsTheChosenLanguage)
 {
     ScannerFixture f;
-    f.spellChecker->setAvailableLanguages(
-        {QStringLiteral("de_AT"), QStringLiteral("de_DE"), QStringLiteral("en"), QStringLiteral("en_GB"),
-         QStringLiteral("en_US"), QStringLiteral("fr")});
+    f.spellChecker->setAvailableLanguages({QStringLiteral("de_AT"), QStringLiteral("de_DE"),
+                                           QStringLiteral("en"), QStringLiteral("en_GB"),
+                                           QStringLiteral("en_US"), QStringLiteral("fr")});
     auto scanner = f.makeScanner();
     EXPECT_EQ(scanner->checkerLanguage(), QStringLiteral("en_US"));
     scanner->setSpellLanguage(SpellLanguage::german);
@@ -224,7 +270,8 @@ TEST(NameCheckOnEnchant, MisspelledEnglishWordGetsGuessesFromTheAmericanDictiona
     Scanner scanner(services);
     ASSERT_EQ(scanner.checkerLanguage(), QStringLiteral("en_US"));
 
-    const QUrl url = QUrl::fromLocalFile(testenv::writeFile(f.folder + QStringLiteral("/recieve the photos.txt")));
+    const QUrl url =
+        QUrl::fromLocalFile(testenv::writeFile(f.folder + QStringLiteral("/recieve the photos.txt")));
     const std::optional<Issue> issue = scanner.check(url, QUuid::createUuid());
 
     ASSERT_TRUE(issue);

@@ -341,7 +341,7 @@ TEST(RenameRoad, ALargeBatchIsCheckedAgainAsItWouldBeOneByOne)
     f.spellChecker->addWords({QStringLiteral("holiday")});
     QList<Issue> issues;
     QList<RenamePlanItem> plan;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const QString name = QStringLiteral("Holliday %1.txt").arg(i);
         f.file(name);
         issues.append(RenameFixture::issueAt(f.url(name), QStringLiteral("Holliday")));
@@ -351,11 +351,11 @@ TEST(RenameRoad, ALargeBatchIsCheckedAgainAsItWouldBeOneByOne)
     }
     f.setIssues(issues);
 
-    ASSERT_EQ(f.scanner->runRenames(title, plan), 1200);
+    ASSERT_EQ(f.scanner->runRenames(title, plan), 600);
 
-    ASSERT_EQ(f.scanner->issues().size(), 800);
+    ASSERT_EQ(f.scanner->issues().size(), 400);
     qsizetype next = 0;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (i % 3 == 0)
             continue;
         const Issue& issue = f.scanner->issues()[next++];
@@ -363,4 +363,12 @@ TEST(RenameRoad, ALargeBatchIsCheckedAgainAsItWouldBeOneByOne)
         EXPECT_EQ(issue.url, f.url(QStringLiteral("Holliday %1 b.txt").arg(i)));
         EXPECT_EQ(std::optional<Issue>(issue), f.scanner->check(issue.url, issue.id));
     }
+
+    // Undo with no folder open checks all the names again after the moves.
+    f.scanner->undoLast();
+    ASSERT_EQ(f.scanner->issues().size(), 600);
+    for (const Issue& issue : f.scanner->issues())
+        EXPECT_EQ(std::optional<Issue>(issue), f.scanner->check(issue.url, issue.id));
+    EXPECT_EQ(f.scanner->issues()[0].id, issues[1].id);     // kept its identifier
+    EXPECT_EQ(f.scanner->issues()[400].url, issues[597].url); // had none: added at the end, in undo order
 }

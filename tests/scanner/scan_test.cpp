@@ -28,8 +28,9 @@ namespace {
 
 // Every word of the fixtures is spelled right but "teh".
 const QStringList knownWords{
-    "notes", "leaf", "deep", "sub", "empty", "locked", "odd", "photos", "clutter", "project", "src", "inner",
-    "hidden", "stuff", "build", "cache", "contents", "secret", "bad", "plain", "config", "trip", "store", "too",
+    "notes",    "leaf",    "deep", "sub",   "empty",  "locked", "odd",   "photos",
+    "clutter",  "project", "src",  "inner", "hidden", "stuff",  "build", "cache",
+    "contents", "secret",  "bad",  "plain", "config", "trip",   "store", "too",
 };
 
 // Turns the event loop without moving the clock, until `done` holds (or ten seconds have passed).
@@ -137,7 +138,8 @@ TEST_P(WalkCases, CountsChecksAndListsWhatTheSettingsSay)
 
     // The folder that cannot be read (tests may run as root, who reads everything).
     auto disk = std::make_shared<platform::FakeFileSystem>();
-    disk->failOperation(platform::FakeFileSystem::Operation::ListFolder, f.root + QStringLiteral("/Locked"), EACCES);
+    disk->failOperation(platform::FakeFileSystem::Operation::ListFolder, f.root + QStringLiteral("/Locked"),
+                        EACCES);
     auto scanner = f.scannerOn(disk);
     scanner->setSkipFolderNames(QStringLiteral(" Cache, ,build ,,"));
     if (c.setUp)
@@ -154,40 +156,40 @@ TEST_P(WalkCases, CountsChecksAndListsWhatTheSettingsSay)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, WalkCases,
-    ::testing::Values(
-        WalkCase{"defaults",
-                 {},
-                 {"Clutter", "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked", "Notes teh.txt", "Odd",
-                  "Photos.app"},
-                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
-                 {"Clutter", "Empty"},
-                 9},
-        WalkCase{"hidden items",
-                 [](Scanner& s) { s.setIncludeHidden(true); },
-                 {".hidden.txt", ".stuff", ".stuff/inner.txt", "Clutter", "Clutter/.DS_Store", "Deep", "Deep/Sub",
-                  "Deep/Sub/teh leaf.txt", "Empty", "Locked", "Notes teh.txt", "Odd", "Photos.app"},
-                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
-                 {"Clutter", "Empty"},
-                 13},
-        WalkCase{"not recursive",
-                 [](Scanner& s) { s.setRecursive(false); },
-                 {"Clutter", "Deep", "Empty", "Locked", "Notes teh.txt", "Odd", "Photos.app"},
-                 {"Notes teh.txt"},
-                 {"Clutter", "Empty"},
-                 7},
-        WalkCase{"protected folders walked",
-                 [](Scanner& s) { s.setSkipProtected(false); },
-                 {"Clutter", "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked", "Notes teh.txt", "Odd",
-                  "Photos.app", "Project", "Project/src.txt"},
-                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
-                 {"Clutter", "Empty"},
-                 11},
-        WalkCase{"files only",
-                 [](Scanner& s) { s.setItemFilter(ItemFilter::files); },
-                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt", "Photos.app"},
-                 {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
-                 {"Clutter", "Empty"},
-                 9}),
+    ::testing::Values(WalkCase{"defaults",
+                               {},
+                               {"Clutter", "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked",
+                                "Notes teh.txt", "Odd", "Photos.app"},
+                               {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                               {"Clutter", "Empty"},
+                               9},
+                      WalkCase{"hidden items",
+                               [](Scanner& s) { s.setIncludeHidden(true); },
+                               {".hidden.txt", ".stuff", ".stuff/inner.txt", "Clutter", "Clutter/.DS_Store",
+                                "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked",
+                                "Notes teh.txt", "Odd", "Photos.app"},
+                               {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                               {"Clutter", "Empty"},
+                               13},
+                      WalkCase{"not recursive",
+                               [](Scanner& s) { s.setRecursive(false); },
+                               {"Clutter", "Deep", "Empty", "Locked", "Notes teh.txt", "Odd", "Photos.app"},
+                               {"Notes teh.txt"},
+                               {"Clutter", "Empty"},
+                               7},
+                      WalkCase{"protected folders walked",
+                               [](Scanner& s) { s.setSkipProtected(false); },
+                               {"Clutter", "Deep", "Deep/Sub", "Deep/Sub/teh leaf.txt", "Empty", "Locked",
+                                "Notes teh.txt", "Odd", "Photos.app", "Project", "Project/src.txt"},
+                               {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                               {"Clutter", "Empty"},
+                               11},
+                      WalkCase{"files only",
+                               [](Scanner& s) { s.setItemFilter(ItemFilter::files); },
+                               {"Deep/Sub/teh leaf.txt", "Notes teh.txt", "Photos.app"},
+                               {"Deep/Sub/teh leaf.txt", "Notes teh.txt"},
+                               {"Clutter", "Empty"},
+                               9}),
     [](const ::testing::TestParamInfo<WalkCase>& info) {
         return QString::fromUtf8(info.param.label).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
     });
@@ -216,11 +218,14 @@ TEST(Scan, SummaryTexts)
     scanner->setSpellLanguage(SpellLanguage::french); // rescans
     ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
     QDir(f.root + QStringLiteral("/Empty too")).removeRecursively();
-    EXPECT_EQ(scanned(QStringLiteral("Undid “Rename”.")),
-              QStringLiteral("Done. 3 items checked · 2 names to look at · 1 empty folder (checked in French).  "
-                             "Undid “Rename”."));
+    EXPECT_EQ(
+        scanned(QStringLiteral("Undid “Rename”.")),
+        QStringLiteral("Done. 3 items checked · 2 names to look at · 1 empty folder (checked in French).  "
+                       "Undid “Rename”."));
     // The note belongs to that scan only.
-    EXPECT_EQ(scanned(), QStringLiteral("Done. 3 items checked · 2 names to look at · 1 empty folder (checked in French)."));
+    EXPECT_EQ(
+        scanned(),
+        QStringLiteral("Done. 3 items checked · 2 names to look at · 1 empty folder (checked in French)."));
 }
 
 TEST(Scan, StartClearsTheResultsAndKeepsOnlyMarksInsideTheFolderThatStillExist)
@@ -262,9 +267,10 @@ TEST(Scan, ProtectedRootIsRefusedAndNothingElseChanges)
 
     scanner->scan();
 
-    EXPECT_EQ(scanner->status(), QStringLiteral("That is a protected system location, so it won't be scanned. "
-                                                "Choose another folder, or turn off “Skip protected folders” in "
-                                                "Settings."));
+    EXPECT_EQ(scanner->status(),
+              QStringLiteral("That is a protected system location, so it won't be scanned. "
+                             "Choose another folder, or turn off “Skip protected folders” in "
+                             "Settings."));
     EXPECT_FALSE(scanner->isScanning());
     EXPECT_EQ(scanner->issues().size(), 1);
 }
@@ -356,7 +362,8 @@ TEST(Scan, ScanningSheetOnlyForScansLongerThanFourTenthsOfASecond)
     f.file(QStringLiteral("a teh.txt"));
     auto scanner = f.scannerOnDisk();
     int raised = 0;
-    QObject::connect(scanner.get(), &Scanner::showScanWindowChanged, [&] { raised += scanner->showScanWindow(); });
+    QObject::connect(scanner.get(), &Scanner::showScanWindowChanged,
+                     [&] { raised += scanner->showScanWindow(); });
     scanner->scan();
     ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
     f.clock->advance(1000);
@@ -419,9 +426,8 @@ TEST(Scan, CheckingOptionsRescanOnlyWhenThereIsSomethingToRescan)
     f.file(QStringLiteral("teh.txt"));
     auto scanner = f.makeScanner();
     int scans = 0;
-    QObject::connect(scanner.get(), &Scanner::statusChanged, [&] {
-        scans += scanner->status() == QStringLiteral("Scanning…");
-    });
+    QObject::connect(scanner.get(), &Scanner::statusChanged,
+                     [&] { scans += scanner->status() == QStringLiteral("Scanning…"); });
 
     scanner->setMinLength(3); // no folder open
     ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(f.root));

@@ -1,34 +1,6 @@
 // The lists carried over to new paths after the moves of one call (see rename_session.h).
 #include "scanner/changes/rename_session.h"
 
-#include "model/nametools.h"
-#include "scanner/core/check_name.h"
-
-#include <algorithm>
-#include <atomic>
-#include <thread>
-#include <QElapsedTimer>
-#include <cstdio>
-
-namespace {
-
-// A hash that grows one character at a time, so that every folder prefix of a path is hashed in one
-// pass over it.
-size_t extend(size_t hash, QChar c)
-{
-    return hash * 1000003u ^ c.unicode();
-}
-
-size_t hashOf(QStringView text)
-{
-    size_t hash = 0;
-    for (const QChar c : text)
-        hash = extend(hash, c);
-    return hash;
-}
-
-} // namespace
-
 QString Scanner::RenameSession::listPath(const QUrl& url)
 {
     // toLocalFile() is slow, and the lists hold hundreds of thousands of URLs; for a local URL without
@@ -41,30 +13,9 @@ QString Scanner::RenameSession::listPath(const QUrl& url)
     return path;
 }
 
-bool Scanner::RenameSession::touched(QStringView path) const
-{
-    const auto isSource = [this](size_t hash, QStringView prefix) {
-        const auto found = movesByHash_.constFind(hash);
-        if (found == movesByHash_.cend())
-            return false;
-        for (const int move : *found) {
-            if (moves_[size_t(move)].from == prefix)
-                return true;
-        }
-        return false;
-    };
-    size_t hash = 0;
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        if (i > 0 && path[i] == QLatin1Char('/') && isSource(hash, path.left(i)))
-            return true;
-        hash = extend(hash, path[i]);
-    }
-    return isSource(hash, path);
-}
-
 int Scanner::RenameSession::entryFor(const QString& path)
 {
-    if (!touched(path))
+    if (!sources_.holdsPrefixOf(path, true))
         return -1;
     const auto [position, inserted] = byPath_.try_emplace(path, int(entries_.size()));
     if (inserted)
@@ -107,60 +58,60 @@ void Scanner::RenameSession::replay(const Move& move)
         place(path, entry);
 }
 
-void Scanner::RenameSession::checkAgain(std::vector<Recheck>& rechecks)
+renamecheck::CheckContext Scanner::RenameSession::checkContext() const
 {
     Scanner& model = scanner_;
-    // The name check costs several times the move itself, so a large batch shares it out among threads
-    // as the scan does: each with a spell checker of its own, all with the model's shared answers. The
-    // main thread takes its share through check(); only it touches the model (the date cache below).
-    constexpr size_t namesPerThread = 256;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min({cores, size_t(8), rechecks.size() / namesPerThread});
-    std::atomic<size_t> next{0};
-    const auto checkOnMainThread = [&] {
-        for (size_t i = next++; i < rechecks.size(); i = next++)
-            rechecks[i].result = model.check(rechecks[i].url, rechecks[i].id);
-    };
-    if (threads < 2) {
-        checkOnMainThread();
+    return {.words = model.currentAcceptedWords(),
+            .options = model.checkOptions(),
+            .answers = model.cache_.store(),
+            .languageTag = model.checker().language(),
+            .fileSystem = &model.fileSystem(),
+            .makeChecker = model.services_.spellCheckers};
+}
+
+void Scanner::RenameSession::checkEarly(const QList<RenamePlanItem>& plan)
+{
+    if (size_t(plan.size()) < renamecheck::poolThreshold)
+        return;
+    for (const RenamePlanItem& item : plan)
+        planned_.add(listPath(item.url));
+    for (const Issue& issue : scanner_.issues_)
+        issueIds_.insert(listPath(issue.url), issue.id);
+    early_ = std::make_unique<renamecheck::CheckPool>(checkContext());
+}
+
+void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath)
+{
+    moves_.push_back({fromPath, toPath});
+    // A folder around the item that is still to be renamed would change its path again.
+    if (early_ && !planned_.holdsPrefixOf(toPath, false)) {
+        const QUuid id = issueIds_.value(fromPath);
+        early_->add({.path = toPath, .id = id.isNull() ? QUuid::createUuid() : id, .newIssue = id.isNull()});
+    }
+}
+
+void Scanner::RenameSession::checkNow(std::deque<renamecheck::Job>& jobs)
+{
+    Scanner& model = scanner_;
+    if (jobs.size() < renamecheck::poolThreshold) {
+        for (renamecheck::Job& job : jobs) {
+            job.result = model.check(QUrl::fromLocalFile(job.path), job.id);
+            job.done = true;
+        }
         return;
     }
-
-    const std::shared_ptr<const scancheck::AcceptedWords> words = model.currentAcceptedWords();
-    const scancheck::CheckOptions options = model.checkOptions();
-    const std::shared_ptr<scancheck::SpellAnswers> answers = model.cache_.store();
-    const QString language = model.checker().language();
-    platform::FileSystem& files = model.fileSystem();
-    const platform::SpellCheckerFactory& makeChecker = model.services_.spellCheckers;
-    const auto checkOnWorker = [&] {
-        const std::unique_ptr<platform::SpellChecker> checker = makeChecker();
-        if (!checker)
-            return; // the others take its share
-        if (!language.isEmpty() && checker->language() != language)
-            checker->setLanguage(language);
-        scancheck::WordJudge judge(*answers, *checker, *words, true);
-        for (size_t i = next++; i < rechecks.size(); i = next++) {
-            Recheck& recheck = rechecks[i];
-            const auto modified = [&] {
-                const platform::FileFacts facts = files.facts(filePath(recheck.url));
-                recheck.modified =
-                    facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
-                return *recheck.modified;
-            };
-            recheck.result = scancheck::checkName(recheck.url, NameTools::splitName(recheck.url), recheck.id,
-                                                  options, *words, judge, modified);
+    renamecheck::CheckPool pool(checkContext());
+    for (const renamecheck::Job& job : jobs)
+        pool.add(job);
+    pool.finish();
+    for (size_t i = 0; i < jobs.size(); ++i)
+        jobs[i] = std::move(pool.jobs()[i]);
+    // A name that a thread could not check (no spell checker) is checked here.
+    for (renamecheck::Job& job : jobs) {
+        if (!job.done) {
+            job.result = model.check(QUrl::fromLocalFile(job.path), job.id);
+            job.done = true;
         }
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    for (size_t i = 1; i < threads; ++i)
-        workers.emplace_back(checkOnWorker);
-    checkOnMainThread();
-    for (std::thread& worker : workers)
-        worker.join();
-    for (const Recheck& recheck : rechecks) {
-        if (recheck.modified)
-            model.dateCache_.insert(filePath(recheck.url), *recheck.modified);
     }
 }
 
@@ -168,11 +119,10 @@ void Scanner::RenameSession::apply(Names names)
 {
     if (moves_.empty())
         return;
-    for (size_t i = 0; i < moves_.size(); ++i)
-        movesByHash_[hashOf(moves_[i].from)].push_back(int(i));
+    for (const Move& move : moves_)
+        sources_.add(move.from);
 
     Scanner& model = scanner_;
-    QElapsedTimer tt; tt.start();
     std::vector<int> issueEntries;
     issueEntries.reserve(size_t(model.issues_.size()));
     for (const Issue& issue : model.issues_) {
@@ -196,10 +146,8 @@ void Scanner::RenameSession::apply(Names names)
     const PathEntries marks = pathEntries(model.markedForTrash_);
     const PathEntries selected = pathEntries(model.itemSelection_);
 
-    std::fprintf(stderr, "index %lld ms\n", tt.elapsed()); tt.restart();
     for (const Move& move : moves_)
         replay(move);
-    std::fprintf(stderr, "replay %lld ms\n", tt.elapsed()); tt.restart();
 
     const auto urlOf = [this](int entry) { return QUrl::fromLocalFile(entries_[size_t(entry)].current); };
     const auto changed = [this](int entry) {
@@ -209,31 +157,46 @@ void Scanner::RenameSession::apply(Names names)
     // Issues: a renamed name is checked again under its identifier (and leaves when it is now clean);
     // an issue inside a renamed folder keeps everything but its path. A renamed item that had no
     // findings before may have some now; it is checked under a new identifier and added at the end.
-    std::vector<Recheck> rechecks;
-    std::vector<qsizetype> recheckOf(size_t(model.issues_.size()), -1);
-    for (qsizetype i = 0; i < model.issues_.size(); ++i) {
-        const int entry = issueEntries[size_t(i)];
-        if (names == Names::checkAgain && entry >= 0 && entries_[size_t(entry)].renamed) {
-            recheckOf[size_t(i)] = qsizetype(rechecks.size());
-            rechecks.push_back({urlOf(entry), model.issues_[i].id});
+    // Checks that the threads made while the batch was moving are taken when they fit.
+    QHash<QString, renamecheck::Job*> checkedEarly;
+    if (early_) {
+        early_->finish();
+        for (renamecheck::Job& job : early_->jobs()) {
+            if (job.done)
+                checkedEarly.insert(job.path, &job);
         }
     }
-    const size_t firstNewItem = rechecks.size();
-    for (const int entry : renamedOrder_) {
-        if (names == Names::checkAgain && !entries_[size_t(entry)].hasIssue)
-            rechecks.push_back({urlOf(entry), QUuid::createUuid()});
+    std::deque<renamecheck::Job> checkedNow;
+    std::vector<renamecheck::Job*> checkOf(size_t(model.issues_.size()), nullptr);
+    std::vector<renamecheck::Job*> newIssueChecks;
+    const auto jobFor = [&](int entry, const QUuid& id, bool newIssue) -> renamecheck::Job* {
+        const QString& path = entries_[size_t(entry)].current;
+        renamecheck::Job* early = checkedEarly.value(path);
+        if (early && early->newIssue == newIssue && (newIssue || early->id == id))
+            return early;
+        checkedNow.push_back({.path = path, .id = newIssue ? QUuid::createUuid() : id, .newIssue = newIssue});
+        return &checkedNow.back();
+    };
+    if (names == Names::checkAgain) {
+        for (qsizetype i = 0; i < model.issues_.size(); ++i) {
+            const int entry = issueEntries[size_t(i)];
+            if (entry >= 0 && entries_[size_t(entry)].renamed)
+                checkOf[size_t(i)] = jobFor(entry, model.issues_[i].id, false);
+        }
+        for (const int entry : renamedOrder_) {
+            if (!entries_[size_t(entry)].hasIssue)
+                newIssueChecks.push_back(jobFor(entry, QUuid(), true));
+        }
+        checkNow(checkedNow);
     }
-    std::fprintf(stderr, "collect %lld ms\n", tt.elapsed()); tt.restart();
-    checkAgain(rechecks);
-    std::fprintf(stderr, "recheck %lld ms\n", tt.elapsed()); tt.restart();
 
     QList<Issue> issues;
     issues.reserve(model.issues_.size());
     for (qsizetype i = 0; i < model.issues_.size(); ++i) {
         const int entry = issueEntries[size_t(i)];
-        if (const qsizetype recheck = recheckOf[size_t(i)]; recheck >= 0) {
-            if (std::optional<Issue>& fresh = rechecks[size_t(recheck)].result)
-                issues.append(std::move(*fresh));
+        if (renamecheck::Job* check = checkOf[size_t(i)]) {
+            if (check->result)
+                issues.append(std::move(*check->result));
         } else if (changed(entry)) {
             Issue moved = model.issues_[i];
             moved.url = urlOf(entry);
@@ -242,13 +205,21 @@ void Scanner::RenameSession::apply(Names names)
             issues.append(model.issues_[i]);
         }
     }
-    for (size_t i = firstNewItem; i < rechecks.size(); ++i) {
-        if (rechecks[i].result)
-            issues.append(std::move(*rechecks[i].result));
+    for (renamecheck::Job* check : newIssueChecks) {
+        if (check->result)
+            issues.append(std::move(*check->result));
     }
-    std::fprintf(stderr, "issues rebuilt %lld ms\n", tt.elapsed()); tt.restart();
+    // The dates the threads read, for the model's cache (check() on this thread fills it itself).
+    const auto keepDates = [&model](std::deque<renamecheck::Job>& jobs) {
+        for (const renamecheck::Job& job : jobs) {
+            if (job.modified)
+                model.dateCache_.insert(job.path, *job.modified);
+        }
+    };
+    keepDates(checkedNow);
+    if (early_)
+        keepDates(early_->jobs());
     model.setIssuesInternal(std::move(issues));
-    std::fprintf(stderr, "issues assigned %lld ms\n", tt.elapsed()); tt.restart();
 
     QList<QUrl> items = model.allItems_;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -257,7 +228,6 @@ void Scanner::RenameSession::apply(Names names)
     }
     model.setAllItems(std::move(items));
 
-    std::fprintf(stderr, "items %lld ms\n", tt.elapsed()); tt.restart();
     const auto rewritten = [this](const PathEntries& entries) {
         QSet<QString> paths;
         paths.reserve(qsizetype(entries.size()));

@@ -15,6 +15,7 @@
 // The call is synchronous on the main thread, so nothing can look at the lists between the moves; when
 // it returns, the lists match the disk.
 
+#include "scanner/changes/rename_checks.h"
 #include "scanner/scanner.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@
 #include <QStringView>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class Scanner::RenameSession
@@ -29,8 +31,11 @@ class Scanner::RenameSession
 public:
     explicit RenameSession(Scanner& scanner) : scanner_(scanner) {}
 
+    // For a large plan: the renamed names are checked on worker threads as soon as their paths are final
+    // (no folder around them is in the plan), while the batch goes on moving.
+    void checkEarly(const QList<RenamePlanItem>& plan);
     // After each successful move of the item at `fromPath` to `toPath`.
-    void noteMove(const QString& fromPath, const QString& toPath) { moves_.push_back({fromPath, toPath}); }
+    void noteMove(const QString& fromPath, const QString& toPath);
     bool hasMoves() const { return !moves_.empty(); }
     // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
     // again, unless a scan that replaces the results follows at once (then they only carry their new
@@ -56,19 +61,11 @@ private:
         bool hasIssue = false;
     };
 
-    // A renamed item to check again, and what the check found.
-    struct Recheck
-    {
-        QUrl url;
-        QUuid id;
-        std::optional<Issue> result{};
-        std::optional<QDateTime> modified{}; // read by a worker, for the model's date cache
-    };
-
-    void checkAgain(std::vector<Recheck>& rechecks);
-    // Whether the path or one of its folders is the source of a move.
-    bool touched(QStringView path) const;
-    // The entry of a touched path of the lists, made on first use; -1 for an untouched path.
+    renamecheck::CheckContext checkContext() const;
+    // Checks the names on the main thread, or for many of them on the pool's threads.
+    void checkNow(std::deque<renamecheck::Job>& jobs);
+    // The entry of a path of the lists that a move touched (the path or a folder around it was moved),
+    // made on first use; -1 for an untouched path.
     int entryFor(const QString& path);
     void replay(const Move& move);
     // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
@@ -77,8 +74,12 @@ private:
 
     Scanner& scanner_;
     std::vector<Move> moves_;
-    QHash<size_t, std::vector<int>> movesByHash_; // prefix hash of each source -> moves
+    renamecheck::PathPrefixes sources_; // the paths moved
     std::vector<Entry> entries_;
     std::map<QString, int> byPath_; // current path -> entry, touched paths only
     std::vector<int> renamedOrder_; // entries moved, in the order of their first move
+
+    std::unique_ptr<renamecheck::CheckPool> early_; // checks started while moving
+    renamecheck::PathPrefixes planned_;             // the paths of the plan
+    QHash<QString, QUuid> issueIds_;                // issue identifiers by path, for the early checks
 };

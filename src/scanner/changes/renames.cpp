@@ -16,8 +16,6 @@
 #include <cerrno>
 #include <numeric>
 #include <vector>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace {
 
@@ -78,10 +76,10 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return depths[size_t(a)] > depths[size_t(b)]; });
 
-    QElapsedTimer tt; tt.start();
     const QDateTime date = clock().now();
     RenameLogWriter log(fileSystem(), filePath(logURL()), title, date);
     RenameSession session(*this);
+    session.checkEarly(plan);
     QList<RenameRecord> done;
     QStringList skipped;
     int renamed = 0;
@@ -107,9 +105,7 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
             break;
         }
     }
-    std::fprintf(stderr, "moves %lld ms\n", tt.elapsed()); tt.restart();
     session.apply();
-    std::fprintf(stderr, "apply %lld ms\n", tt.elapsed()); tt.restart();
 
     if (!done.isEmpty()) {
         QList<RenameBatch> batches = history_;

@@ -71,8 +71,8 @@ QStringList SpellAnswers::guesses(const QString& text, platform::SpellChecker& c
     return answer;
 }
 
-std::optional<QStringList> SpellAnswers::suggestionsIfMisspelled(const QString& text,
-                                                                 platform::SpellChecker& checker, bool mayWait)
+std::optional<QStringList>
+SpellAnswers::suggestionsIfMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait)
 {
     if (!isMisspelled(text, checker, mayWait))
         return std::nullopt;

@@ -80,7 +80,10 @@ public:
     void clear() { store_ = std::make_shared<SpellAnswers>(); }
     bool isEmpty() const { return store_->isEmpty(); }
     qsizetype size() const { return store_->size(); }
-    void insert(const QString& text, const std::optional<QStringList>& answer) { store_->record(text, answer); }
+    void insert(const QString& text, const std::optional<QStringList>& answer)
+    {
+        store_->record(text, answer);
+    }
 
     const std::shared_ptr<SpellAnswers>& store() const { return store_; }
 

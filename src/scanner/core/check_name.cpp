@@ -91,9 +91,8 @@ void NameCheck::checkWord(const QString& word)
     std::optional<QString> reason;
 
     if (options.findMissingSpaces && (length > 7 || guesses.isEmpty())) {
-        const QList<QStringList> splits =
-            NameTools::splitRunTogether(lw, 3, options.languageCode,
-                                        [this](const QString& piece) { return !judge.isMisspelled(piece); });
+        const QList<QStringList> splits = NameTools::splitRunTogether(
+            lw, 3, options.languageCode, [this](const QString& piece) { return !judge.isMisspelled(piece); });
         if (!splits.isEmpty()) {
             QStringList splitTexts;
             for (const QStringList& split : splits) {
@@ -211,7 +210,8 @@ std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& part
     const QString name = lastPathComponent(url);
     const QString path = filePath(url);
     for (const CleanupKind kind : {CleanupKind(CleanupKind::spaces), CleanupKind(CleanupKind::dashes)}) {
-        const bool wanted = kind == CleanupKind::spaces ? options.findExtraSpaces : options.suggestSpacedDashes;
+        const bool wanted =
+            kind == CleanupKind::spaces ? options.findExtraSpaces : options.suggestSpacedDashes;
         if (!wanted || !mayClean(kind, parts) ||
             accepted.ignoredCleanups.contains(path + QLatin1Char('|') + kind.rawValue()))
             continue;

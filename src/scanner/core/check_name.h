@@ -49,12 +49,13 @@ struct AcceptedWords
     QSet<QString> keptHyphenated;  // the hyphenated words of `ignored` and `personal`
     quint64 generation = 0;
 
-    static std::shared_ptr<const AcceptedWords> make(const QSet<QString>& ignored, const QSet<QString>& personal,
+    static std::shared_ptr<const AcceptedWords> make(const QSet<QString>& ignored,
+                                                     const QSet<QString>& personal,
                                                      const QSet<QString>& ignoredCleanups,
                                                      const QSet<QString>& learned, quint64 generation);
     // Whether these are the given sets (cheap while they share their data, as they do after make()).
-    bool holds(const QSet<QString>& ignored, const QSet<QString>& personal, const QSet<QString>& ignoredCleanups,
-               const QSet<QString>& learned) const;
+    bool holds(const QSet<QString>& ignored, const QSet<QString>& personal,
+               const QSet<QString>& ignoredCleanups, const QSet<QString>& learned) const;
     // A word taught to the dictionary is right as taught, and a lower-case one also with capitals, as the
     // dictionaries treat their own words. Checkers made before the teaching may not know it yet.
     bool learnedCovers(const QString& text) const;

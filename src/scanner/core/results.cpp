@@ -33,7 +33,7 @@ QString searchForm(QStringView text)
 {
     if (isAscii(text))
         return text.toString().toLower();
-    icu::UnicodeString folded(text.utf16(), int32_t(text.size()));
+    icu::UnicodeString folded(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
     folded.foldCase(U_FOLD_CASE_DEFAULT);
     return Text::nfc(QStringView(reinterpret_cast<const QChar*>(folded.getBuffer()), folded.length()));
 }
@@ -74,8 +74,8 @@ QString haystackOf(const Issue& issue)
 // Plain text order by Unicode scalar values (not UTF-16 units, not the locale).
 bool scalarLess(const QString& a, const QString& b)
 {
-    return u_strCompare(reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
-                        reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()), true) < 0;
+    return u_strCompare(reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(a.constData())), int32_t(a.size()),
+                        reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(b.constData())), int32_t(b.size()), true) < 0;
 }
 
 // A By Name row as the sort sees it: its name, worked out once, and its place in the list.

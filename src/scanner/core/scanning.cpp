@@ -18,8 +18,6 @@
 #include "scanner/core/walk_pipeline.h"
 
 #include <QMetaObject>
-#include <QElapsedTimer>
-#include <cstdio>
 
 #include <algorithm>
 
@@ -67,8 +65,6 @@ QSet<QString> Scanner::skipNameSet() const
 
 void Scanner::scan(const std::optional<QString>& note)
 {
-    QElapsedTimer dbg; dbg.start();
-    struct P { QElapsedTimer& t; ~P(){ fprintf(stderr, "start %.2f ms\n", t.nsecsElapsed()/1e6);} } dbgp{dbg};
     if (!root_)
         return;
     if (skipProtected_ && NameTools::isProtectedLocation(*root_)) {
@@ -119,9 +115,8 @@ void Scanner::scan(const std::optional<QString>& note)
         .workers = 0,
     };
     currentAcceptedWords(); // the workers start from the words accepted now
-    task->pipeline = std::make_shared<scanwalk::ScanPipeline>(std::move(settings), services_.fileSystem,
-                                                              services_.spellCheckers, cache_.store(),
-                                                              acceptedWords_);
+    task->pipeline = std::make_shared<scanwalk::ScanPipeline>(
+        std::move(settings), services_.fileSystem, services_.spellCheckers, cache_.store(), acceptedWords_);
     task->lastPublication = clock().monotonicMilliseconds();
     scanTask_ = task;
     const std::weak_ptr<ScanTask> weakTask = task;
@@ -155,7 +150,8 @@ void Scanner::stop()
         QMetaObject::invokeMethod(
             this,
             [this, weakTask] {
-                if (const std::shared_ptr<ScanTask> current = weakTask.lock(); current && current == scanTask_)
+                if (const std::shared_ptr<ScanTask> current = weakTask.lock();
+                    current && current == scanTask_)
                     endScan(current, true);
             },
             Qt::QueuedConnection);
@@ -211,9 +207,7 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     if (task != scanTask_ || task->stopped || task->ended)
         return;
     task->deliveryTimer.cancel();
-    QElapsedTimer dbg; dbg.start();
     scanwalk::ScanDelivery delivery = task->pipeline->take(itemsPerTurn);
-    struct P { QElapsedTimer& t; qsizetype n; ~P(){ fprintf(stderr, "deliver %lld items %.2f ms\n", (long long)n, t.nsecsElapsed()/1e6);} } dbgp{dbg, delivery.items.size()};
 
     if (delivery.rootFailed) {
         retireScanTask();
@@ -226,30 +220,27 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
         return;
     }
 
-    fprintf(stderr, "  take %.2f\n", dbg.nsecsElapsed()/1e6);
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
     QList<Issue> batch;
-    task->items.reserve(task->items.size() + delivery.items.size());
+    // Moved, not copied: the items were made on other threads, and every reference count touched here
+    // would be a cache miss.
     for (scanwalk::CheckedItem& item : delivery.items) {
-        task->items.append(item.url);
+        task->items.append(std::move(item.url));
         std::optional<Issue> issue = std::move(item.issue);
         if (item.wordsGeneration != words->generation)
-            issue = check(item.url, issue ? issue->id : QUuid::createUuid());
+            issue = check(task->items.last(), issue ? issue->id : QUuid::createUuid());
         else if (issue)
-            dateCache_.insert(item.path, issue->modified);
+            dateCache_.insert(std::move(item.path), issue->modified);
         if (issue)
             batch.append(std::move(*issue));
     }
     task->emptyFolderCandidates.append(std::move(delivery.emptyFolderCandidates));
-    const double t1 = dbg.nsecsElapsed()/1e6;
     if (!batch.isEmpty())
         appendIssues(std::move(batch));
-    const double t2 = dbg.nsecsElapsed()/1e6;
     if (delivery.visited >= 0) {
         task->visited = delivery.visited;
         setScanned(task->visited);
     }
-    fprintf(stderr, "  loop %.2f append %.2f scanned %.2f\n", t1, t2 - t1, dbg.nsecsElapsed()/1e6 - t2);
     task->lastPublication = clock().monotonicMilliseconds();
 
     if (delivery.complete) {
@@ -268,8 +259,6 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
 
 void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
 {
-    QElapsedTimer dbg; dbg.start();
-    struct P { QElapsedTimer& t; ~P(){ fprintf(stderr, "end %.2f ms\n", t.nsecsElapsed()/1e6);} } dbgp{dbg};
     if (task == scanTask_)
         retireScanTask();
     // A walk that a newer scan, or the restoring or closing of an open check, has ended leaves no trace.

@@ -42,8 +42,58 @@ NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
     const QString name = lastPathComponent(url);
     if (isFolder)
         return {.stem = name, .ext = QString(), .isFolder = true};
-    return {.stem = NameTools::deletingPathExtension(name), .ext = NameTools::pathExtension(name), .isFolder = false};
+    return {.stem = NameTools::deletingPathExtension(name),
+            .ext = NameTools::pathExtension(name),
+            .isFolder = false};
 }
+
+// A worker's spell checker, made afresh after every so many guesses. Some dictionaries keep memory for
+// each suggestion they make (aspell's Spanish one about 80 kB a word) until the checker is freed, which
+// over a large scan would add up to hundreds of megabytes; a new checker costs a few milliseconds.
+class RenewedChecker : public platform::SpellChecker
+{
+public:
+    RenewedChecker(const platform::SpellCheckerFactory& factory, const QString& tag)
+        : factory_(factory), tag_(tag)
+    {
+        renew();
+    }
+
+    QStringList availableLanguages() const override { return checker_->availableLanguages(); }
+    QString language() const override { return checker_->language(); }
+    bool setLanguage(const QString& tag) override { return checker_->setLanguage(tag); }
+    platform::SpellResult check(const QString& word) override { return checker_->check(word); }
+    QStringList guesses(const QString& word) override
+    {
+        if (++guessesAsked_ > guessesPerChecker) {
+            renew();
+            guessesAsked_ = 1;
+        }
+        return checker_->guesses(word);
+    }
+    bool learn(const QString& word) override { return checker_->learn(word); }
+    bool unlearn(const QString& word) override { return checker_->unlearn(word); }
+    bool isLearned(const QString& word) override { return checker_->isLearned(word); }
+    std::unique_ptr<platform::SpellChecker> clone() const override { return checker_->clone(); }
+
+private:
+    static constexpr int guessesPerChecker = 256;
+
+    void renew()
+    {
+        checker_.reset(); // first, so that two are never held at once
+        checker_ = factory_();
+        if (!checker_)
+            qFatal("ScanPipeline: the spell-checker factory gave no checker");
+        if (!tag_.isEmpty() && checker_->language() != tag_)
+            checker_->setLanguage(tag_);
+    }
+
+    const platform::SpellCheckerFactory& factory_;
+    const QString tag_;
+    std::unique_ptr<platform::SpellChecker> checker_;
+    int guessesAsked_ = 0;
+};
 
 } // namespace
 
@@ -52,8 +102,9 @@ struct ScanPipeline::State
     State(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
           platform::SpellCheckerFactory spellCheckers, std::shared_ptr<scancheck::SpellAnswers> answers,
           std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords)
-        : settings(std::move(settings)), fileSystem(std::move(fileSystem)), spellCheckers(std::move(spellCheckers)),
-          answers(std::move(answers)), acceptedWords(std::move(acceptedWords))
+        : settings(std::move(settings)), fileSystem(std::move(fileSystem)),
+          spellCheckers(std::move(spellCheckers)), answers(std::move(answers)),
+          acceptedWords(std::move(acceptedWords))
     {
     }
 
@@ -105,7 +156,8 @@ void ScanPipeline::State::walk()
     qsizetype chunkSize = firstChunkSize;
 
     const auto flush = [&] {
-        if (current->toCheck.isEmpty() && current->emptyFolderCandidates.isEmpty() && visited == flushedVisited)
+        if (current->toCheck.isEmpty() && current->emptyFolderCandidates.isEmpty() &&
+            visited == flushedVisited)
             return;
         current->visitedAfter = visited;
         flushedVisited = visited;
@@ -140,8 +192,8 @@ void ScanPipeline::State::walk()
     // Whatever was found before a listing is handed on first: a slow folder must not hold it back.
     visitor.beforeListing = flush;
 
-    const bool opened =
-        walkFolder(settings.root, settings.walk, *fileSystem, [this] { return cancelled.load(); }, visitor);
+    const bool opened = walkFolder(
+        settings.root, settings.walk, *fileSystem, [this] { return cancelled.load(); }, visitor);
     flush();
     bool last = false;
     {
@@ -156,11 +208,7 @@ void ScanPipeline::State::walk()
 
 void ScanPipeline::State::check()
 {
-    std::unique_ptr<platform::SpellChecker> checker = spellCheckers();
-    if (!checker)
-        qFatal("ScanPipeline: the spell-checker factory gave no checker");
-    if ( !settings.languageTag.isEmpty() && checker->language() != settings.languageTag)
-        checker->setLanguage(settings.languageTag);
+    RenewedChecker checker(spellCheckers, settings.languageTag);
 
     for (;;) {
         std::shared_ptr<Chunk> chunk;
@@ -175,7 +223,7 @@ void ScanPipeline::State::check()
 
         // The snapshot of this chunk; the main thread checks again what arrives checked against an old one.
         const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
-        scancheck::WordJudge judge(*answers, *checker, *words, true);
+        scancheck::WordJudge judge(*answers, checker, *words, true);
         chunk->results.reserve(chunk->toCheck.size());
         for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
             if (cancelled.load())
@@ -184,10 +232,14 @@ void ScanPipeline::State::check()
                 const platform::FileFacts facts = fileSystem->facts(item.path);
                 return facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
             };
-            std::optional<Issue> issue = scancheck::checkName(item.url, partsOf(item.url, item.isFolder), QUuid(),
-                                                              settings.check, *words, judge, modified);
-            chunk->results.append(CheckedItem{
-                .url = item.url, .path = item.path, .issue = std::move(issue), .wordsGeneration = words->generation});
+            std::optional<Issue> issue = scancheck::checkName(
+                item.url, partsOf(item.url, item.isFolder), QUuid(), settings.check, *words, judge, modified);
+            // The path only serves the date cache of an item with findings.
+            QString path = issue ? item.path : QString();
+            chunk->results.append(CheckedItem{.url = item.url,
+                                              .path = std::move(path),
+                                              .issue = std::move(issue),
+                                              .wordsGeneration = words->generation});
         }
         chunk->toCheck.clear();
 
@@ -227,7 +279,7 @@ int ScanPipeline::defaultWorkerCount()
     // One core stays for the main thread (and the walker, which mostly waits for the disk), except on the
     // smallest machines, where that would leave a single checker.
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores > 2 ? cores - 1 : cores, 1, 8);
+    return std::clamp(cores > 4 ? cores - 2 : cores - 1, 1, 8);
 }
 
 void ScanPipeline::start(std::function<void()> wake)

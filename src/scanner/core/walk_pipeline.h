@@ -40,7 +40,7 @@ struct ScanSettings
 struct CheckedItem
 {
     QUrl url;
-    QString path;
+    QString path; // of an item with findings, for the date cache
     std::optional<Issue> issue;
     quint64 wordsGeneration = 0; // of the accepted words it was checked against
 };
@@ -60,7 +60,8 @@ class ScanPipeline
 {
 public:
     ScanPipeline(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
-                 platform::SpellCheckerFactory spellCheckers, std::shared_ptr<scancheck::SpellAnswers> answers,
+                 platform::SpellCheckerFactory spellCheckers,
+                 std::shared_ptr<scancheck::SpellAnswers> answers,
                  std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords);
     // Cancels and waits for the threads: a worker may be inside one spell-checker request.
     ~ScanPipeline();

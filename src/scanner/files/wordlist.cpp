@@ -52,8 +52,8 @@ bool comesBefore(const QString& a, const QString& b)
     if (!collator)
         return Text::lower(a) < Text::lower(b);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString left(false, reinterpret_cast<const char16_t*>(a.utf16()), int32_t(a.size()));
-    const icu::UnicodeString right(false, reinterpret_cast<const char16_t*>(b.utf16()), int32_t(b.size()));
+    const icu::UnicodeString left(false, reinterpret_cast<const char16_t*>(reinterpret_cast<const char16_t*>(a.constData())), int32_t(a.size()));
+    const icu::UnicodeString right(false, reinterpret_cast<const char16_t*>(reinterpret_cast<const char16_t*>(b.constData())), int32_t(b.size()));
     return collator->compare(left, right, status) == UCOL_LESS;
 }
 
