@@ -181,9 +181,20 @@ TEST(EnchantSpellChecker, DecomposedTextIsCheckedLikeComposed)
         const QString composed = QString::fromUtf8(utf8);
         ASSERT_NE(decomposed(composed), composed);
         EXPECT_EQ(checker->check(decomposed(composed)), checker->check(composed)) << tag;
-        EXPECT_EQ(checker->guesses(decomposed(composed)), checker->guesses(composed)) << tag;
+        const QStringList guesses = checker->guesses(decomposed(composed));
         if (QLatin1String(tag) != QLatin1String("en_US")) {
             EXPECT_EQ(checker->check(decomposed(composed)), SpellResult::Correct) << tag;
+        }
+        if (checker->providerName() == QLatin1String("aspell")) {
+            // aspell's guesses are deterministic: the same list for both forms.
+            EXPECT_EQ(guesses, checker->guesses(composed)) << tag;
+        } else {
+            // hunspell stops its slower guess stages on a clock, so two calls can differ
+            // in their tail; what matters is that the decomposed text reached it composed.
+            EXPECT_TRUE(guesses.contains(composed)) << tag;
+        }
+        for (const QString& guess : guesses) {
+            EXPECT_EQ(guess, guess.normalized(QString::NormalizationForm_C)) << tag;
         }
     }
 }
