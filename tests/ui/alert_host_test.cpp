@@ -1,5 +1,6 @@
 // The alert host: one window-modal alert at a time, buttons in the given order, Return and Escape.
 #include "ui/common/alert_host.h"
+#include "ui/common/request_alert.h"
 #include "ui/common/sheet_host.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -236,3 +238,52 @@ TEST_F(AlertHostTest, AnAlertOverAnOpenSheetIsParentedToTheSheet)
 }
 
 } // namespace
+
+// A confirmation bound to a request the model holds: the request's lifecycle drives the alert.
+TEST_F(AlertHostTest, RequestAlertFollowsTheHeldRequest)
+{
+    std::optional<QUuid> held;
+    QStringList dropped;
+    auto* owner = new QWidget(&window);
+    owner->show();
+    RequestAlert confirmation(
+        *owner, host, [&] { return held; },
+        [&] { return fixAlert(QStringLiteral("Request %1").arg(held->toString())); },
+        [&] {
+            dropped << held->toString();
+            held.reset();
+        });
+
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    held = first;
+    confirmation.update();
+    confirmation.update(); // the same request is not shown twice
+    ASSERT_NE(host.current(), nullptr);
+    EXPECT_EQ(host.queued(), 0);
+
+    // A newer request replaces the one on screen and is not dropped by that alert's closing.
+    held = second;
+    confirmation.update();
+    ASSERT_NE(host.current(), nullptr);
+    EXPECT_EQ(host.current()->title(), QStringLiteral("Request %1").arg(second.toString()));
+    EXPECT_TRUE(dropped.isEmpty());
+
+    // Answering the alert drops the request it showed.
+    host.current()->press(2);
+    EXPECT_THAT(dropped, ElementsAre(second.toString()));
+
+    // A request that goes away closes its alert; a request made while the owner is hidden waits for it.
+    held = first;
+    confirmation.update();
+    held.reset();
+    confirmation.update();
+    EXPECT_EQ(host.current(), nullptr);
+    owner->hide();
+    held = second;
+    confirmation.update();
+    EXPECT_EQ(host.current(), nullptr);
+    owner->show();
+    confirmation.update();
+    EXPECT_NE(host.current(), nullptr);
+}

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 ResultsArea::ResultsArea(Scanner& scanner, AlertHost& alerts, QWidget* parent)
-    : QWidget(parent), scanner_(scanner), alerts_(&alerts)
+    : QWidget(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("resultsArea"));
     stack_ = new QStackedWidget(this);
@@ -27,7 +27,20 @@ ResultsArea::ResultsArea(Scanner& scanner, AlertHost& alerts, QWidget* parent)
     layout->addWidget(stack_);
 
     connect(&scanner_, &Scanner::resultsModeChanged, this, &ResultsArea::modeChanged);
-    connect(&scanner_, &Scanner::pendingChanged, this, &ResultsArea::pendingChanged);
+    const QPointer<Scanner> model(&scanner_);
+    confirmation_ = new RequestAlert(
+        *this, alerts,
+        [model]() -> std::optional<QUuid> {
+            if (model && model->pending())
+                return model->pending()->id;
+            return std::nullopt;
+        },
+        [this] { return fixAlert(scanner_, *scanner_.pending()); },
+        [model] {
+            if (model)
+                model->setPending(std::nullopt);
+        });
+    connect(&scanner_, &Scanner::pendingChanged, confirmation_, &RequestAlert::update);
     modeChanged();
 }
 
@@ -115,44 +128,14 @@ Alert ResultsArea::fixAlert(Scanner& scanner, const PendingRename& pending)
     return alert;
 }
 
-void ResultsArea::pendingChanged()
-{
-    const std::optional<PendingRename>& pending = scanner_.pending();
-    if (!pending) {
-        if (ticket_ && alerts_)
-            alerts_->close(ticket_);
-        return;
-    }
-    if (shownPending_ == pending->id || !isVisible() || !alerts_)
-        return;
-    // A new request replaces the one on screen; closing that one leaves the new request alone.
-    if (ticket_)
-        alerts_->close(ticket_);
-
-    Alert alert = fixAlert(scanner_, *pending);
-    const QUuid id = pending->id;
-    alert.onClose = [self = QPointer<ResultsArea>(this), model = QPointer<Scanner>(&scanner_), id] {
-        if (self && self->shownPending_ == id) {
-            self->shownPending_.reset();
-            self->ticket_ = 0;
-        }
-        if (model && model->pending() && model->pending()->id == id)
-            model->setPending(std::nullopt);
-    };
-    shownPending_ = id;
-    ticket_ = alerts_->show(std::move(alert));
-}
-
 void ResultsArea::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    pendingChanged();
+    confirmation_->update();
 }
 
 void ResultsArea::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Leaving the results (for Home) dismisses the confirmation with it; a minimised window does not.
-    if (!event->spontaneous() && ticket_ && alerts_)
-        alerts_->close(ticket_);
+    confirmation_->ownerHidden(*event);
 }

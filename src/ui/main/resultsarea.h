@@ -7,12 +7,10 @@
 
 #include "model/types.h"
 #include "ui/common/alert_host.h"
+#include "ui/common/request_alert.h"
 
-#include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
-#include <optional>
 
 class ByNameTable;
 class QStackedWidget;
@@ -40,14 +38,11 @@ protected:
 
 private:
     void modeChanged();
-    void pendingChanged();
 
     Scanner& scanner_;
-    QPointer<AlertHost> alerts_;
     QStackedWidget* stack_ = nullptr;
     ByNameTable* byName_ = nullptr;
     QWidget* byWord_ = nullptr;
     QWidget* allItems_ = nullptr;
-    AlertHost::Ticket ticket_ = 0;
-    std::optional<QUuid> shownPending_;
+    RequestAlert* confirmation_ = nullptr;
 };

@@ -5,10 +5,11 @@
 #include "ui/panels/worddetail.h"
 
 #include <QHideEvent>
+#include <QPointer>
 #include <QStackedLayout>
 
 DetailArea::DetailArea(Scanner& scanner, AlertHost& alerts, PanelViews views, QWidget* parent)
-    : QWidget(parent), scanner_(scanner), alerts_(&alerts)
+    : QWidget(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("detailArea"));
     const auto makeAllItems = views.allItemsPanel;
@@ -25,7 +26,20 @@ DetailArea::DetailArea(Scanner& scanner, AlertHost& alerts, PanelViews views, QW
     stack_->addWidget(allItems_);
 
     connect(&scanner_, &Scanner::resultsModeChanged, this, &DetailArea::modeChanged);
-    connect(&scanner_, &Scanner::pendingMultiChanged, this, &DetailArea::pendingMultiChanged);
+    const QPointer<Scanner> model(&scanner_);
+    confirmation_ = new RequestAlert(
+        *this, alerts,
+        [model]() -> std::optional<QUuid> {
+            if (model && model->pendingMulti())
+                return model->pendingMulti()->id;
+            return std::nullopt;
+        },
+        [this] { return multiAlert(scanner_, *scanner_.pendingMulti()); },
+        [model] {
+            if (model)
+                model->setPendingMulti(std::nullopt);
+        });
+    connect(&scanner_, &Scanner::pendingMultiChanged, confirmation_, &RequestAlert::update);
     modeChanged();
 }
 
@@ -87,44 +101,14 @@ Alert DetailArea::multiAlert(Scanner& scanner, const PendingMulti& pending)
     return alert;
 }
 
-void DetailArea::pendingMultiChanged()
-{
-    const std::optional<PendingMulti>& pending = scanner_.pendingMulti();
-    if (!pending) {
-        if (ticket_ && alerts_)
-            alerts_->close(ticket_);
-        return;
-    }
-    if (shownPending_ == pending->id || !isVisible() || !alerts_)
-        return;
-    // A new request replaces the one on screen; closing that one leaves the new request alone.
-    if (ticket_)
-        alerts_->close(ticket_);
-
-    Alert alert = multiAlert(scanner_, *pending);
-    const QUuid id = pending->id;
-    alert.onClose = [self = QPointer<DetailArea>(this), model = QPointer<Scanner>(&scanner_), id] {
-        if (self && self->shownPending_ == id) {
-            self->shownPending_.reset();
-            self->ticket_ = 0;
-        }
-        if (model && model->pendingMulti() && model->pendingMulti()->id == id)
-            model->setPendingMulti(std::nullopt);
-    };
-    shownPending_ = id;
-    ticket_ = alerts_->show(std::move(alert));
-}
-
 void DetailArea::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    pendingMultiChanged();
+    confirmation_->update();
 }
 
 void DetailArea::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Leaving the results (for Home) dismisses the confirmation with it; a minimised window does not.
-    if (!event->spontaneous() && ticket_ && alerts_)
-        alerts_->close(ticket_);
+    confirmation_->ownerHidden(*event);
 }

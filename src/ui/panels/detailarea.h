@@ -6,13 +6,11 @@
 // Cancel only drops it. The main window places the area in its detail slot.
 
 #include "ui/common/alert_host.h"
+#include "ui/common/request_alert.h"
 #include "ui/panels/namedetail.h"
 
-#include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
-#include <optional>
 
 class QStackedLayout;
 class Scanner;
@@ -38,14 +36,11 @@ protected:
 
 private:
     void modeChanged();
-    void pendingMultiChanged();
 
     Scanner& scanner_;
-    QPointer<AlertHost> alerts_;
     QStackedLayout* stack_ = nullptr;
     NameDetail* name_ = nullptr;
     WordDetail* word_ = nullptr;
     QWidget* allItems_ = nullptr;
-    AlertHost::Ticket ticket_ = 0;
-    std::optional<QUuid> shownPending_;
+    RequestAlert* confirmation_ = nullptr;
 };
