@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <cstdio>
 
@@ -60,6 +61,14 @@ void waitForScan(Scanner& scanner)
 double seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The processor time of this thread so far: on a busy machine it tells waiting apart from working.
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 int runRenameBench(const QStringList& arguments)
@@ -120,6 +129,7 @@ int runRenameBench(const QStringList& arguments)
 
         QElapsedTimer timer;
         timer.start();
+        double cpu = threadSeconds();
         for (int i = 1; i <= count; ++i) {
             const QByteArray from = QFile::encodeName(work + QLatin1Char('/') + rawName(i, false));
             const QByteArray to = QFile::encodeName(work + QLatin1Char('/') + rawName(i, true));
@@ -127,6 +137,7 @@ int runRenameBench(const QStringList& arguments)
                 status = 1;
         }
         const double raw = seconds(timer);
+        const double rawCpu = threadSeconds() - cpu;
 
         QList<RenamePlanItem> plan;
         plan.reserve(count);
@@ -134,16 +145,20 @@ int runRenameBench(const QStringList& arguments)
             plan.append(
                 {QUrl::fromLocalFile(work + QLatin1Char('/') + itemName(i, false)), itemName(i, true)});
         timer.restart();
+        cpu = threadSeconds();
         const int renamed = scanner.runRenames(QStringLiteral("Bench"), plan);
         const double forward = seconds(timer);
+        const double forwardCpu = threadSeconds() - cpu;
         if (renamed != count) {
             std::fprintf(stderr, "renamed %d of %d: %s\n", renamed, count, qPrintable(scanner.status()));
             status = 1;
         }
 
         timer.restart();
+        cpu = threadSeconds();
         scanner.undoLast();
         const double undo = seconds(timer);
+        const double undoCpu = threadSeconds() - cpu;
         for (int i = 1; i <= count; ++i) {
             if (!QFile::exists(work + QLatin1Char('/') + itemName(i, false))) {
                 std::fprintf(stderr, "undo left %s renamed\n", qPrintable(itemName(i, false)));
@@ -153,6 +168,8 @@ int runRenameBench(const QStringList& arguments)
         }
         waitForScan(scanner);
 
+        std::printf("main thread's processor seconds: rename=%.3f undo=%.3f raw=%.3f\n", forwardCpu, undoCpu,
+                    rawCpu);
         std::printf("rename n=%d seconds=%.3f undo_seconds=%.3f raw_seconds=%.3f\n", count, forward, undo,
                     raw);
     }

@@ -394,6 +394,10 @@ struct RenameRecord
 {
     QUrl from{};
     QUrl to{}; // for a move to the Trash, the item's place in the Trash
+    // The moved item's device and inode, read right after a rename (0 and 0: not known). Undo moves
+    // back only that item, never another one that has taken its name since.
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 // One undoable batch. Identity is the id.

@@ -769,8 +769,8 @@ private:
     // done, `strandedAt` receives the item's place under its temporary name (the outcome is `failed`).
     RenameOutcome moveItem(const QUrl& url, const QString& newName, RenameSession& session,
                            QUrl* strandedAt = nullptr);
-    // After each successful move: the session carries the lists over to the new path.
-    void updateAfterRename(const QUrl& from, const QUrl& to, RenameSession& session);
+    // After each successful move (paths as filePath() gives them): the session carries the lists over.
+    void updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
 
     // --- results and selection (results.cpp, selection.cpp) ---

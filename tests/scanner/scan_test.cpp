@@ -356,6 +356,41 @@ TEST(Scan, NewerScanLeavesNoTraceOfTheOlder)
 
 // --- the two delayed sheets -------------------------------------------------------------------------------
 
+// A scan that an observer starts while the previous one is ending (on its last assignments) is not
+// written over by what the previous one had left to do: its summary, its empty folders.
+TEST(Scan, AScanStartedAsTheLastOneEndsKeepsItsOwnState)
+{
+    ScanFixture f;
+    f.dir(QStringLiteral("Empty"));
+    const QString other = f.folder + QStringLiteral("/other");
+    testenv::writeFile(other + QStringLiteral("/notes.txt"));
+    auto gate = std::make_shared<scandriver::GatedFileSystem>(other);
+    auto scanner = f.scannerOn(gate);
+    const GateOpener opener{gate};
+    bool restarted = false;
+    QObject::connect(scanner.get(), &Scanner::isScanningChanged, [&] {
+        if (!scanner->isScanning() && !restarted) {
+            restarted = true;
+            ScannerTestAccess::assignRoot(*scanner, QUrl::fromLocalFile(other));
+            scanner->scan();
+        }
+    });
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return restarted; }));
+
+    // The second scan waits at its gate: nothing of the first may show meanwhile.
+    EXPECT_TRUE(scanner->isScanning());
+    EXPECT_FALSE(scanner->status().startsWith(QStringLiteral("Done.")));
+    EXPECT_THAT(scanner->emptyFolders(), IsEmpty());
+    f.clock->advance(600);
+    EXPECT_FALSE(scanner->showEmptyFolders());
+
+    gate->open();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    EXPECT_EQ(scanner->status(), QStringLiteral("Done. 1 items checked · 0 names to look at."));
+    EXPECT_THAT(scanner->emptyFolders(), IsEmpty());
+}
+
 TEST(Scan, ScanningSheetOnlyForScansLongerThanFourTenthsOfASecond)
 {
     ScanFixture f;

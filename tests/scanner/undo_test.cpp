@@ -92,6 +92,28 @@ TEST(Undo, NeverTakesANameThatIsInUseAgainAndNamesWhatItCouldNotRestore)
     EXPECT_FALSE(f.scanner->canUndo());
 }
 
+// Another item took the renamed item's name after the rename: undo leaves that stranger alone.
+TEST(Undo, MovesBackOnlyTheItemItRenamed)
+{
+    RenameFixture f;
+    f.file("a", "mine");
+    f.file("b", "mine");
+    f.scanner->runRenames(QStringLiteral("Number"),
+                          {{f.url("a"), QStringLiteral("a1")}, {f.url("b"), QStringLiteral("b1")}});
+    // Made while b1 still exists, so it cannot reuse b1's inode.
+    f.file("stranger", "theirs");
+    ASSERT_TRUE(QFile::remove(f.path("b1")));
+    ASSERT_TRUE(QFile::rename(f.path("stranger"), f.path("b1")));
+
+    f.scanner->undoLast();
+
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("Undid “Number”: restored 1 name. 1 couldn't be restored: "
+                                                  "b1 (a different item has that name now)"));
+    EXPECT_THAT(f.namesIn(), ElementsAre("a", "b1"));
+    EXPECT_EQ(f.contents("b1"), "theirs");
+    EXPECT_EQ(f.contents("a"), "mine");
+}
+
 TEST(Undo, PutsTrashedItemsBackUnlessTheirPlaceIsTakenOrTheyAreGone)
 {
     RenameFixture f;

@@ -50,7 +50,6 @@ struct Job
 {
     QString path;
     QUuid id;
-    bool newIssue = false;
     bool done = false; // false when the thread had no spell checker: the main thread checks it then
     std::optional<Issue> result{};
     std::optional<QDateTime> modified{}; // read for an item with findings, for the model's date cache
@@ -70,7 +69,7 @@ public:
     std::deque<Job>& jobs() { return jobs_; }
 
 private:
-    static constexpr size_t chunkSize = 64;
+    static constexpr size_t chunkSize = 256;
 
     void handOver();
     void work();

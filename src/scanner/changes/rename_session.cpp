@@ -1,6 +1,8 @@
 // The lists carried over to new paths after the moves of one call (see rename_session.h).
 #include "scanner/changes/rename_session.h"
 
+#include <algorithm>
+
 QString Scanner::RenameSession::listPath(const QUrl& url)
 {
     // toLocalFile() is slow, and the lists hold hundreds of thousands of URLs; for a local URL without
@@ -69,14 +71,17 @@ renamecheck::CheckContext Scanner::RenameSession::checkContext() const
             .makeChecker = model.services_.spellCheckers};
 }
 
-void Scanner::RenameSession::checkEarly(const QList<RenamePlanItem>& plan)
+void Scanner::RenameSession::checkEarly(const QList<RenamePlanItem>& plan,
+                                        const std::vector<qsizetype>& depths)
 {
     if (size_t(plan.size()) < renamecheck::poolThreshold)
         return;
-    for (const RenamePlanItem& item : plan)
-        planned_.add(listPath(item.url));
-    for (const Issue& issue : scanner_.issues_)
-        issueIds_.insert(listPath(issue.url), issue.id);
+    // Only an item above the deepest ones can be a folder around another item of the plan.
+    const qsizetype deepest = *std::max_element(depths.cbegin(), depths.cend());
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        if (depths[size_t(i)] < deepest)
+            planned_.add(listPath(plan[i].url));
+    }
     early_ = std::make_unique<renamecheck::CheckPool>(checkContext());
 }
 
@@ -84,10 +89,8 @@ void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& to
 {
     moves_.push_back({fromPath, toPath});
     // A folder around the item that is still to be renamed would change its path again.
-    if (early_ && !planned_.holdsPrefixOf(toPath, false)) {
-        const QUuid id = issueIds_.value(fromPath);
-        early_->add({.path = toPath, .id = id.isNull() ? QUuid::createUuid() : id, .newIssue = id.isNull()});
-    }
+    if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false)))
+        early_->add({.path = toPath, .id = QUuid()}); // the check makes the identifier
 }
 
 void Scanner::RenameSession::checkNow(std::deque<renamecheck::Job>& jobs)
@@ -167,25 +170,24 @@ void Scanner::RenameSession::apply(Names names)
         }
     }
     std::deque<renamecheck::Job> checkedNow;
-    std::vector<renamecheck::Job*> checkOf(size_t(model.issues_.size()), nullptr);
-    std::vector<renamecheck::Job*> newIssueChecks;
-    const auto jobFor = [&](int entry, const QUuid& id, bool newIssue) -> renamecheck::Job* {
+    const auto jobFor = [&](int entry) -> renamecheck::Job* {
         const QString& path = entries_[size_t(entry)].current;
-        renamecheck::Job* early = checkedEarly.value(path);
-        if (early && early->newIssue == newIssue && (newIssue || early->id == id))
+        if (renamecheck::Job* early = checkedEarly.take(path))
             return early;
-        checkedNow.push_back({.path = path, .id = newIssue ? QUuid::createUuid() : id, .newIssue = newIssue});
+        checkedNow.push_back({.path = path, .id = QUuid::createUuid()});
         return &checkedNow.back();
     };
+    std::vector<renamecheck::Job*> checkOf(size_t(model.issues_.size()), nullptr);
+    std::vector<renamecheck::Job*> newIssueChecks;
     if (names == Names::checkAgain) {
         for (qsizetype i = 0; i < model.issues_.size(); ++i) {
             const int entry = issueEntries[size_t(i)];
             if (entry >= 0 && entries_[size_t(entry)].renamed)
-                checkOf[size_t(i)] = jobFor(entry, model.issues_[i].id, false);
+                checkOf[size_t(i)] = jobFor(entry);
         }
         for (const int entry : renamedOrder_) {
             if (!entries_[size_t(entry)].hasIssue)
-                newIssueChecks.push_back(jobFor(entry, QUuid(), true));
+                newIssueChecks.push_back(jobFor(entry));
         }
         checkNow(checkedNow);
     }
@@ -195,8 +197,11 @@ void Scanner::RenameSession::apply(Names names)
     for (qsizetype i = 0; i < model.issues_.size(); ++i) {
         const int entry = issueEntries[size_t(i)];
         if (renamecheck::Job* check = checkOf[size_t(i)]) {
-            if (check->result)
+            // Checked under a new identifier; a renamed issue keeps its own.
+            if (check->result) {
                 issues.append(std::move(*check->result));
+                issues.last().id = model.issues_[i].id;
+            }
         } else if (changed(entry)) {
             Issue moved = model.issues_[i];
             moved.url = urlOf(entry);

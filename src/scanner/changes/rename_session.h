@@ -32,8 +32,9 @@ public:
     explicit RenameSession(Scanner& scanner) : scanner_(scanner) {}
 
     // For a large plan: the renamed names are checked on worker threads as soon as their paths are final
-    // (no folder around them is in the plan), while the batch goes on moving.
-    void checkEarly(const QList<RenamePlanItem>& plan);
+    // (no folder around them is in the plan), while the batch goes on moving. `depths` are the numbers of
+    // path components of the plan's items.
+    void checkEarly(const QList<RenamePlanItem>& plan, const std::vector<qsizetype>& depths);
     // After each successful move of the item at `fromPath` to `toPath`.
     void noteMove(const QString& fromPath, const QString& toPath);
     bool hasMoves() const { return !moves_.empty(); }
@@ -80,6 +81,5 @@ private:
     std::vector<int> renamedOrder_; // entries moved, in the order of their first move
 
     std::unique_ptr<renamecheck::CheckPool> early_; // checks started while moving
-    renamecheck::PathPrefixes planned_;             // the paths of the plan
-    QHash<QString, QUuid> issueIds_;                // issue identifiers by path, for the early checks
+    renamecheck::PathPrefixes planned_;             // the paths of the plan that may hold others
 };

@@ -46,9 +46,35 @@ void RenameLogWriter::append(const QList<RenameRecord>& records)
     write(std::move(rows));
 }
 
+namespace {
+
+// One field as NameTools::csv writes it, appended in place: a batch writes thousands of rows.
+void appendQuoted(QString& out, const QString& field)
+{
+    out += QLatin1Char('"');
+    if (field.contains(QLatin1Char('"')))
+        out += QString(field).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        out += field;
+    out += QLatin1Char('"');
+}
+
+} // namespace
+
 QByteArray RenameLogWriter::row(const RenameRecord& record) const
 {
-    return rowStart_ + NameTools::csv({filePath(record.from), filePath(record.to)}).toUtf8() + '\n';
+    const QString from = filePath(record.from);
+    const QString to = filePath(record.to);
+    QString paths;
+    paths.reserve(from.size() + to.size() + 5);
+    appendQuoted(paths, from);
+    paths += QLatin1Char(',');
+    appendQuoted(paths, to);
+    QByteArray line = rowStart_;
+    line.reserve(rowStart_.size() + paths.size() * 3 + 1);
+    line += paths.toUtf8();
+    line += '\n';
+    return line;
 }
 
 void RenameLogWriter::write(QByteArray rows)

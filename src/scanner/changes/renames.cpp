@@ -79,17 +79,21 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     const QDateTime date = clock().now();
     RenameLogWriter log(fileSystem(), filePath(logURL()), title, date);
     RenameSession session(*this);
-    session.checkEarly(plan);
+    session.checkEarly(plan, depths);
     QList<RenameRecord> done;
     QStringList skipped;
     int renamed = 0;
+    const auto record = [this](const QUrl& from, const QUrl& to) {
+        const platform::FileFacts moved = fileSystem().facts(filePath(to));
+        return RenameRecord{.from = from, .to = to, .device = moved.device, .inode = moved.inode};
+    };
     for (const qsizetype index : order) {
         const RenamePlanItem& item = plan[index];
         QUrl stranded;
         const RenameOutcome outcome = moveItem(item.url, item.newName, session, &stranded);
         switch (outcome.kind()) {
         case RenameOutcome::Kind::renamed:
-            done.append({item.url, outcome.url()});
+            done.append(record(item.url, outcome.url()));
             log.append(done.last());
             ++renamed;
             break;
@@ -97,7 +101,7 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
             skipped.append(QStringLiteral("%1 (%2)").arg(lastPathComponent(item.url), outcome.reason()));
             // Left under its temporary name: logged, and kept in the batch so that undo can bring it back.
             if (!stranded.isEmpty()) {
-                done.append({item.url, stranded});
+                done.append(record(item.url, stranded));
                 log.append(done.last());
             }
             break;
@@ -119,25 +123,26 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
 RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameSession& session,
                                 QUrl* strandedAt)
 {
-    const QString currentName = lastPathComponent(url);
+    // The path is worked out once; name and folder are cut from it (a batch moves thousands of items).
+    const QString fromPath = filePath(url);
+    const qsizetype slash = fromPath.lastIndexOf(QLatin1Char('/'));
+    const QString currentName = fromPath == QLatin1String("/") ? fromPath : fromPath.mid(slash + 1);
     if (newName == currentName)
         return RenameOutcome::unchanged();
     if (!NameTools::isValidName(newName))
         return RenameOutcome::failed(QStringLiteral("“%1” isn't a valid name").arg(newName));
 
     platform::FileSystem& files = fileSystem();
-    const QString fromPath = filePath(url);
-    const QString folder = parentPath(url);
+    const QString folder = slash <= 0 ? QStringLiteral("/") : fromPath.left(slash);
     const QString targetPath = childPath(folder, newName);
-    const QUrl target = QUrl::fromLocalFile(targetPath);
 
     // One no-replace move: it refuses a taken name by itself, with no gap between a test and the move.
     const auto moveDirectly = [&] {
         const platform::FileError error = files.moveNoReplace(fromPath, targetPath);
         if (error.failed())
             return RenameOutcome::failed(moveFailure(error, newName));
-        updateAfterRename(url, target, session);
-        return RenameOutcome::renamed(target);
+        updateAfterRename(fromPath, targetPath, session);
+        return RenameOutcome::renamed(QUrl::fromLocalFile(targetPath));
     };
     if (Text::lower(newName) != Text::lower(currentName))
         return moveDirectly();
@@ -161,25 +166,23 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
         return RenameOutcome::failed(first.message);
     const platform::FileError second = files.moveNoReplace(temporaryPath, targetPath);
     if (second.ok()) {
-        updateAfterRename(url, target, session);
-        return RenameOutcome::renamed(target);
+        updateAfterRename(fromPath, targetPath, session);
+        return RenameOutcome::renamed(QUrl::fromLocalFile(targetPath));
     }
     const QString reason = moveFailure(second, newName);
     if (files.moveNoReplace(temporaryPath, fromPath).ok())
         return RenameOutcome::failed(reason);
     // Neither forward nor back: say where the item is rather than leave it hidden without a word.
-    const QUrl temporary = QUrl::fromLocalFile(temporaryPath);
-    updateAfterRename(url, temporary, session);
+    updateAfterRename(fromPath, temporaryPath, session);
     if (strandedAt)
-        *strandedAt = temporary;
+        *strandedAt = QUrl::fromLocalFile(temporaryPath);
     return RenameOutcome::failed(
         QStringLiteral("%1; it was left as the hidden item “%2” in its folder").arg(reason, temporaryName));
 }
 
-void Scanner::updateAfterRename(const QUrl& from, const QUrl& to, RenameSession& session)
+void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session)
 {
-    const QString fromPath = filePath(from);
     // A date read for the old path belongs to whatever is there next.
     dateCache_.remove(fromPath);
-    session.noteMove(fromPath, filePath(to));
+    session.noteMove(fromPath, toPath);
 }

@@ -80,6 +80,14 @@ void Scanner::undoLast()
     } else {
         RenameSession session(*this);
         for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
+            if (record->inode != 0) {
+                const platform::FileFacts now = fileSystem().facts(filePath(record->to));
+                if (now.exists() && (now.device != record->device || now.inode != record->inode)) {
+                    skipped.append(QStringLiteral("%1 (a different item has that name now)")
+                                       .arg(lastPathComponent(record->to)));
+                    continue;
+                }
+            }
             QUrl stranded;
             const RenameOutcome outcome =
                 moveItem(record->to, lastPathComponent(record->from), session, &stranded);

@@ -9,16 +9,14 @@ namespace scancheck {
 
 namespace {
 
-// A word may be suggested only once; the first place wins.
+// A word may be suggested only once; the first place wins. The lists are short: a set would cost more.
 QStringList withoutRepeats(const QStringList& list)
 {
     QStringList kept;
-    QSet<QString> seen;
+    kept.reserve(list.size());
     for (const QString& entry : list) {
-        if (!seen.contains(entry)) {
-            seen.insert(entry);
+        if (!kept.contains(entry))
             kept.append(entry);
-        }
     }
     return kept;
 }

@@ -237,6 +237,9 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     task->emptyFolderCandidates.append(std::move(delivery.emptyFolderCandidates));
     if (!batch.isEmpty())
         appendIssues(std::move(batch));
+    // An observer of `issues` may have started a new scan meanwhile.
+    if (task != scanTask_)
+        return;
     if (delivery.visited >= 0) {
         task->visited = delivery.visited;
         setScanned(task->visited);
@@ -271,6 +274,9 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
     setLastScanDate(clock().now());
     scanWindowTask_.cancel();
     setShowScanWindow(false);
+    // An observer of these assignments may have started a new scan: the rest would be written into it.
+    if (scanID_ != task->id)
+        return;
 
     if (!stopped && findEmptyFolders_) {
         // The walk saw these folders empty; what counts is how they are now.
@@ -293,6 +299,8 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         }
     }
 
+    if (scanID_ != task->id)
+        return;
     QString summary = stopped ? QStringLiteral("Stopped. ") : QStringLiteral("Done. ");
     summary += QString::number(task->visited) + QStringLiteral(" items checked · ");
     summary += counted(issues_.size(), QStringLiteral("name")) + QStringLiteral(" to look at");

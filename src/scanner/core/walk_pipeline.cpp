@@ -2,6 +2,7 @@
 
 #include "model/nametools.h"
 
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -276,10 +277,11 @@ ScanPipeline::~ScanPipeline()
 
 int ScanPipeline::defaultWorkerCount()
 {
-    // One core stays for the main thread (and the walker, which mostly waits for the disk), except on the
-    // smallest machines, where that would leave a single checker.
-    const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores > 4 ? cores - 2 : cores - 1, 1, 8);
+    // The main thread needs little, and the walker mostly waits for the disk: on small machines every core
+    // checks; on larger ones one or two are left for the window and the rest of the system.
+    const int cores = QThread::idealThreadCount(); // the cores this process may run on
+    const int workers = cores <= 2 ? cores : cores <= 4 ? cores - 1 : cores - 2;
+    return std::clamp(workers, 1, 8);
 }
 
 void ScanPipeline::start(std::function<void()> wake)
