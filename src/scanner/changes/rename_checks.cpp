@@ -2,6 +2,7 @@
 #include "scanner/changes/rename_checks.h"
 
 #include "model/nametools.h"
+#include "scanner/core/renewed_checker.h"
 
 #include <algorithm>
 
@@ -74,12 +75,10 @@ void CheckPool::finish()
 
 void CheckPool::work()
 {
-    std::unique_ptr<platform::SpellChecker> checker = context_.makeChecker();
-    if (checker && !context_.languageTag.isEmpty() && checker->language() != context_.languageTag)
-        checker->setLanguage(context_.languageTag);
+    scancheck::RenewedChecker checker(context_.makeChecker, context_.languageTag);
     std::optional<scancheck::WordJudge> judge;
-    if (checker)
-        judge.emplace(*context_.answers, *checker, *context_.words, true);
+    if (checker.isValid())
+        judge.emplace(*context_.answers, checker, *context_.words, true);
 
     for (;;) {
         Job* job = nullptr;

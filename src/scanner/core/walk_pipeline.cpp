@@ -1,6 +1,7 @@
 #include "scanner/core/walk_pipeline.h"
 
 #include "model/nametools.h"
+#include "scanner/core/renewed_checker.h"
 
 #include <QThread>
 #include <QUuid>
@@ -47,54 +48,6 @@ NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
             .ext = NameTools::pathExtension(name),
             .isFolder = false};
 }
-
-// A worker's spell checker, made afresh after every so many guesses. Some dictionaries keep memory for
-// each suggestion they make (aspell's Spanish one about 80 kB a word) until the checker is freed, which
-// over a large scan would add up to hundreds of megabytes; a new checker costs a few milliseconds.
-class RenewedChecker : public platform::SpellChecker
-{
-public:
-    RenewedChecker(const platform::SpellCheckerFactory& factory, const QString& tag)
-        : factory_(factory), tag_(tag)
-    {
-        renew();
-    }
-
-    QStringList availableLanguages() const override { return checker_->availableLanguages(); }
-    QString language() const override { return checker_->language(); }
-    bool setLanguage(const QString& tag) override { return checker_->setLanguage(tag); }
-    platform::SpellResult check(const QString& word) override { return checker_->check(word); }
-    QStringList guesses(const QString& word) override
-    {
-        if (++guessesAsked_ > guessesPerChecker) {
-            renew();
-            guessesAsked_ = 1;
-        }
-        return checker_->guesses(word);
-    }
-    bool learn(const QString& word) override { return checker_->learn(word); }
-    bool unlearn(const QString& word) override { return checker_->unlearn(word); }
-    bool isLearned(const QString& word) override { return checker_->isLearned(word); }
-    std::unique_ptr<platform::SpellChecker> clone() const override { return checker_->clone(); }
-
-private:
-    static constexpr int guessesPerChecker = 256;
-
-    void renew()
-    {
-        checker_.reset(); // first, so that two are never held at once
-        checker_ = factory_();
-        if (!checker_)
-            qFatal("ScanPipeline: the spell-checker factory gave no checker");
-        if (!tag_.isEmpty() && checker_->language() != tag_)
-            checker_->setLanguage(tag_);
-    }
-
-    const platform::SpellCheckerFactory& factory_;
-    const QString tag_;
-    std::unique_ptr<platform::SpellChecker> checker_;
-    int guessesAsked_ = 0;
-};
 
 } // namespace
 
@@ -209,7 +162,9 @@ void ScanPipeline::State::walk()
 
 void ScanPipeline::State::check()
 {
-    RenewedChecker checker(spellCheckers, settings.languageTag);
+    scancheck::RenewedChecker checker(spellCheckers, settings.languageTag);
+    if (!checker.isValid())
+        qFatal("ScanPipeline: the spell-checker factory gave no checker");
 
     for (;;) {
         std::shared_ptr<Chunk> chunk;

@@ -1,0 +1,30 @@
+#include "scanner/core/renewed_checker.h"
+
+namespace scancheck {
+
+RenewedChecker::RenewedChecker(platform::SpellCheckerFactory factory, QString tag)
+    : factory_(std::move(factory)), tag_(std::move(tag))
+{
+    renew();
+}
+
+QStringList RenewedChecker::guesses(const QString& word)
+{
+    if (++guessesAsked_ > guessesPerChecker) {
+        renew();
+        guessesAsked_ = 1;
+    }
+    return checker_->guesses(word);
+}
+
+void RenewedChecker::renew()
+{
+    std::unique_ptr<platform::SpellChecker> fresh = factory_();
+    if (!fresh)
+        return;
+    if (!tag_.isEmpty() && fresh->language() != tag_)
+        fresh->setLanguage(tag_);
+    checker_ = std::move(fresh);
+}
+
+} // namespace scancheck
