@@ -1,6 +1,7 @@
 // Rename text operations, and the computed members of the records that are made of them.
 #include "model/nametools_rename.h"
 
+#include "model/icu_bridge.h"
 #include "model/nametools.h"
 #include "model/nametools_spacing.h"
 #include "model/text.h"
@@ -15,9 +16,9 @@ namespace {
 
 QString caseFolded(const QString& text)
 {
-    icu::UnicodeString s(reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(text.constData())), int32_t(text.size()));
+    icu::UnicodeString s = Text::icuCopy(text);
     s.foldCase(U_FOLD_CASE_DEFAULT);
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+    return Text::fromIcu(s);
 }
 
 // The form in which texts are searched: canonically equivalent texts (and, ignoring case, texts that

@@ -1,6 +1,7 @@
 // Spacing, dashes and hyphenated words.
 #include "model/nametools_spacing.h"
 
+#include "model/icu_bridge.h"
 #include "model/nametools.h"
 #include "model/text.h"
 
@@ -16,16 +17,6 @@ namespace NameTools {
 namespace detail {
 namespace {
 
-icu::UnicodeString toIcu(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(text.constData())), int32_t(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
 // Compiled patterns are immutable, but matchers are not shared across threads: keep one cache per
 // thread. Null when the pattern does not compile.
 const icu::RegexPattern* compiled(const QString& pattern)
@@ -36,7 +27,7 @@ const icu::RegexPattern* compiled(const QString& pattern)
         UParseError parseError;
         UErrorCode status = U_ZERO_ERROR;
         std::shared_ptr<icu::RegexPattern> made(
-            icu::RegexPattern::compile(toIcu(pattern), 0, parseError, status));
+            icu::RegexPattern::compile(Text::icuCopy(pattern), 0, parseError, status));
         if (U_FAILURE(status))
             made.reset();
         found = cache.insert(pattern, made);
@@ -51,7 +42,7 @@ QString replaceAllMatches(const QString& text, const QString& pattern, const QSt
     const icu::RegexPattern* regex = compiled(pattern);
     if (!regex)
         return text;
-    const icu::UnicodeString input = toIcu(text);
+    const icu::UnicodeString input = Text::icuCopy(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
     if (U_FAILURE(status) || !matcher)
@@ -59,8 +50,8 @@ QString replaceAllMatches(const QString& text, const QString& pattern, const QSt
     // "$" and "\" are special in ICU replacement texts; the replacement is meant literally.
     QString literal = replacement;
     literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('$'), QLatin1String("\\$"));
-    const icu::UnicodeString result = matcher->replaceAll(toIcu(literal), status);
-    return U_SUCCESS(status) ? fromIcu(result) : text;
+    const icu::UnicodeString result = matcher->replaceAll(Text::icuCopy(literal), status);
+    return U_SUCCESS(status) ? Text::fromIcu(result) : text;
 }
 
 QStringList allMatches(const QString& text, const QString& pattern)
@@ -69,7 +60,7 @@ QStringList allMatches(const QString& text, const QString& pattern)
     const icu::RegexPattern* regex = compiled(pattern);
     if (!regex)
         return result;
-    const icu::UnicodeString input = toIcu(text);
+    const icu::UnicodeString input = Text::icuCopy(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
     if (U_FAILURE(status) || !matcher)

@@ -1,5 +1,7 @@
 #include "model/text.h"
 
+#include "model/icu_bridge.h"
+
 #include <QtGlobal>
 
 #include <unicode/brkiter.h>
@@ -11,17 +13,6 @@
 
 namespace Text {
 namespace {
-
-// A read-only ICU view of Qt's UTF-16 buffer: no copy.
-icu::UnicodeString alias(QStringView text)
-{
-    return icu::UnicodeString(false, reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
-}
-
-QString toQString(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
 
 // Code point at i, and the number of UTF-16 units it takes. An unpaired surrogate stands for itself.
 char32_t codePointAt(QStringView text, qsizetype i, int* units = nullptr)
@@ -76,17 +67,16 @@ QString normalized(QStringView text, bool composed)
     if (!n)
         return text.toString();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString source = alias(text);
+    const icu::UnicodeString source = icuView(text);
     if (n->isNormalized(source, status) && U_SUCCESS(status))
         return text.toString();
     status = U_ZERO_ERROR;
     const icu::UnicodeString result = n->normalize(source, status);
-    return U_SUCCESS(status) ? toQString(result) : text.toString();
+    return U_SUCCESS(status) ? fromIcu(result) : text.toString();
 }
 
-// The ICU locale for a POSIX locale name ("de_DE.UTF-8@euro" → de_DE). "C", "POSIX" and an empty
-// name give the root locale: ICU maps them to en_US_POSIX, whose rules put every capital before
-// every lower-case letter.
+} // namespace
+
 icu::Locale collationLocaleFor(const QString& posixLocale)
 {
     QString name = posixLocale;
@@ -103,8 +93,6 @@ icu::Locale collationLocaleFor(const QString& posixLocale)
         return icu::Locale::getRoot();
     return locale;
 }
-
-} // namespace
 
 // --- Code points ------------------------------------------------------------------------------------
 
@@ -173,7 +161,7 @@ QList<qsizetype> characterBoundaries(QStringView text)
         boundaries.append(text.size());
         return boundaries;
     }
-    const icu::UnicodeString source = alias(text);
+    const icu::UnicodeString source = icuView(text);
     iterator->setText(source);
     for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next())
         boundaries.append(at);
@@ -238,22 +226,22 @@ bool isLowerCaseLetter(QStringView character)
 // The root locale: no Turkish dotless i, no Lithuanian dots, whatever the user's language.
 QString upper(QStringView text)
 {
-    icu::UnicodeString s(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
-    return toQString(s.toUpper(icu::Locale::getRoot()));
+    icu::UnicodeString s = icuCopy(text);
+    return fromIcu(s.toUpper(icu::Locale::getRoot()));
 }
 
 QString lower(QStringView text)
 {
-    icu::UnicodeString s(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
-    return toQString(s.toLower(icu::Locale::getRoot()));
+    icu::UnicodeString s = icuCopy(text);
+    return fromIcu(s.toLower(icu::Locale::getRoot()));
 }
 
 QString titleWord(QStringView word)
 {
-    icu::UnicodeString s(reinterpret_cast<const char16_t*>(word.constData()), int32_t(word.size()));
+    icu::UnicodeString s = icuCopy(word);
     // The whole text is one segment, and its very first character is the one title-cased.
     s.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT);
-    return toQString(s);
+    return fromIcu(s);
 }
 
 // --- Canonical equivalence -------------------------------------------------------------------------------
@@ -381,7 +369,7 @@ int NameCollator::compare(QStringView a, QStringView b) const
         return 0;
     if (impl_->collator) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = impl_->collator->compare(alias(a), alias(b), status);
+        const UCollationResult result = impl_->collator->compare(icuView(a), icuView(b), status);
         if (U_SUCCESS(status) && result != UCOL_EQUAL)
             return result == UCOL_LESS ? -1 : 1;
     }
@@ -395,7 +383,7 @@ QByteArray NameCollator::sortKey(QStringView text) const
 {
     QByteArray key;
     if (impl_->collator) {
-        const icu::UnicodeString source = alias(text);
+        const icu::UnicodeString source = icuView(text);
         key.resize(64 + 4 * text.size());
         int length = impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
         if (length > key.size()) {

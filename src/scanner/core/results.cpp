@@ -3,6 +3,7 @@
 // `allItems`, `searchText` and the two sort orders, so they can never disagree with the results.
 #include "scanner/scanner.h"
 
+#include "model/icu_bridge.h"
 #include "model/text.h"
 
 #include <QtGlobal>
@@ -33,9 +34,9 @@ QString searchForm(QStringView text)
 {
     if (isAscii(text))
         return text.toString().toLower();
-    icu::UnicodeString folded(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
+    icu::UnicodeString folded = Text::icuCopy(text);
     folded.foldCase(U_FOLD_CASE_DEFAULT);
-    return Text::nfc(QStringView(reinterpret_cast<const QChar*>(folded.getBuffer()), folded.length()));
+    return Text::nfc(Text::viewOfIcu(folded));
 }
 
 // The search field's text as the three lists apply it. Only spaces and tabs are trimmed: a line break
@@ -74,8 +75,7 @@ QString haystackOf(const Issue& issue)
 // Plain text order by Unicode scalar values (not UTF-16 units, not the locale).
 bool scalarLess(const QString& a, const QString& b)
 {
-    return u_strCompare(reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(a.constData())), int32_t(a.size()),
-                        reinterpret_cast<const UChar*>(reinterpret_cast<const char16_t*>(b.constData())), int32_t(b.size()), true) < 0;
+    return u_strCompare(Text::icuChars(a), int32_t(a.size()), Text::icuChars(b), int32_t(b.size()), true) < 0;
 }
 
 // A By Name row as the sort sees it: its name, worked out once, and its place in the list.
@@ -147,7 +147,7 @@ QString formatDate(const QDateTime& date, icu::DateFormat::EStyle dateStyle,
         return date.toLocalTime().toString(Qt::ISODate);
     icu::UnicodeString text;
     format->format(UDate(date.toMSecsSinceEpoch()), text);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    return Text::fromIcu(text);
 }
 
 bool isUnknownDate(const QDateTime& date)

@@ -2,6 +2,7 @@
 // lower-cased set for the check, copied to its safety copy on every change, and sorted after each addition.
 #include "scanner/scanner.h"
 
+#include "model/icu_bridge.h"
 #include "model/text.h"
 #include "scanner/files/wordlist_backup.h"
 
@@ -14,31 +15,13 @@
 
 namespace {
 
-// The collation locale of the process ("de_DE.UTF-8" → de_DE); "C", "POSIX" or nothing give the root
-// order, since ICU's POSIX rules would put every capital before every lower-case letter.
-icu::Locale listLocale()
-{
-    QString name = Text::processCollationLocale();
-    for (const QChar end : {QLatin1Char('.'), QLatin1Char('@')}) {
-        const qsizetype at = name.indexOf(end);
-        if (at >= 0)
-            name.truncate(at);
-    }
-    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
-        return icu::Locale::getRoot();
-    icu::Locale locale(name.toLatin1().constData());
-    if (locale.isBogus() || QByteArray(locale.getLanguage()).isEmpty())
-        return icu::Locale::getRoot();
-    return locale;
-}
-
 // The list order: the user's language, letter case ignored, accents not. Words that differ only in case
 // compare equal, so the stable sort keeps their order.
 bool comesBefore(const QString& a, const QString& b)
 {
     thread_local const std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(listLocale(), status));
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(Text::collationLocaleFor(Text::processCollationLocale()), status));
         if (U_FAILURE(status) || !made) {
             status = U_ZERO_ERROR;
             made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
@@ -52,9 +35,7 @@ bool comesBefore(const QString& a, const QString& b)
     if (!collator)
         return Text::lower(a) < Text::lower(b);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString left(false, reinterpret_cast<const char16_t*>(reinterpret_cast<const char16_t*>(a.constData())), int32_t(a.size()));
-    const icu::UnicodeString right(false, reinterpret_cast<const char16_t*>(reinterpret_cast<const char16_t*>(b.constData())), int32_t(b.size()));
-    return collator->compare(left, right, status) == UCOL_LESS;
+    return collator->compare(Text::icuView(a), Text::icuView(b), status) == UCOL_LESS;
 }
 
 QStringList inListOrder(QStringList words)
