@@ -78,6 +78,13 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now, so that a failing close can be reported.
     int close()
     {
@@ -89,6 +96,30 @@ public:
 private:
     int fd_;
 };
+
+// Opens a regular file (a link to one is followed) for reading; O_NONBLOCK so that a named pipe cannot
+// hold us up before the type test. Gives the descriptor and the file's size, or -1 and why not.
+int openRegularFile(const QByteArray& path, qint64* size, FileError* error)
+{
+    Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
+        *error = FileError::fromErrno(errno);
+        return -1;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0) {
+        *error = FileError::fromErrno(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+        return -1;
+    }
+    *size = qint64(info.st_size);
+    return file.release();
+}
 
 bool lexists(const QByteArray& path, int* error)
 {
@@ -391,26 +422,12 @@ std::unique_ptr<FileSystem::Appender> PosixFileSystem::openForAppending(const QS
 LineFeedAnswer PosixFileSystem::endsWithLineFeed(const QString& path) const
 {
     LineFeedAnswer answer;
-    Descriptor file(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.valid()) {
-        answer.error = FileError::fromErrno(errno);
-        return answer;
-    }
-    struct stat info
-    {
-    };
-    if (::fstat(file.get(), &info) != 0) {
-        answer.error = FileError::fromErrno(errno);
-        return answer;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        answer.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
-        return answer;
-    }
-    if (info.st_size == 0)
+    qint64 size = 0;
+    const Descriptor file(openRegularFile(encoded(path), &size, &answer.error));
+    if (!file.valid() || size == 0)
         return answer;
     char last = 0;
-    if (::pread(file.get(), &last, 1, info.st_size - 1) != 1) {
+    if (::pread(file.get(), &last, 1, off_t(size - 1)) != 1) {
         answer.error = FileError::fromErrno(errno ? errno : EIO);
         return answer;
     }
@@ -448,30 +465,17 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
 FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const
 {
     FileContents contents;
-    // O_NONBLOCK so that a named pipe cannot hold us up before the type test.
-    Descriptor file(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.valid()) {
-        contents.error = FileError::fromErrno(errno);
+    qint64 size = 0;
+    const Descriptor file(openRegularFile(encoded(path), &size, &contents.error));
+    if (!file.valid())
         return contents;
-    }
-    struct stat info
-    {
-    };
-    if (::fstat(file.get(), &info) != 0) {
-        contents.error = FileError::fromErrno(errno);
-        return contents;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        contents.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
-        return contents;
-    }
     const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(maxBytes);
-    if (info.st_size > maxBytes) {
+    if (size > maxBytes) {
         contents.error = FileError::withMessage(EFBIG, tooLarge);
         return contents;
     }
     // Read one byte past the cap, so that a file that grew meanwhile is still refused.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
