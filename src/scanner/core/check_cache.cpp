@@ -7,7 +7,9 @@ SpellAnswers::Shard& SpellAnswers::shardFor(const QString& text)
     return shards_[qHash(text) % shardCount];
 }
 
-bool SpellAnswers::isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait)
+template <typename Value, typename Ask>
+Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value Entry::*value, bool mayWait,
+                               Ask ask)
 {
     Shard& shard = shardFor(text);
     std::unique_lock lock(shard.mutex);
@@ -15,60 +17,40 @@ bool SpellAnswers::isMisspelled(const QString& text, platform::SpellChecker& che
         auto found = shard.entries.find(text);
         if (found == shard.entries.end())
             found = shard.entries.insert(text, Entry{});
-        if (found->verdict == State::known)
-            return found->misspelled;
-        if (found->verdict == State::asking && mayWait) {
+        if ((*found).*state == State::known)
+            return (*found).*value;
+        if ((*found).*state == State::asking && mayWait) {
             shard.answered.wait(lock);
             continue;
         }
-        found->verdict = State::asking;
+        (*found).*state = State::asking;
         break;
     }
     lock.unlock();
-    const bool misspelled = checker.check(text) == platform::SpellResult::Misspelled;
+    Value asked = ask();
     lock.lock();
     // A known answer (another thread's, or one the model recorded meanwhile) stays. Entries are only
     // ever added, so the text is still there; it is looked up again since the table may have grown.
     Entry& entry = shard.entries[text];
-    if (entry.verdict != State::known) {
-        entry.verdict = State::known;
-        entry.misspelled = misspelled;
+    if (entry.*state != State::known) {
+        entry.*state = State::known;
+        entry.*value = std::move(asked);
     }
-    const bool answer = entry.misspelled;
+    Value answer = entry.*value;
     lock.unlock();
     shard.answered.notify_all();
     return answer;
 }
 
+bool SpellAnswers::isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait)
+{
+    return answerOnce(text, &Entry::verdict, &Entry::misspelled, mayWait,
+                      [&] { return checker.check(text) == platform::SpellResult::Misspelled; });
+}
+
 QStringList SpellAnswers::guesses(const QString& text, platform::SpellChecker& checker, bool mayWait)
 {
-    Shard& shard = shardFor(text);
-    std::unique_lock lock(shard.mutex);
-    for (;;) {
-        auto found = shard.entries.find(text);
-        if (found == shard.entries.end())
-            found = shard.entries.insert(text, Entry{});
-        if (found->guessing == State::known)
-            return found->guesses;
-        if (found->guessing == State::asking && mayWait) {
-            shard.answered.wait(lock);
-            continue;
-        }
-        found->guessing = State::asking;
-        break;
-    }
-    lock.unlock();
-    const QStringList guesses = checker.guesses(text);
-    lock.lock();
-    Entry& entry = shard.entries[text];
-    if (entry.guessing != State::known) {
-        entry.guessing = State::known;
-        entry.guesses = guesses;
-    }
-    const QStringList answer = entry.guesses;
-    lock.unlock();
-    shard.answered.notify_all();
-    return answer;
+    return answerOnce(text, &Entry::guessing, &Entry::guesses, mayWait, [&] { return checker.guesses(text); });
 }
 
 std::optional<QStringList>

@@ -64,6 +64,10 @@ private:
     };
 
     Shard& shardFor(const QString& text);
+    // One answer of the checker for the text, asked at most once: `state` and `value` are that answer's
+    // fields of the entry, `ask` asks the checker (outside the lock).
+    template <typename Value, typename Ask>
+    Value answerOnce(const QString& text, State Entry::*state, Value Entry::*value, bool mayWait, Ask ask);
 
     static constexpr size_t shardCount = 64;
     std::array<Shard, shardCount> shards_;
