@@ -121,6 +121,25 @@ int openRegularFile(const QByteArray& path, qint64* size, FileError* error)
     return file.release();
 }
 
+// One write keeps the lines of an appended text whole; a short write (a full disk) is finished off or
+// reported.
+FileError writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileError::fromErrno(errno);
+        }
+        if (result == 0)
+            return FileError::fromErrno(EIO);
+        written += result;
+    }
+    return {};
+}
+
 bool lexists(const QByteArray& path, int* error)
 {
     struct stat info
@@ -330,20 +349,8 @@ FileError PosixFileSystem::appendToFile(const QString& path, const QByteArray& b
     Descriptor file(::open(encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (!file.valid())
         return FileError::fromErrno(errno);
-    // One write keeps the lines whole; a short write (a full disk) is finished off or reported.
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result =
-            ::write(file.get(), bytes.constData() + written, size_t(bytes.size() - written));
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
-            return FileError::fromErrno(errno);
-        }
-        if (result == 0)
-            return FileError::fromErrno(EIO);
-        written += result;
-    }
+    if (const FileError error = writeAll(file.get(), bytes); error.failed())
+        return error;
     if (file.close() != 0)
         return FileError::fromErrno(errno);
     return {};
@@ -386,20 +393,7 @@ public:
             if (fd_ < 0)
                 return FileError::fromErrno(errno);
         }
-        // As appendToFile: one write keeps the lines whole; a short write is finished off or reported.
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t result = ::write(fd_, bytes.constData() + written, size_t(bytes.size() - written));
-            if (result < 0) {
-                if (errno == EINTR)
-                    continue;
-                return FileError::fromErrno(errno);
-            }
-            if (result == 0)
-                return FileError::fromErrno(EIO);
-            written += result;
-        }
-        return {};
+        return writeAll(fd_, bytes);
     }
 
 private:
