@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+class QTemporaryDir;
+class Scanner;
+
 namespace bench {
 
 using Command = int (*)(const QStringList& arguments);
@@ -20,6 +23,13 @@ struct Registration
 
 // The peak resident set size of this process so far, in megabytes.
 double peakResidentMegabytes();
+
+// Points the XDG folders and Enchant's at folders inside `base`, so that the settings, word lists and the
+// rename log of a run stay out of the user's own. False when `base` is not usable.
+bool isolateUserFolders(const QTemporaryDir& base);
+
+// Runs the event loop until the model's scan has ended (at most ten minutes).
+void waitForScan(Scanner& scanner);
 
 } // namespace bench
 

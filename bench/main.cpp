@@ -5,7 +5,14 @@
 // Each command lives in its own file and registers itself there (bench.h).
 #include "bench.h"
 
+#include "scanner/scanner.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -51,6 +58,32 @@ double peakResidentMegabytes()
             return std::stod(line.substr(6)) / 1024.0; // kB
     }
     return 0;
+}
+
+bool isolateUserFolders(const QTemporaryDir& base)
+{
+    if (!base.isValid())
+        return false;
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ENCHANT_CONFIG_DIR"}) {
+        const QString path = base.path() + QLatin1Char('/') + QLatin1String(variable);
+        if (!QDir().mkpath(path))
+            return false;
+        qputenv(variable, QFile::encodeName(path));
+    }
+    return true;
+}
+
+void waitForScan(Scanner& scanner)
+{
+    QEventLoop loop;
+    QObject::connect(&scanner, &Scanner::isScanningChanged, &loop, [&] {
+        if (!scanner.isScanning())
+            loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    if (scanner.isScanning())
+        loop.exec();
 }
 
 } // namespace bench
