@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,15 +52,22 @@ struct MenusFixture : ScannerFixture
         hooks.quit = [this] { ++quits; };
         menus = new AppMenus(*scanner, *window, std::move(hooks));
         window->show();
-        window->activateWindow();
-        QCoreApplication::processEvents();
+        activate();
     }
 
     void scan()
     {
         scanner->setRoot(QUrl::fromLocalFile(root));
         ASSERT_TRUE(scandriver::finishScan(*scanner, *clock));
+        activate();
+    }
+    // A sheet that came and went during a scan may have left no window active for a moment, and window
+    // keys reach only the active window.
+    void activate()
+    {
         QCoreApplication::processEvents();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     QAction* item(const char* name) const
     {
@@ -80,7 +88,7 @@ struct MenusFixture : ScannerFixture
     }
     void press(Shortcuts::Command command)
     {
-        QCoreApplication::processEvents();
+        activate();
         const QKeySequence keys = Keys::sequence(command);
         QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), keys);
         QCoreApplication::processEvents();
@@ -118,7 +126,11 @@ TEST(Menus, WhileScanningOnlyStopAndTheListsAreEnabledAndDisabledKeysDoNothing)
     MenusFixture f(true);
     f.renameOnce();
     f.scanner->setRoot(QUrl::fromLocalFile(f.root));
-    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return f.gated->reached(); }));
+    // The clock stands still, so the Scanning sheet (which has its own Stop) does not open over the window.
+    QElapsedTimer watch;
+    watch.start();
+    while (!f.gated->reached() && watch.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(f.scanner->isScanning());
 
     EXPECT_EQ(f.enabled(stateful),
@@ -129,6 +141,7 @@ TEST(Menus, WhileScanningOnlyStopAndTheListsAreEnabledAndDisabledKeysDoNothing)
 
     // Stop ends the scan while its walk is still held.
     f.press(Shortcuts::Command::stopScanning);
+    EXPECT_FALSE(f.scanner->showScanWindow());
     EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
     f.gated->open();
 }
