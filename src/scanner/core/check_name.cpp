@@ -73,8 +73,12 @@ void NameCheck::checkWord(const QString& word)
         return;
     handled.insert(lw);
 
+    // An all-capitals word is fine in any form the dictionary knows: lower case ("REPORT"), as written
+    // ("NASDAQ"), or capitalised, as names are listed ("PARIS"). Its guesses are those of the lower case.
     const QString asked = allCaps ? lw : word;
     if (!judge.isMisspelled(asked))
+        return;
+    if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::properCase(word))))
         return;
     // Guesses only for a word that is reported; the pieces of the split below need no more than yes or no.
     const QStringList guesses = judge.guesses(asked);
