@@ -1,5 +1,6 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
 #include "app/app_delegate.h"
+#include "app/menus.h"
 #include "app/screenshot_hook.h"
 #include "app/single_instance.h"
 #include "model/brand.h"
@@ -8,6 +9,7 @@
 #include "ui/desktop/widget_desktop_services.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
+#include "updates/edition.h"
 #include "updates/update_checker.h"
 
 #include <QApplication>
@@ -72,6 +74,11 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     UpdateChecker::shared().setSettingsOpener([&delegate] { delegate.showSettings(); });
     delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
+    AppMenus::Hooks hooks;
+    hooks.quit = [] { QCoreApplication::quit(); };
+    if (Edition::supportsUpdateCheck)
+        hooks.checkForUpdates = [] { Edition::checkForUpdates(); };
+    new AppMenus(scanner, window, std::move(hooks));
     ScreenshotHook::installIfAsked(scanner, &window);
 
     QList<QUrl> folders;
