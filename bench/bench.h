@@ -24,9 +24,9 @@ struct Registration
 // The peak resident set size of this process so far, in megabytes.
 double peakResidentMegabytes();
 
-// Points the XDG folders and Enchant's at folders inside `base`, so that the settings, word lists and the
-// rename log of a run stay out of the user's own. False when `base` is not usable.
-bool isolateUserFolders(const QTemporaryDir& base);
+// Points the XDG folders and Enchant's word-list folder into `home`, so that a run reads and touches none of
+// the user's own settings, word lists or logs. False when `home` is not valid or a folder cannot be made.
+bool isolateUserFolders(const QTemporaryDir& home);
 
 // Runs the event loop until the model's scan has ended (at most ten minutes).
 void waitForScan(Scanner& scanner);

@@ -60,13 +60,13 @@ double peakResidentMegabytes()
     return 0;
 }
 
-bool isolateUserFolders(const QTemporaryDir& base)
+bool isolateUserFolders(const QTemporaryDir& home)
 {
-    if (!base.isValid())
+    if (!home.isValid())
         return false;
     for (const char* variable :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ENCHANT_CONFIG_DIR"}) {
-        const QString path = base.path() + QLatin1Char('/') + QLatin1String(variable);
+        const QString path = home.path() + QLatin1Char('/') + QLatin1String(variable);
         if (!QDir().mkpath(path))
             return false;
         qputenv(variable, QFile::encodeName(path));

@@ -166,8 +166,9 @@ TEST(RenameTools, FindAndReplaceIsPlainTextWithOptionalCaseAndWholeWords)
 TEST(RenameTools, TidyUpAndChangeCaseWorkOnTheStemOnly)
 {
     BatchFixture f;
-    f.items({"my_holiday photos (2).JPG", "Trip.Notes.TXT"});
+    f.items({"my_holiday photos (2).JPG", "Trip.Notes.TXT", "Holiday (2019).txt"});
     f.scanner->openBatch(BatchTool::tidy);
+    // A copy marker goes; a year in parentheses is no copy marker.
     EXPECT_THAT(f.rows(), ElementsAre("my_holiday photos (2).JPG → my holiday photos.JPG"));
     f.scanner->setTidyDots(true);
     EXPECT_THAT(f.rows(), ElementsAre("my_holiday photos (2).JPG → my holiday photos.JPG",
@@ -175,7 +176,8 @@ TEST(RenameTools, TidyUpAndChangeCaseWorkOnTheStemOnly)
 
     f.scanner->setBatchTool(BatchTool::changeCase);
     f.scanner->setCaseStyle(CaseStyle::upper);
-    EXPECT_THAT(f.rows(), ElementsAre("my_holiday photos (2).JPG → MY_HOLIDAY PHOTOS (2).JPG",
+    EXPECT_THAT(f.rows(), ElementsAre("Holiday (2019).txt → HOLIDAY (2019).txt",
+                                      "my_holiday photos (2).JPG → MY_HOLIDAY PHOTOS (2).JPG",
                                       "Trip.Notes.TXT → TRIP.NOTES.TXT"));
 }
 
