@@ -71,8 +71,8 @@ int runPreviewBench(const QStringList& arguments)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
                                             : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-    std::printf("preview items=%lld rebuild_ms=%.1f max_ms=%.1f\n", qlonglong(scanner.allItems().size()), median,
-                sorted.back());
+    std::printf("preview items=%lld rebuild_ms=%.1f max_ms=%.1f\n", qlonglong(scanner.allItems().size()),
+                median, sorted.back());
     return 0;
 }
 

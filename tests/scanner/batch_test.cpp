@@ -93,9 +93,9 @@ TEST(RenameTools, DatesFromTheChosenSourceOnlyWhenTheNameLacksThem)
     f.scanner->setAddDate(true);
     f.scanner->setDateSource(DateSource::modified);
     f.scanner->openBatch(BatchTool::numberDate);
-    EXPECT_THAT(f.rows(), ElementsAre("Beach.jpg → 2024-05-01 Beach 001.jpg",
-                                      "Dunes 2024.jpg → 2024-05-01 Dunes 2024 002.jpg",
-                                      "gone.jpg → gone 003.jpg"));
+    EXPECT_THAT(f.rows(),
+                ElementsAre("Beach.jpg → 2024-05-01 Beach 001.jpg",
+                            "Dunes 2024.jpg → 2024-05-01 Dunes 2024 002.jpg", "gone.jpg → gone 003.jpg"));
 
     f.scanner->setAddNumber(false);
     f.scanner->setDateFormat(QStringLiteral("yyyy"));
@@ -103,8 +103,9 @@ TEST(RenameTools, DatesFromTheChosenSourceOnlyWhenTheNameLacksThem)
     EXPECT_THAT(f.rows(), ElementsAre("Beach.jpg → Beach 2024.jpg"));
 
     // ICU patterns, not Qt's: quoted literal text and the month's name.
-    EXPECT_EQ(batchpreview::formatDate(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), QStringLiteral("'d'dd MMMM")),
-              QStringLiteral("d01 May"));
+    EXPECT_EQ(
+        batchpreview::formatDate(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), QStringLiteral("'d'dd MMMM")),
+        QStringLiteral("d01 May"));
 }
 
 TEST(RenameTools, ProblemsOfTheNewNames)
@@ -113,18 +114,19 @@ TEST(RenameTools, ProblemsOfTheNewNames)
     f.items({"ax.txt", "xa.txt", "xb.txt", "b.txt", "x.txt", "sub/", "sub/xa.txt"});
     f.scanner->setFindText(QStringLiteral("x"));
     f.scanner->openBatch(BatchTool::findReplace);
-    EXPECT_THAT(f.rows(), ElementsAre("ax.txt → a.txt",
-                                      // an empty stem would leave a hidden file that the next scan drops
-                                      "x.txt → .txt [Not a valid name]",
-                                      "xa.txt → a.txt [Same as another new name]",
-                                      "xb.txt → b.txt [Name already in use]", // b.txt keeps its name
-                                      "sub/xa.txt → a.txt"));                 // another folder
+    EXPECT_THAT(f.rows(),
+                ElementsAre("ax.txt → a.txt",
+                            // an empty stem would leave a hidden file that the next scan drops
+                            "x.txt → .txt [Not a valid name]", "xa.txt → a.txt [Same as another new name]",
+                            "xb.txt → b.txt [Name already in use]", // b.txt keeps its name
+                            "sub/xa.txt → a.txt"));                 // another folder
     EXPECT_EQ(f.scanner->batchReadyCount(), 2);
 
     f.scanner->setReplaceText(QStringLiteral("/"));
-    EXPECT_THAT(f.rows(), ElementsAre("ax.txt → a/.txt [Not a valid name]", "x.txt → /.txt [Not a valid name]",
-                                      "xa.txt → /a.txt [Not a valid name]", "xb.txt → /b.txt [Not a valid name]",
-                                      "sub/xa.txt → /a.txt [Not a valid name]"));
+    EXPECT_THAT(f.rows(),
+                ElementsAre("ax.txt → a/.txt [Not a valid name]", "x.txt → /.txt [Not a valid name]",
+                            "xa.txt → /a.txt [Not a valid name]", "xb.txt → /b.txt [Not a valid name]",
+                            "sub/xa.txt → /a.txt [Not a valid name]"));
 }
 
 TEST(RenameTools, CaseOnlyNamesAreTakenOnlyByAnotherItem)
@@ -135,8 +137,9 @@ TEST(RenameTools, CaseOnlyNamesAreTakenOnlyByAnotherItem)
     f.scanner->openBatch(BatchTool::changeCase);
     // Linux tells report.txt and Report.txt apart: renaming would meet the other file. On the
     // case-insensitive folder the new name finds the item itself, which is no problem.
-    EXPECT_THAT(f.rows(), ElementsAre("notes.txt → Notes.txt", "report.txt → Report.txt [Name already in use]",
-                                      "ci/plan.txt → Plan.txt"));
+    EXPECT_THAT(f.rows(),
+                ElementsAre("notes.txt → Notes.txt", "report.txt → Report.txt [Name already in use]",
+                            "ci/plan.txt → Plan.txt"));
 }
 
 TEST(RenameTools, FindAndReplaceIsPlainTextWithOptionalCaseAndWholeWords)
@@ -195,8 +198,9 @@ TEST(RenameTools, WhatRebuildsThePreview)
     f.scanner->openBatch(BatchTool::findReplace, ItemScope(ItemScope::selected));
     EXPECT_EQ(f.scanner->batchScope(), ItemScope(ItemScope::all));
     EXPECT_TRUE(f.scanner->showBatchSheet());
-    EXPECT_THAT(f.scanner->availableScopes(),
-                ElementsAre(ItemScope(ItemScope::all), ItemScope(ItemScope::files), ItemScope(ItemScope::folders)));
+    EXPECT_THAT(
+        f.scanner->availableScopes(),
+        ElementsAre(ItemScope(ItemScope::all), ItemScope(ItemScope::files), ItemScope(ItemScope::folders)));
     ASSERT_EQ(f.scanner->batchPreview().size(), 1);
 
     // An equal value rebuilds too (fresh rows); a change of the results does not.

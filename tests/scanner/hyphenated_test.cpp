@@ -34,9 +34,9 @@ TEST(HyphenatedWords, OfferedOncePerWordFromTheStemsOnly)
     HyphenFixture f;
     f.scanner->setPersonalWords({QStringLiteral("E-Mail")});
     f.scanner->ignore(QStringLiteral("x-ray"));
-    const QList<Issue> issues{f.issue(QStringLiteral("Check-In Form.pdf")), f.issue(QStringLiteral("check-in list.txt")),
-                              f.issue(QStringLiteral("e-mail x-ray up-to-date.txt")),
-                              f.issue(QStringLiteral("report.tar-gz"))};
+    const QList<Issue> issues{
+        f.issue(QStringLiteral("Check-In Form.pdf")), f.issue(QStringLiteral("check-in list.txt")),
+        f.issue(QStringLiteral("e-mail x-ray up-to-date.txt")), f.issue(QStringLiteral("report.tar-gz"))};
     EXPECT_THAT(f.scanner->hyphenatedWords(issues), ElementsAre("Check-In", "up-to-date"));
 }
 
@@ -56,7 +56,8 @@ TEST(HyphenatedWords, KeepingReportsTheWordsGivenAndChecksTheirNamesAgain)
     EXPECT_EQ(f.scanner->issues().size(), 3);
 
     f.scanner->keepHyphenated({QStringLiteral("Check-In")});
-    EXPECT_EQ(f.scanner->status(), QStringLiteral("“Check-In” is on My Word List, so it won't be flagged or spaced out."));
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("“Check-In” is on My Word List, so it won't be flagged or spaced out."));
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Check-In"));
     // The name whose only finding was the dash leaves; the other keeps its identifier and its misspelling.
     ASSERT_EQ(f.scanner->issues().size(), 2);
@@ -72,7 +73,8 @@ TEST(HyphenatedWords, KeepingReportsTheWordsGivenAndChecksTheirNamesAgain)
 
     // The same message when the word was on the list already; the count of the words given for several.
     f.scanner->keepHyphenated({QStringLiteral("Check-In")});
-    EXPECT_EQ(f.scanner->status(), QStringLiteral("“Check-In” is on My Word List, so it won't be flagged or spaced out."));
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("“Check-In” is on My Word List, so it won't be flagged or spaced out."));
     f.scanner->keepHyphenated({QStringLiteral("Check-In"), QStringLiteral("x-ray"), QStringLiteral("co-op")});
     EXPECT_EQ(f.scanner->status(), QStringLiteral("3 hyphenated words added to My Word List."));
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Check-In", "co-op", "x-ray"));

@@ -82,7 +82,8 @@ QString Scanner::batchTitle() const
 {
     switch (batchTool_) {
     case BatchTool::findReplace:
-        return QStringLiteral("Replace ") + quoted(findText_) + QStringLiteral(" with ") + quoted(replaceText_);
+        return QStringLiteral("Replace ") + quoted(findText_) + QStringLiteral(" with ") +
+               quoted(replaceText_);
     case BatchTool::tidy:
         return QStringLiteral("Tidy Up");
     case BatchTool::changeCase:

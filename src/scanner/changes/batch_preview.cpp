@@ -13,8 +13,8 @@
 
 #include <QHash>
 #include <QRandomGenerator>
-#include <QUuid>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +55,8 @@ QString childPath(const QString& folder, const QString& name)
 
 bool isPrintableAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
 }
 
 // The lower-case form that new names are compared in; the same as Text::lower, quicker for ASCII.
@@ -106,9 +107,9 @@ std::vector<QUuid> rowIds(size_t count)
     ids.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const quint32* b = bits.data() + i * 4;
-        ids.emplace_back(b[0], ushort(b[1]), ushort((b[1] >> 16 & 0x0FFF) | 0x4000), uchar((b[2] & 0x3F) | 0x80),
-                         uchar(b[2] >> 8), uchar(b[2] >> 16), uchar(b[2] >> 24), uchar(b[3]), uchar(b[3] >> 8),
-                         uchar(b[3] >> 16), uchar(b[3] >> 24));
+        ids.emplace_back(b[0], ushort(b[1]), ushort((b[1] >> 16 & 0x0FFF) | 0x4000),
+                         uchar((b[2] & 0x3F) | 0x80), uchar(b[2] >> 8), uchar(b[2] >> 16), uchar(b[2] >> 24),
+                         uchar(b[3]), uchar(b[3] >> 8), uchar(b[3] >> 16), uchar(b[3] >> 24));
     }
     return ids;
 }
@@ -138,7 +139,7 @@ struct Prepared
 {
     QList<QUrl> items; // as given
     ItemScope scope;
-    std::vector<Item> ordered; // in preview order, only those of the scope
+    std::vector<Item> ordered;           // in preview order, only those of the scope
     QHash<QString, FolderNames> folders; // by the folder's path
 };
 
@@ -216,7 +217,8 @@ public:
     explicit DateFormatter(const QString& pattern)
     {
         UErrorCode status = U_ZERO_ERROR;
-        format_ = std::make_unique<icu::SimpleDateFormat>(Text::icuCopy(pattern), icu::Locale::getDefault(), status);
+        format_ = std::make_unique<icu::SimpleDateFormat>(Text::icuCopy(pattern), icu::Locale::getDefault(),
+                                                          status);
         if (U_FAILURE(status))
             format_.reset();
     }
@@ -320,7 +322,8 @@ QString findReplace(const QString& text, const QString& find, const QString& rep
     return result;
 }
 
-std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope, const platform::FileSystem& files)
+std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
+                                        const platform::FileSystem& files)
 {
     auto prepared = std::make_shared<Prepared>();
     prepared->items = items;
@@ -404,14 +407,14 @@ bool preparedFrom(const Prepared& prepared, const QList<QUrl>& items, ItemScope 
     return prepared.scope == scope && prepared.items == items;
 }
 
-QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items, const platform::FileSystem& files,
-                              const FolderNameCheck& refusedInFolder)
+QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items,
+                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder)
 {
     return build(options, *prepare(items, options.scope, files), files, refusedInFolder);
 }
 
-QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared, const platform::FileSystem& files,
-                              const FolderNameCheck& refusedInFolder)
+QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared,
+                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder)
 {
     const bool numberDate = options.tool == BatchTool::numberDate;
     if (numberDate && !options.addNumber && !options.addDate)
@@ -450,8 +453,9 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared, 
             if (dates[i]) {
                 const std::optional<QString> text = formatter.text(*dates[i]);
                 if (text && !stem.contains(*text)) {
-                    stem = options.datePosition == AffixPosition::prefix ? *text + options.affixSeparator + stem
-                                                                         : stem + options.affixSeparator + *text;
+                    stem = options.datePosition == AffixPosition::prefix
+                               ? *text + options.affixSeparator + stem
+                               : stem + options.affixSeparator + *text;
                 }
             }
             stems[i] = std::move(stem);
@@ -473,8 +477,12 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared, 
             continue;
         QString newName = NameTools::joinName(stems[i], ordered[i].parts.ext);
         if (newName != ordered[i].name)
-            rows.push_back(Row{.item = &ordered[i], .newStem = std::move(stems[i]), .newName = std::move(newName),
-                               .key = {}, .valid = true, .taken = false});
+            rows.push_back(Row{.item = &ordered[i],
+                               .newStem = std::move(stems[i]),
+                               .newName = std::move(newName),
+                               .key = {},
+                               .valid = true,
+                               .taken = false});
     }
     // The rows of one folder are next to each other, and are judged against its listing.
     std::vector<std::pair<size_t, size_t>> folders; // [begin, end) of rows
@@ -514,8 +522,10 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared, 
         else if (row.taken)
             problem = inUse;
         keys.insert(std::move(row.key));
-        preview.append(BatchPreviewItem{
-            .id = ids[i], .url = row.item->url, .newName = std::move(row.newName), .problem = std::move(problem)});
+        preview.append(BatchPreviewItem{.id = ids[i],
+                                        .url = row.item->url,
+                                        .newName = std::move(row.newName),
+                                        .problem = std::move(problem)});
     }
     return preview;
 }

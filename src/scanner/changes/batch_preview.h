@@ -57,16 +57,17 @@ using FolderNameCheck = std::function<bool(const QString& folderPath, const QStr
 // the sheet and kept while the items stay the same, since typing in the find field rebuilds the preview
 // on every keystroke.
 struct Prepared;
-std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope, const platform::FileSystem& files);
+std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
+                                        const platform::FileSystem& files);
 // Whether `prepared` was made from exactly these items and this scope.
 bool preparedFrom(const Prepared& prepared, const QList<QUrl>& items, ItemScope scope);
 
 // The rows of the items whose name would change, in preview order, each with its problem if it has one.
-QList<BatchPreviewItem> build(const Options& options, const Prepared& items, const platform::FileSystem& files,
-                              const FolderNameCheck& refusedInFolder = {});
+QList<BatchPreviewItem> build(const Options& options, const Prepared& items,
+                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder = {});
 // prepare() and build() in one.
-QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items, const platform::FileSystem& files,
-                              const FolderNameCheck& refusedInFolder = {});
+QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items,
+                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder = {});
 
 // Find & Replace of plain text, as NameTools::findReplace, with a short road for the common case of
 // printable ASCII on both sides (where characters, case folding and word boundaries are the ASCII ones).
