@@ -7,6 +7,7 @@
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/desktop/widget_desktop_services.h"
+#include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
 #include "updates/edition.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     UpdateChecker::shared().setSettingsOpener([&delegate] { delegate.showSettings(); });
     delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
+    HomePage::Actions home;
+    if (delegate.settingsPresenter)
+        home.showSettings = [&delegate] { delegate.showSettings(); };
+    window.setHomePage(new HomePage(scanner, std::move(home)));
     AppMenus::Hooks hooks;
     hooks.quit = [] { QCoreApplication::quit(); };
     if (Edition::supportsUpdateCheck)
