@@ -2,7 +2,7 @@
 
 #include "model/brand.h"
 #include "model/shortcuts.h"
-#include "scanner/scanner.h"
+#include "updates/edition.h"
 
 using Shortcuts::Command;
 
@@ -550,7 +550,7 @@ QList<HelpTopic> baseTopics()
         {B::paragraph(withKeys("Open Settings with **Edit ▸ Settings…** or {1}.", {Command::settings})),
          B::heading("General"),
          B::table(
-             {{S("**When the app starts**"), S("Reopen the last folder, and scan it at once if you like.")},
+             {{S("**When the app starts**"), Edition::startupHelp()},
               {S("**Spelling language**"), S("English (the default), Español, Français or Deutsch. Changing "
                                              "it checks the open folder again; also in Scan Options. A "
                                              "language needs its dictionary package installed (for example "
@@ -580,7 +580,8 @@ QList<HelpTopic> baseTopics()
                "already there.")),
          B::paragraph(
              S("The list survives new versions and removing the application, and a safety copy puts it "
-               "back when it goes missing, without bringing back words you removed."))}};
+               "back when it goes missing, without bringing back words you removed.")),
+         B::heading(Edition::settingsTabTitle()), B::paragraph(Edition::settingsTabHelp())}};
 
     topics << HelpTopic{
         "shortcuts",
@@ -729,7 +730,7 @@ QList<HelpTopic> assemble(QList<HelpTopic> base, const QList<HelpTopic>& edition
 const QList<HelpTopic>& topics()
 {
     static const QList<HelpTopic> list =
-        assemble(baseTopics(), editionTopics(), Scanner::supportsFrontFinderWindow, false);
+        assemble(baseTopics(), editionTopics(), Edition::supportsFrontFinderWindow, Edition::isAppStore);
     return list;
 }
 
