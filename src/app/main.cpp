@@ -1,9 +1,11 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
 #include "app/app_delegate.h"
+#include "app/command_line.h"
 #include "app/screenshot_hook.h"
 #include "app/single_instance.h"
 #include "model/brand.h"
 #include "scanner/scanner.h"
+#include "ui/common/alert_host.h"
 #include "ui/common/icons.h"
 #include "ui/desktop/widget_desktop_services.h"
 #include "ui/main/mainwindow.h"
@@ -32,8 +34,14 @@ int main(int argc, char** argv)
                                  QStringLiteral("[folder…]"));
     parser.process(app);
 
+    // A name that is not UTF-8 would open (and be remembered as) another path: refused, with a message.
+    const CommandLine::Folders arguments =
+        CommandLine::usableFolderArguments(parser.positionalArguments(), argc, argv);
+    for (const QString& refusal : arguments.refusals)
+        std::fprintf(stderr, "quillvane: %s\n", refusal.toUtf8().constData());
+
     // A Quillvane already running takes the folders, and this launch ends here.
-    const QStringList paths = Handover::absolutePaths(parser.positionalArguments(), QDir::currentPath());
+    const QStringList paths = Handover::absolutePaths(arguments.arguments, QDir::currentPath());
     SingleInstance::Claim claim = SingleInstance::claim(Handover::defaultSocketPath(), paths);
     switch (claim.outcome) {
     case SingleInstance::Outcome::handedOver:
@@ -67,6 +75,17 @@ int main(int argc, char** argv)
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
     ScreenshotHook::installIfAsked(scanner, &window);
+
+    if (!arguments.refusals.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, text = arguments.refusals.join(QLatin1Char('\n'))] {
+            window.alertHost().show(Alert{.title = text,
+                                          .message = {},
+                                          .buttons = {},
+                                          .defaultButton = -1,
+                                          .style = AlertStyle::warning,
+                                          .onClose = {}});
+        });
+    }
 
     QList<QUrl> folders;
     for (const QString& path : paths)
