@@ -80,6 +80,8 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     WindowHelpers::setMainWindow(&window);
     BrandActions::setAboutPresenter([] { AboutWindow::shared().show(); });
+    if (delegate.settingsPresenter)
+        WindowHelpers::setSettingsPresenter([&delegate] { delegate.showSettings(); });
     UpdateChecker::shared().setSettingsOpener([] { WindowHelpers::openSettingsWindow(); });
     delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
     HomePage::Actions home;
