@@ -71,7 +71,9 @@ int main(int argc, char** argv)
     });
     Scanner& scanner = Scanner::shared();
 
-    MainWindow window(scanner);
+    MainWindow::Hooks windowHooks;
+    windowHooks.showHelp = [] { HelpWindow::shared().show(); };
+    MainWindow window(scanner, std::move(windowHooks));
     window.setPreview(PreviewWindow::make(scanner, &window));
     desktop->setWindow(&window, &window.alertHost());
     window.show();
