@@ -11,8 +11,10 @@
 #include "scanner/scanner.h"
 #include "ui/common/alert_host.h"
 #include "ui/common/brand_actions.h"
+#include "ui/common/brand_banner.h"
 #include "ui/common/icons.h"
 #include "ui/desktop/widget_desktop_services.h"
+#include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
 #include "updates/edition.h"
@@ -77,7 +79,9 @@ int main(int argc, char** argv)
     });
     Scanner& scanner = Scanner::shared();
 
-    MainWindow window(scanner);
+    MainWindow::Hooks windowHooks;
+    windowHooks.showHelp = [] { HelpWindow::shared().show(); };
+    MainWindow window(scanner, std::move(windowHooks));
     window.setPreview(PreviewWindow::make(scanner, &window));
     desktop->setWindow(&window, &window.alertHost());
     window.show();
@@ -86,8 +90,16 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     WindowHelpers::setMainWindow(&window);
     BrandActions::setAboutPresenter([] { AboutWindow::shared().show(); });
-    UpdateChecker::shared().setSettingsOpener([&delegate] { delegate.showSettings(); });
+    if (delegate.settingsPresenter)
+        WindowHelpers::setSettingsPresenter([&delegate] { delegate.showSettings(); });
+    UpdateChecker::shared().setSettingsOpener([] { WindowHelpers::openSettingsWindow(); });
     delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
+    HomePage::Actions home;
+    home.showHelp = [] { HelpWindow::shared().show(std::nullopt); };
+    home.makeBanner = [](double designWidth) { return new BrandBanner(designWidth); };
+    if (delegate.settingsPresenter)
+        home.showSettings = [&delegate] { delegate.showSettings(); };
+    window.setHomePage(new HomePage(scanner, std::move(home)));
     AppMenus::Hooks hooks;
     hooks.showHelp = [](const std::optional<QString>& topic) { HelpWindow::shared().show(topic); };
     hooks.showAbout = [] { BrandActions::showAbout(); };
