@@ -52,17 +52,7 @@ int runWindowBench(const QStringList& arguments)
     window.resize(1400, 900);
     window.show();
 
-    QElapsedTimer elapsed;
-    qint64 lastTick = 0;
-    qint64 maxStall = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = elapsed.elapsed();
-        maxStall = std::max(maxStall, now - lastTick);
-        lastTick = now;
-    });
+    bench::StallMeter stalls;
 
     // After the scan: one step per turn, each given time to settle, so every view refresh is measured.
     QList<std::function<void()>> steps;
@@ -89,8 +79,7 @@ int runWindowBench(const QStringList& arguments)
             scanner.setShowEmptyFolders(false);
     });
     QTimer::singleShot(0, [&] {
-        elapsed.start();
-        tick.start();
+        stalls.start();
         scanner.setRoot(QUrl::fromLocalFile(folder));
     });
     application.exec();
@@ -98,8 +87,8 @@ int runWindowBench(const QStringList& arguments)
     if (!scanner.lastScanDate())
         return fail("the scan did not finish");
     std::printf("window items=%lld seconds=%.2f max_stall_ms=%lld\n",
-                static_cast<long long>(scanner.scanned()), double(elapsed.elapsed()) / 1000.0,
-                static_cast<long long>(maxStall));
+                static_cast<long long>(scanner.scanned()), double(stalls.clock().elapsed()) / 1000.0,
+                static_cast<long long>(stalls.maxStallMs()));
     return 0;
 }
 
