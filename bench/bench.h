@@ -7,7 +7,11 @@
 //
 // where the function takes the arguments after the subcommand's name and returns the exit status.
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
 
 class QTemporaryDir;
 class Scanner;
@@ -30,6 +34,35 @@ bool isolateUserFolders(const QTemporaryDir& home);
 
 // Runs the event loop until the model's scan has ended (at most ten minutes).
 void waitForScan(Scanner& scanner);
+
+// The longest the event loop went without serving a 5 ms timer, from start() on.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(5);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const qint64 now = elapsed_.elapsed();
+            maxStall_ = std::max(maxStall_, now - lastTick_);
+            lastTick_ = now;
+        });
+    }
+    void start()
+    {
+        elapsed_.start();
+        tick_.start();
+    }
+    qint64 maxStallMs() const { return maxStall_; }
+    const QElapsedTimer& clock() const { return elapsed_; }
+
+private:
+    QTimer tick_;
+    QElapsedTimer elapsed_;
+    qint64 lastTick_ = 0;
+    qint64 maxStall_ = 0;
+};
 
 } // namespace bench
 
