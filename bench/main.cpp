@@ -5,6 +5,8 @@
 // Each command lives in its own file and registers itself there (bench.h).
 #include "bench.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -40,6 +42,23 @@ void printUsage()
 Registration::Registration(const char* name, const char* usage, Command run)
 {
     commands()[name] = Entry{usage, run};
+}
+
+bool isolateUserFolders(const QTemporaryDir& home)
+{
+    if (!home.isValid())
+        return false;
+    const QString base = home.path();
+    for (const char* name : {"config", "data", "state", "cache", "enchant"}) {
+        if (!QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name)))
+            return false;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/state")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
+    qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(base + QStringLiteral("/enchant")));
+    return true;
 }
 
 double peakResidentMegabytes()

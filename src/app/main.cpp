@@ -8,6 +8,7 @@
 #include "ui/desktop/widget_desktop_services.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
+#include "ui/settings/settings_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
 
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
+    delegate.settingsPresenter = [&scanner] { SettingsWindow::open(scanner); };
     ScreenshotHook::installIfAsked(scanner, &window);
 
     QList<QUrl> folders;

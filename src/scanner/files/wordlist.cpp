@@ -5,6 +5,7 @@
 #include "model/icu_bridge.h"
 #include "model/text.h"
 #include "scanner/files/wordlist_backup.h"
+#include "scanner/files/wordlist_file.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -38,12 +39,6 @@ bool comesBefore(const QString& a, const QString& b)
     return collator->compare(Text::icuView(a), Text::icuView(b), status) == UCOL_LESS;
 }
 
-QStringList inListOrder(QStringList words)
-{
-    std::stable_sort(words.begin(), words.end(), comesBefore);
-    return words;
-}
-
 QString trimmedWord(const QString& word)
 {
     return Text::trimmed(word, Text::TrimSet::whitespace);
@@ -54,16 +49,37 @@ QString countedWords(qsizetype count)
     return QStringLiteral("%1 word%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
+QString refusedText(const QString& word, const QString& reason)
+{
+    return QStringLiteral("“%1” wasn't added to My Word List: %2.").arg(WordListFile::shownWord(word), reason);
+}
+
 } // namespace
+
+QStringList Scanner::inListOrder(QStringList words)
+{
+    std::stable_sort(words.begin(), words.end(), comesBefore);
+    return words;
+}
 
 void Scanner::addToWordList(const QString& word)
 {
+    if (const std::optional<QString> refused = addToWordListIfFit(word))
+        setStatus(*refused);
+}
+
+std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
+{
     const QString trimmed = trimmedWord(word);
     if (trimmed.isEmpty())
-        return;
+        return std::nullopt;
+    // A word that the word-list file could not give back whole stays off the list, and flagged.
+    if (const std::optional<QString> reason = WordListFile::refusal(trimmed))
+        return refusedText(trimmed, *reason);
     if (!personalSet_.contains(Text::lower(trimmed)))
         setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
     removeWordFromResults(trimmed);
+    return std::nullopt;
 }
 
 void Scanner::addSpellingToWordList(const QString& spelling)
@@ -109,9 +125,15 @@ void Scanner::addTypedWord()
     if (!piece.isEmpty())
         pieces.append(piece);
 
-    for (const QString& word : std::as_const(pieces))
-        addToWordList(word);
+    // Refusals are told in the Settings window, where the words were typed.
+    std::optional<QString> refused;
+    for (const QString& word : std::as_const(pieces)) {
+        if (std::optional<QString> text = addToWordListIfFit(word))
+            refused = std::move(text);
+    }
     setNewWordText(QString());
+    if (refused)
+        setWordListMessage(*refused);
 }
 
 void Scanner::addWordsToWordList(const QStringList& words)
@@ -119,10 +141,15 @@ void Scanner::addWordsToWordList(const QStringList& words)
     QSet<QString> known = personalSet_;
     QStringList added;
     QSet<QString> accepted;
+    WordListFile::SkippedWords skipped;
     for (const QString& word : words) {
         const QString trimmed = trimmedWord(word);
         if (trimmed.isEmpty())
             continue;
+        if (const std::optional<QString> reason = WordListFile::refusal(trimmed)) {
+            skipped.add(trimmed, *reason);
+            continue;
+        }
         // The results are matched trimmed too: a padded word still takes its flagged form away.
         const QString lower = Text::lower(trimmed);
         accepted.insert(lower);
@@ -134,7 +161,7 @@ void Scanner::addWordsToWordList(const QStringList& words)
     if (!added.isEmpty())
         setPersonalWords(inListOrder(personalWords_ + added));
     removeWordsFromResults(accepted);
-    setStatus(QStringLiteral("Added %1 to My Word List.").arg(countedWords(added.size())));
+    setStatus(QStringLiteral("Added %1 to My Word List.%2").arg(countedWords(added.size()), skipped.note()));
 }
 
 void Scanner::removeFromWordList(const QSet<QString>& words)

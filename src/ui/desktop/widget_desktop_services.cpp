@@ -26,6 +26,14 @@ QWidget* WidgetDesktopServices::parentWindow() const
     return QApplication::activeWindow();
 }
 
+QWidget* WidgetDesktopServices::panelParent() const
+{
+    // A panel asked for from the Settings window opens over it, not over the main window behind it.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parentWindow();
+}
+
 void WidgetDesktopServices::copyToClipboard(const QString& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -43,7 +51,7 @@ int WidgetDesktopServices::runAlert(const platform::AlertRequest& request)
 
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
-    QFileDialog dialog(parentWindow(), request.title, request.startFolder);
+    QFileDialog dialog(panelParent(), request.title, request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (request.chooseFolders && !request.chooseFiles) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -63,7 +71,7 @@ std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::O
 
 std::optional<QString> WidgetDesktopServices::runSavePanel(const platform::SavePanelRequest& request)
 {
-    QFileDialog dialog(parentWindow(), request.title, request.startFolder);
+    QFileDialog dialog(panelParent(), request.title, request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.contentTypes.isEmpty()) {
