@@ -166,6 +166,8 @@ void Scanner::addWordsToWordList(const QStringList& words)
 
 void Scanner::removeFromWordList(const QSet<QString>& words)
 {
+    // The Settings window hands in wordListSelection itself, which is emptied below: count first.
+    const qsizetype count = words.size();
     QStringList remaining;
     remaining.reserve(personalWords_.size());
     for (const QString& word : std::as_const(personalWords_)) {
@@ -175,7 +177,7 @@ void Scanner::removeFromWordList(const QSet<QString>& words)
     setPersonalWords(remaining);
     setWordListSelection({});
     setStatus(QStringLiteral("Removed %1 from your word list. They'll be checked again on the next scan.")
-                  .arg(countedWords(words.size())));
+                  .arg(countedWords(count)));
 }
 
 void Scanner::rewriteWordListSafetyCopy()
