@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QTemporaryDir;
+
 namespace bench {
 
 using Command = int (*)(const QStringList& arguments);
@@ -25,6 +27,10 @@ bool isolateUserFolders(const QTemporaryDir& home);
 
 // The peak resident set size of this process so far, in megabytes.
 double peakResidentMegabytes();
+
+// Points the XDG folders and Enchant's word-list folder into `home`, so that a run reads and touches none of
+// the user's own settings, word lists or logs. False when `home` is not valid or a folder cannot be made.
+bool isolateUserFolders(const QTemporaryDir& home);
 
 } // namespace bench
 

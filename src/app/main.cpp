@@ -1,5 +1,6 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
 #include "app/app_delegate.h"
+#include "app/menus.h"
 #include "app/screenshot_hook.h"
 #include "app/single_instance.h"
 #include "model/brand.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv)
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
     delegate.settingsPresenter = [&scanner] { SettingsWindow::open(scanner); };
+    AppMenus::Hooks hooks;
+    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.showSettings = [&delegate] { delegate.showSettings(); };
+    new AppMenus(scanner, window, std::move(hooks));
     ScreenshotHook::installIfAsked(scanner, &window);
 
     QList<QUrl> folders;

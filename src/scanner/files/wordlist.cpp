@@ -76,7 +76,7 @@ std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
     // A word that the word-list file could not give back whole stays off the list, and flagged.
     if (const std::optional<QString> reason = WordListFile::refusal(trimmed))
         return refusedText(trimmed, *reason);
-    if (!personalSet_.contains(Text::lower(trimmed)))
+    if (!personalSet_.contains(Text::wordKey(trimmed)))
         setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
     removeWordFromResults(trimmed);
     return std::nullopt;
@@ -151,7 +151,7 @@ void Scanner::addWordsToWordList(const QStringList& words)
             continue;
         }
         // The results are matched trimmed too: a padded word still takes its flagged form away.
-        const QString lower = Text::lower(trimmed);
+        const QString lower = Text::wordKey(trimmed);
         accepted.insert(lower);
         if (!known.contains(lower)) {
             known.insert(lower);

@@ -216,7 +216,7 @@ void Scanner::importWordList()
     QStringList added;
     WordListFile::SkippedWords skipped;
     for (const QString& piece : WordListFile::pieces(*text)) {
-        const QString lower = Text::lower(piece);
+        const QString lower = Text::wordKey(piece);
         if (known.contains(lower))
             continue;
         if (const std::optional<QString> reason = WordListFile::refusal(piece)) {
@@ -238,7 +238,7 @@ void Scanner::importWordList()
     setPersonalWords(inListOrder(personalWords_ + added));
     QSet<QString> lowerCased;
     for (const QString& word : std::as_const(added))
-        lowerCased.insert(Text::lower(word));
+        lowerCased.insert(Text::wordKey(word));
     // Unticks the words and drops them from the results; the selection moves on as after any change.
     removeWordsFromResults(lowerCased);
     setWordListMessage(QStringLiteral("Imported %1 new word%2 from “%3”.%4")
