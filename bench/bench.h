@@ -8,7 +8,6 @@
 // where the function takes the arguments after the subcommand's name and returns the exit status.
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 class QTemporaryDir;
 
@@ -20,10 +19,6 @@ struct Registration
 {
     Registration(const char* name, const char* usage, Command run);
 };
-
-// Points the settings, data, state, cache and Enchant folders at fresh folders under `home`, so that nobody's
-// own settings, word lists and logs are read or touched. False when they cannot be made.
-bool isolateUserFolders(const QTemporaryDir& home);
 
 // The peak resident set size of this process so far, in megabytes.
 double peakResidentMegabytes();

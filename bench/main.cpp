@@ -45,23 +45,6 @@ Registration::Registration(const char* name, const char* usage, Command run)
     commands()[name] = Entry{usage, run};
 }
 
-bool isolateUserFolders(const QTemporaryDir& home)
-{
-    if (!home.isValid())
-        return false;
-    const QString base = home.path();
-    for (const char* name : {"config", "data", "state", "cache", "enchant"}) {
-        if (!QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name)))
-            return false;
-    }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/state")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
-    qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(base + QStringLiteral("/enchant")));
-    return true;
-}
-
 double peakResidentMegabytes()
 {
     std::ifstream status("/proc/self/status");
