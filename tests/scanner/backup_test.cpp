@@ -35,7 +35,8 @@ struct BackupFixture : ScannerFixture
         defaults->setTextList(SettingKey::personalWords, words);
         scanner = makeScanner();
         clock->setNow(QDateTime(QDate(2026, 3, 7), QTime(15, 4, 5, 678), Qt::UTC));
-        QObject::connect(scanner.get(), &Scanner::changed, [this](Scanner::Property p) { assigned.append(p); });
+        QObject::connect(scanner.get(), &Scanner::changed,
+                         [this](Scanner::Property p) { assigned.append(p); });
     }
 
     QString backUp()
@@ -125,8 +126,8 @@ TEST(SettingsBackup, WritesEverySettingUnderSortedKeys)
     ]
 }
 )")
-                                  .arg(recent, QStringLiteral(QUILLVANE_VERSION))
-                                  .toUtf8();
+                                    .arg(recent, QStringLiteral(QUILLVANE_VERSION))
+                                    .toUtf8();
     EXPECT_EQ(bytesOf(path), expected);
 
     f.desktop->queueSavePanelAnswer(f.folder + QStringLiteral("/no such folder/b.json"));
@@ -137,7 +138,8 @@ TEST(SettingsBackup, WritesEverySettingUnderSortedKeys)
 TEST(SettingsBackup, RestoringTheSameSettingsAssignsNothingAndStartsNoScan)
 {
     BackupFixture f({"Acme", "Zeta"});
-    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(testenv::makeTempFolder(QStringLiteral("open"))));
+    ScannerTestAccess::assignRoot(*f.scanner,
+                                  QUrl::fromLocalFile(testenv::makeTempFolder(QStringLiteral("open"))));
     f.scanner->setRecentFolders({f.folder});
     f.scanner->setSpellLanguage(SpellLanguage::german);
     f.scanner->setMinLength(5);
@@ -163,8 +165,10 @@ TEST(SettingsBackup, RefusesFilesThatAreNotBackupsOfOurs)
     const QByteArray valid = R"({"app": "Quillvane", "wordList": ["New"]})";
     const QString pipe = f.folder + QStringLiteral("/pipe.json");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString notOurs = QStringLiteral("“%1” isn't a Quillvane backup file. Choose a file made with Back Up Settings.");
-    const QString newer = QStringLiteral("That backup was made by a newer version of Quillvane. Update Quillvane, then restore it.");
+    const QString notOurs =
+        QStringLiteral("“%1” isn't a Quillvane backup file. Choose a file made with Back Up Settings.");
+    const QString newer = QStringLiteral(
+        "That backup was made by a newer version of Quillvane. Update Quillvane, then restore it.");
     struct Case
     {
         const char* what;
@@ -179,24 +183,28 @@ TEST(SettingsBackup, RefusesFilesThatAreNotBackupsOfOurs)
         {"8,000,001 bytes", fileWith("big.json", valid + QByteArray(8'000'001 - valid.size(), ' ')), notOurs},
         {"a named pipe (must not block)", pipe, notOurs},
         {"a folder", f.folder, notOurs},
-        {"format 2", fileWith("two.json", R"({"app": "Quillvane", "format": 2, "wordList": ["New"]})"), newer},
-        {"format 1e300", fileWith("huge.json", R"({"app": "Quillvane", "format": 1e300, "wordList": ["New"]})"), newer},
+        {"format 2", fileWith("two.json", R"({"app": "Quillvane", "format": 2, "wordList": ["New"]})"),
+         newer},
+        {"format 1e300",
+         fileWith("huge.json", R"({"app": "Quillvane", "format": 1e300, "wordList": ["New"]})"), newer},
     };
     for (const Case& c : cases) {
         const QString before = f.scanner->status();
         f.restorePath(c.path);
-        const QString expected = c.message.contains(QLatin1String("%1")) ? c.message.arg(QFileInfo(c.path).fileName())
-                                                                         : c.message;
+        const QString expected =
+            c.message.contains(QLatin1String("%1")) ? c.message.arg(QFileInfo(c.path).fileName()) : c.message;
         EXPECT_EQ(f.message(), expected) << c.what;
         EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Acme")) << c.what;
         EXPECT_EQ(f.scanner->status(), before) << c.what;
     }
 
     // The cap itself is read; a format that is no whole number, or none, lets the restore go on.
-    for (const QByteArray& head : {QByteArray(R"({"app": "Quillvane", "wordList": ["New"]})"),
-                                   QByteArray(R"({"app": "Quillvane", "format": 2.5, "wordList": ["New"]})")}) {
+    for (const QByteArray& head :
+         {QByteArray(R"({"app": "Quillvane", "wordList": ["New"]})"),
+          QByteArray(R"({"app": "Quillvane", "format": 2.5, "wordList": ["New"]})")}) {
         BackupFixture g;
-        g.restorePath(testenv::writeFile(g.folder + QStringLiteral("/cap.json"), head + QByteArray(8'000'000 - head.size(), ' ')));
+        g.restorePath(testenv::writeFile(g.folder + QStringLiteral("/cap.json"),
+                                         head + QByteArray(8'000'000 - head.size(), ' ')));
         EXPECT_THAT(g.scanner->personalWords(), ElementsAre("New")) << head.constData();
         EXPECT_EQ(g.message(), QStringLiteral("Restored: 1 new word added to My Word List."));
     }
@@ -209,11 +217,13 @@ TEST(SettingsBackup, TakesOnlyUsableValues)
         QJsonValue minLength;
         int restored;
     };
-    const Case lengths[] = {{0, 1}, {25, 10}, {7, 7}, {1e300, 10}, {-1e300, 1}, {2.5, 3}, {"5", 3}, {true, 3}};
+    const Case lengths[] = {{0, 1},      {25, 10}, {7, 7},   {1e300, 10},
+                            {-1e300, 1}, {2.5, 3}, {"5", 3}, {true, 3}};
     for (const Case& c : lengths) {
         BackupFixture f;
         f.restore(backupOf({{"minLength", c.minLength}}));
-        EXPECT_EQ(f.scanner->minLength(), c.restored) << QJsonDocument(QJsonArray{c.minLength}).toJson().constData();
+        EXPECT_EQ(f.scanner->minLength(), c.restored)
+            << QJsonDocument(QJsonArray{c.minLength}).toJson().constData();
     }
 
     const std::pair<const char*, SpellLanguage> languages[] = {
@@ -243,9 +253,9 @@ TEST(SettingsBackup, RecentFoldersAreAddedOnceWhenTheyExist)
 
     BackupFixture f;
     f.scanner->setRecentFolders(current);
-    const QStringList backup =
-        QStringList{incoming[0], incoming[0], current[2], QStringLiteral("/no/such/folder"), QStringLiteral("relative")} +
-        incoming.mid(1);
+    const QStringList backup = QStringList{incoming[0], incoming[0], current[2],
+                                           QStringLiteral("/no/such/folder"), QStringLiteral("relative")} +
+                               incoming.mid(1);
     f.restore(backupOf({{"recentFolders", QJsonArray::fromStringList(backup)}}));
     EXPECT_EQ(f.scanner->recentFolders(), current + incoming.mid(0, 4));
 }
@@ -257,8 +267,9 @@ TEST(SettingsBackup, WordsAreTrimmedMeasuredAndChecked)
     f.restore(backupOf({}, {"acme", "New", padded100, QString(150, QLatin1Char('x')), "two\nlines"}));
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Acme", "New", QString(100, QLatin1Char('p'))));
     EXPECT_EQ(f.message(), QStringLiteral("Restored: 2 new words added to My Word List, and your settings."));
-    EXPECT_EQ(f.scanner->status(),
-              QStringLiteral("Added 2 words to My Word List. 1 skipped: “two\nlines” (it holds a line break)."));
+    EXPECT_EQ(
+        f.scanner->status(),
+        QStringLiteral("Added 2 words to My Word List. 1 skipped: “two\nlines” (it holds a line break)."));
 }
 
 TEST(SettingsBackup, OtherSystemsGiveTheirWordsButNotTheirSettings)
@@ -285,6 +296,7 @@ TEST(SettingsBackup, OtherSystemsGiveTheirWordsButNotTheirSettings)
         EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Smith"));
         EXPECT_TRUE(f.scanner->recursive());
         EXPECT_EQ(f.scanner->minLength(), 3);
-        EXPECT_EQ(f.message(), QStringLiteral("Restored: 1 new word added to My Word List") + QString::fromUtf8(c.ending));
+        EXPECT_EQ(f.message(),
+                  QStringLiteral("Restored: 1 new word added to My Word List") + QString::fromUtf8(c.ending));
     }
 }

@@ -32,7 +32,8 @@ struct ExportFixture : ScannerFixture
     }
 };
 
-Issue issueAt(const QString& path, const QList<Misspelling>& misspellings, const QDateTime& modified = distantPast())
+Issue issueAt(const QString& path, const QList<Misspelling>& misspellings,
+              const QDateTime& modified = distantPast())
 {
     return Issue{.url = QUrl::fromLocalFile(path), .misspellings = misspellings, .modified = modified};
 }
@@ -53,21 +54,24 @@ TEST(ResultsExport, WritesOneQuotedRowPerIssueInStoredOrder)
     spaced.cleanups.append(NameCleanup{.kind = CleanupKind::spaces, .newName = QStringLiteral("b c.txt")});
     ScannerTestAccess::setIssues(
         *f.scanner,
-        {issueAt(QStringLiteral("/data/z/teh recieve.txt"),
-                 {Misspelling{.word = QStringLiteral("teh"), .suggestions = {"the", "tea", "ten", "tech", "tee"}},
-                  Misspelling{.word = QStringLiteral("recieve"), .suggestions = {"receive"}}},
-                 date),
+        {issueAt(
+             QStringLiteral("/data/z/teh recieve.txt"),
+             {Misspelling{.word = QStringLiteral("teh"), .suggestions = {"the", "tea", "ten", "tech", "tee"}},
+              Misspelling{.word = QStringLiteral("recieve"), .suggestions = {"receive"}}},
+             date),
          issueAt(QStringLiteral("/data/Say \"hi\", Bob.txt"), {Misspelling{.word = QStringLiteral("Bob")}}),
          spaced});
     f.scanner->setSearchText(QStringLiteral("Say")); // the table's search and sort do not matter
     f.scanner->setIssueSort({IssueSortKey{.comparator = NameOrder{Qt::DescendingOrder}}});
 
-    const QByteArray expected = header + "\n" +
-                                QStringLiteral(R"("teh recieve.txt","teh, recieve","teh: the / tea / ten; recieve: receive","%1","/data/z","/data/z/teh recieve.txt")")
-                                    .arg(Scanner::dateText(date))
-                                    .toUtf8() +
-                                "\n" + R"("Say ""hi"", Bob.txt","Bob","Bob: ","—","/data","/data/Say ""hi"", Bob.txt")" +
-                                "\n" + R"("b  c.txt","","","—","/data","/data/b  c.txt")";
+    const QByteArray expected =
+        header + "\n" +
+        QStringLiteral(
+            R"("teh recieve.txt","teh, recieve","teh: the / tea / ten; recieve: receive","%1","/data/z","/data/z/teh recieve.txt")")
+            .arg(Scanner::dateText(date))
+            .toUtf8() +
+        "\n" + R"("Say ""hi"", Bob.txt","Bob","Bob: ","—","/data","/data/Say ""hi"", Bob.txt")" + "\n" +
+        R"("b  c.txt","","","—","/data","/data/b  c.txt")";
     EXPECT_EQ(f.exported(), expected);
     EXPECT_EQ(f.scanner->status(), QStringLiteral("Exported 3 results to “Results.csv”."));
 }

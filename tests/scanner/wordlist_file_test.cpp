@@ -89,8 +89,9 @@ TEST(WordListFile, ExportWritesTheHeaderAndOneWordALine)
         WordListFileFixture f(c.words);
         const QString path = f.exportList();
         const QByteArray expected =
-            QStringLiteral("# Quillvane — My Word List (%1 words, exported %2)\n"
-                           "# One word per line. Import it in Quillvane: Edit ▸ Settings ▸ My Word List ▸ Import….\n")
+            QStringLiteral(
+                "# Quillvane — My Word List (%1 words, exported %2)\n"
+                "# One word per line. Import it in Quillvane: Edit ▸ Settings ▸ My Word List ▸ Import….\n")
                 .arg(c.words.size())
                 .arg(Scanner::dateText(f.moment))
                 .toUtf8() +
@@ -130,12 +131,16 @@ TEST(WordListFile, ImportTakesNewWordsFromLenientText)
         {"one case form per word", "Acme\nacme\nACME\n", {"Acme"}},
         {"separators and quotes", "\"Smith\",Jones;Brown\tLee\r\n", {"Smith", "Jones", "Brown", "Lee"}},
         {"comments", "  # not a word\nbefore#after\n", {"before#after"}},
-        {"the export's own header", "# Quillvane — My Word List (1 words, exported x)\n# One word\nOnly\n", {"Only"}},
+        {"the export's own header",
+         "# Quillvane — My Word List (1 words, exported x)\n# One word\nOnly\n",
+         {"Only"}},
         {"Unicode line breaks", QStringLiteral("one\u2028two\u0085three").toUtf8(), {"one", "two", "three"}},
         {"a word of 100 characters", hundred.toLatin1(), {hundred}},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFMüller", {"Müller"}},
         {"ISO Latin-1 (not UTF-8)", "M\xFCller\n", {"Müller"}},
-        {"UTF-16 LE with its mark", utf16(QStringLiteral("Müller\nŁódź"), QSysInfo::LittleEndian), {"Müller", "Łódź"}},
+        {"UTF-16 LE with its mark",
+         utf16(QStringLiteral("Müller\nŁódź"), QSysInfo::LittleEndian),
+         {"Müller", "Łódź"}},
         {"UTF-16 BE with its mark", utf16(QStringLiteral("naïve"), QSysInfo::BigEndian), {"naïve"}},
         {"UTF-32 LE with its mark", QByteArray("\xFF\xFE\0\0W\0\0\0x\0\0\0", 12), {"Wx"}},
     };
@@ -158,17 +163,21 @@ TEST(WordListFile, ImportNamesTheWordsItLeavesOut)
     WordListFileFixture f({"Acme"});
     f.importBytes((long101 + QStringLiteral("\nacme\n")).toLatin1());
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Acme"));
-    EXPECT_EQ(f.message(), QStringLiteral("No new words in “words.txt”. 1 skipped: “%1…” (it's longer than 100 "
-                                          "characters).")
-                               .arg(QString(40, QLatin1Char('b'))));
+    EXPECT_EQ(f.message(),
+              QStringLiteral("No new words in “words.txt”. 1 skipped: “%1…” (it's longer than 100 "
+                             "characters).")
+                  .arg(QString(40, QLatin1Char('b'))));
 
     // A piece that starts with "#" after a comma could not come back as a line of its own.
     f.importBytes("Ann,#tag\n");
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Acme", "Ann"));
-    EXPECT_EQ(f.message(), QStringLiteral("Imported 1 new word from “words.txt”. 1 skipped: “#tag” (it starts with “#”)."));
+    EXPECT_EQ(
+        f.message(),
+        QStringLiteral("Imported 1 new word from “words.txt”. 1 skipped: “#tag” (it starts with “#”)."));
 
     f.importBytes("acme\n\n");
-    EXPECT_EQ(f.message(), QStringLiteral("No new words in “words.txt”. Everything in it is already on your list."));
+    EXPECT_EQ(f.message(),
+              QStringLiteral("No new words in “words.txt”. Everything in it is already on your list."));
 }
 
 TEST(WordListFile, FilesThatAreNotWordListsAreNotRead)
@@ -185,14 +194,21 @@ TEST(WordListFile, FilesThatAreNotWordListsAreNotRead)
         {"a named pipe (must not block)", pipe},
         {"a folder", f.folder},
         {"a missing file", f.folder + QStringLiteral("/gone.txt")},
-        {"UTF-16 without a mark", testenv::writeFile(f.folder + QStringLiteral("/bare16.txt"), QByteArray("W\0o\0r\0d\0", 8))},
-        {"a binary file", testenv::writeFile(f.folder + QStringLiteral("/x.bin"), QByteArray("\x7F" "ELF\x02\x01\x01\0", 8))},
-        {"a UTF-16 mark on broken text", testenv::writeFile(f.folder + QStringLiteral("/cut16.txt"), QByteArray("\xFF\xFE\x00\xD8", 4))},
-        {"larger than the cap", testenv::writeFile(f.folder + QStringLiteral("/big.txt"), QByteArray(8'000'001, 'a'))},
+        {"UTF-16 without a mark",
+         testenv::writeFile(f.folder + QStringLiteral("/bare16.txt"), QByteArray("W\0o\0r\0d\0", 8))},
+        {"a binary file",
+         testenv::writeFile(f.folder + QStringLiteral("/x.bin"), QByteArray("\x7F"
+                                                                            "ELF\x02\x01\x01\0",
+                                                                            8))},
+        {"a UTF-16 mark on broken text",
+         testenv::writeFile(f.folder + QStringLiteral("/cut16.txt"), QByteArray("\xFF\xFE\x00\xD8", 4))},
+        {"larger than the cap",
+         testenv::writeFile(f.folder + QStringLiteral("/big.txt"), QByteArray(8'000'001, 'a'))},
     };
     for (const Case& c : cases) {
         f.importPath(c.path);
-        EXPECT_EQ(f.message(), QStringLiteral("Couldn't read “%1”.").arg(QFileInfo(c.path).fileName())) << c.what;
+        EXPECT_EQ(f.message(), QStringLiteral("Couldn't read “%1”.").arg(QFileInfo(c.path).fileName()))
+            << c.what;
         EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Acme")) << c.what;
     }
 }
@@ -208,7 +224,8 @@ TEST(WordListFile, ExportThenImportGivesEveryAcceptedWordBack)
 
     const QString path = f.exportList();
     f.importPath(path);
-    EXPECT_EQ(f.message(), QStringLiteral("No new words in “List.txt”. Everything in it is already on your list."));
+    EXPECT_EQ(f.message(),
+              QStringLiteral("No new words in “List.txt”. Everything in it is already on your list."));
 
     WordListFileFixture fresh;
     fresh.importPath(path);
@@ -270,8 +287,9 @@ TEST(WordListFile, WordsTheFileCouldNotGiveBackAreRefused)
         f.scanner->addToWordList(QStringLiteral(" ") + c.word + QStringLiteral(" "));
         EXPECT_TRUE(f.scanner->personalWords().isEmpty()) << qPrintable(c.word);
         EXPECT_EQ(f.scanner->issues().size(), 1) << "a refused word stays flagged";
-        EXPECT_EQ(f.scanner->status(), QStringLiteral("“%1” wasn't added to My Word List: %2.")
-                                           .arg(WordListFile::shownWord(c.word), QString::fromUtf8(c.reason)));
+        EXPECT_EQ(f.scanner->status(),
+                  QStringLiteral("“%1” wasn't added to My Word List: %2.")
+                      .arg(WordListFile::shownWord(c.word), QString::fromUtf8(c.reason)));
     }
 
     // Typed in the Settings window: told there. The other pieces still go on the list.

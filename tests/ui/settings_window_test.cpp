@@ -64,15 +64,21 @@ TEST(SettingsWindow, EverySwitchWritesItsSettingAndFollowsTheModel)
         std::function<void(bool)> set;
     };
     const Switch switches[] = {
-        {"rememberLastFolder", [&] { return s.rememberLastFolder(); }, [&](bool on) { s.setRememberLastFolder(on); }},
-        {"scanLastFolderAtStartup", [&] { return s.scanLastFolderAtStartup(); }, [&](bool on) { s.setScanLastFolderAtStartup(on); }},
+        {"rememberLastFolder", [&] { return s.rememberLastFolder(); },
+         [&](bool on) { s.setRememberLastFolder(on); }},
+        {"scanLastFolderAtStartup", [&] { return s.scanLastFolderAtStartup(); },
+         [&](bool on) { s.setScanLastFolderAtStartup(on); }},
         {"skipProtected", [&] { return s.skipProtected(); }, [&](bool on) { s.setSkipProtected(on); }},
-        {"findMissingSpaces", [&] { return s.findMissingSpaces(); }, [&](bool on) { s.setFindMissingSpaces(on); }},
+        {"findMissingSpaces", [&] { return s.findMissingSpaces(); },
+         [&](bool on) { s.setFindMissingSpaces(on); }},
         {"findExtraSpaces", [&] { return s.findExtraSpaces(); }, [&](bool on) { s.setFindExtraSpaces(on); }},
-        {"suggestSpacedDashes", [&] { return s.suggestSpacedDashes(); }, [&](bool on) { s.setSuggestSpacedDashes(on); }},
-        {"findEmptyFolders", [&] { return s.findEmptyFolders(); }, [&](bool on) { s.setFindEmptyFolders(on); }},
+        {"suggestSpacedDashes", [&] { return s.suggestSpacedDashes(); },
+         [&](bool on) { s.setSuggestSpacedDashes(on); }},
+        {"findEmptyFolders", [&] { return s.findEmptyFolders(); },
+         [&](bool on) { s.setFindEmptyFolders(on); }},
         {"hideSystemFiles", [&] { return !s.includeHidden(); }, [&](bool on) { s.setIncludeHidden(!on); }},
-        {"copyNameOnSelect", [&] { return s.copyNameOnSelect(); }, [&](bool on) { s.setCopyNameOnSelect(on); }},
+        {"copyNameOnSelect", [&] { return s.copyNameOnSelect(); },
+         [&](bool on) { s.setCopyNameOnSelect(on); }},
         {"showDefinitions", [&] { return s.showDefinitions(); }, [&](bool on) { s.setShowDefinitions(on); }},
     };
     for (const Switch& each : switches) {
@@ -171,7 +177,8 @@ TEST(SettingsWindow, TheWordListTabEditsTheListThroughTheModel)
 
     list->item(0)->setSelected(true);
     list->item(2)->setSelected(true);
-    EXPECT_EQ(f.scanner->wordListSelection(), (QSet<QString>{QStringLiteral("alpha"), QStringLiteral("zeta")}));
+    EXPECT_EQ(f.scanner->wordListSelection(),
+              (QSet<QString>{QStringLiteral("alpha"), QStringLiteral("zeta")}));
     EXPECT_TRUE(remove->isEnabled());
     remove->click();
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("beta"));
@@ -202,11 +209,12 @@ TEST(SettingsWindow, HasTheGeneralAndWordListTabsAndTheUpdateCheckersParts)
     SettingsWindow::setEdition({.tabTitle = QStringLiteral("Updates"),
                                 .tabSymbol = QStringLiteral("arrow.down.circle"),
                                 .settingsTab = [] { return new QLabel(QStringLiteral("updates")); },
-                                .startupToggles = [] {
-                                    auto* box = new QCheckBox(QStringLiteral("Check for updates"));
-                                    box->setObjectName(QStringLiteral("checkUpdatesAtStartup"));
-                                    return box;
-                                }});
+                                .startupToggles =
+                                    [] {
+                                        auto* box = new QCheckBox(QStringLiteral("Check for updates"));
+                                        box->setObjectName(QStringLiteral("checkUpdatesAtStartup"));
+                                        return box;
+                                    }});
     SettingsWindow window(*f.scanner);
     SettingsWindow::setEdition({});
     ASSERT_EQ(window.tabs()->count(), 3);

@@ -6,6 +6,8 @@
 // finite whole number is taken, and it is clamped before it becomes an integer.
 #include "scanner/scanner.h"
 
+#include "scanner/files/file_panels.h"
+
 #include "model/brand.h"
 #include "model/text.h"
 #include "scanner/files/wordlist_file.h"
@@ -81,13 +83,10 @@ std::optional<QStringList> textList(const QJsonValue& value)
 
 void Scanner::exportBackup()
 {
-    platform::SavePanelRequest request;
-    request.title = QStringLiteral("Back Up Quillvane Settings");
-    request.proposedName = QStringLiteral("Quillvane Backup.json");
-    request.contentTypes = {QStringLiteral("application/json")};
-    request.canCreateFolders = true;
-    const std::optional<QString> path = desktop().runSavePanel(request);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path = FilePanels::askWhereToSave(
+        desktop(), QStringLiteral("Back Up Quillvane Settings"), QStringLiteral("Quillvane Backup.json"),
+        QStringLiteral("application/json"));
+    if (!path)
         return;
 
     const QJsonObject settings{
@@ -138,34 +137,30 @@ void Scanner::exportBackup()
 
 void Scanner::importBackup()
 {
-    platform::OpenPanelRequest request;
-    request.title = QStringLiteral("Restore Quillvane Settings");
-    request.message = QStringLiteral("Choose a file made with Back Up Settings.");
-    request.contentTypes = {QStringLiteral("application/json")};
-    request.chooseFiles = true;
-    request.chooseFolders = false;
-    request.multipleSelection = false;
-    const std::optional<QStringList> chosen = desktop().runOpenPanel(request);
-    if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
+    const std::optional<QString> chosen = FilePanels::askForFileToRead(
+        desktop(), QStringLiteral("Restore Quillvane Settings"),
+        QStringLiteral("Choose a file made with Back Up Settings."), {QStringLiteral("application/json")});
+    if (!chosen)
         return;
-    const QString path = chosen->first();
+    const QString path = *chosen;
     const QString file = lastPathComponent(QUrl::fromLocalFile(path));
 
     // Only a regular file up to the cap: a named pipe, a device or a huge file is refused unread.
     const platform::FileContents contents = fileSystem().readFile(path, maxBackupBytes);
     QJsonParseError parseError;
-    const QJsonDocument document = contents.error.ok() ? QJsonDocument::fromJson(contents.bytes, &parseError)
-                                                       : QJsonDocument();
+    const QJsonDocument document =
+        contents.error.ok() ? QJsonDocument::fromJson(contents.bytes, &parseError) : QJsonDocument();
     const QJsonObject backup = document.object();
     if (!document.isObject() || backup.value(QStringLiteral("app")) != QJsonValue(Brand::appName())) {
         setBackupMessage(
-            QStringLiteral("“%1” isn't a Quillvane backup file. Choose a file made with Back Up Settings.").arg(file));
+            QStringLiteral("“%1” isn't a Quillvane backup file. Choose a file made with Back Up Settings.")
+                .arg(file));
         return;
     }
     const std::optional<double> format = wholeNumber(backup.value(QStringLiteral("format")));
     if (format && *format > formatVersion) {
-        setBackupMessage(
-            QStringLiteral("That backup was made by a newer version of Quillvane. Update Quillvane, then restore it."));
+        setBackupMessage(QStringLiteral(
+            "That backup was made by a newer version of Quillvane. Update Quillvane, then restore it."));
         return;
     }
 
@@ -173,7 +168,8 @@ void Scanner::importBackup()
     QStringList words;
     for (const QString& word : textList(backup.value(QStringLiteral("wordList"))).value_or(QStringList())) {
         // Measured as it will be added, without its padding.
-        if (Text::characterCount(Text::trimmed(word, Text::TrimSet::whitespace)) <= WordListFile::maxWordLength)
+        if (Text::characterCount(Text::trimmed(word, Text::TrimSet::whitespace)) <=
+            WordListFile::maxWordLength)
             words.append(word);
     }
     addWordsToWordList(words); // also when empty: the status line reports the count
@@ -188,7 +184,8 @@ void Scanner::importBackup()
         restoreSettings(settings.toObject());
         result += QStringLiteral(", and your settings.");
     } else if (mark.isString() && mark.toString() != platformMark) {
-        result += QStringLiteral(". Settings from Quillvane for %1 aren't used on Linux.").arg(systemName(mark.toString()));
+        result += QStringLiteral(". Settings from Quillvane for %1 aren't used on Linux.")
+                      .arg(systemName(mark.toString()));
     } else {
         result += QLatin1Char('.');
     }

@@ -2,6 +2,8 @@
 // search of the table), every field quoted.
 #include "scanner/scanner.h"
 
+#include "scanner/files/file_panels.h"
+
 #include "model/nametools_display.h"
 
 namespace {
@@ -22,11 +24,10 @@ QString suggestionsText(const Issue& issue)
 
 void Scanner::exportResults()
 {
-    platform::SavePanelRequest request;
-    request.proposedName = QStringLiteral("Quillvane Results.csv");
-    request.contentTypes = {QStringLiteral("text/csv")};
-    const std::optional<QString> path = desktop().runSavePanel(request);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path =
+        FilePanels::askWhereToSave(desktop(), QStringLiteral("Export Results"),
+                                   QStringLiteral("Quillvane Results.csv"), QStringLiteral("text/csv"));
+    if (!path)
         return;
 
     QStringList lines{NameTools::csv({QStringLiteral("Name"), QStringLiteral("Misspelled Words"),

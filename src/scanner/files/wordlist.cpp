@@ -22,7 +22,8 @@ bool comesBefore(const QString& a, const QString& b)
 {
     thread_local const std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(Text::collationLocaleFor(Text::processCollationLocale()), status));
+        std::unique_ptr<icu::Collator> made(
+            icu::Collator::createInstance(Text::collationLocaleFor(Text::processCollationLocale()), status));
         if (U_FAILURE(status) || !made) {
             status = U_ZERO_ERROR;
             made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
@@ -51,7 +52,8 @@ QString countedWords(qsizetype count)
 
 QString refusedText(const QString& word, const QString& reason)
 {
-    return QStringLiteral("“%1” wasn't added to My Word List: %2.").arg(WordListFile::shownWord(word), reason);
+    return QStringLiteral("“%1” wasn't added to My Word List: %2.")
+        .arg(WordListFile::shownWord(word), reason);
 }
 
 } // namespace

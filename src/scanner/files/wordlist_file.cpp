@@ -4,6 +4,8 @@
 #include "model/text.h"
 #include "scanner/scanner.h"
 
+#include "scanner/files/file_panels.h"
+
 #include <QSet>
 #include <QStringDecoder>
 
@@ -102,8 +104,11 @@ QString SkippedWords::note() const
 
 QByteArray exportText(const QStringList& words, const QString& dateText)
 {
-    QString text = QStringLiteral("# Quillvane — My Word List (%1 words, exported %2)\n").arg(words.size()).arg(dateText);
-    text += QStringLiteral("# One word per line. Import it in Quillvane: Edit ▸ Settings ▸ My Word List ▸ Import….\n");
+    QString text = QStringLiteral("# Quillvane — My Word List (%1 words, exported %2)\n")
+                       .arg(words.size())
+                       .arg(dateText);
+    text += QStringLiteral(
+        "# One word per line. Import it in Quillvane: Edit ▸ Settings ▸ My Word List ▸ Import….\n");
     if (words.isEmpty())
         text += QLatin1Char('\n');
     for (const QString& word : words)
@@ -167,13 +172,10 @@ QStringList pieces(const QString& text)
 
 void Scanner::exportWordList()
 {
-    platform::SavePanelRequest request;
-    request.title = QStringLiteral("Export My Word List");
-    request.proposedName = QStringLiteral("Quillvane Word List.txt");
-    request.contentTypes = {QStringLiteral("text/plain")};
-    request.canCreateFolders = true;
-    const std::optional<QString> path = desktop().runSavePanel(request);
-    if (!path || path->isEmpty())
+    const std::optional<QString> path =
+        FilePanels::askWhereToSave(desktop(), QStringLiteral("Export My Word List"),
+                                   QStringLiteral("Quillvane Word List.txt"), QStringLiteral("text/plain"));
+    if (!path)
         return;
 
     const QByteArray bytes = WordListFile::exportText(personalWords_, dateText(clock().now()));
@@ -191,22 +193,20 @@ void Scanner::exportWordList()
 
 void Scanner::importWordList()
 {
-    platform::OpenPanelRequest request;
-    request.title = QStringLiteral("Import a Word List");
-    request.message = QStringLiteral("Choose a word list exported from Quillvane, or any text file with one word per line.");
-    request.contentTypes = {QStringLiteral("text/plain"), QStringLiteral("text/csv")};
-    request.chooseFiles = true;
-    request.chooseFolders = false;
-    request.multipleSelection = false;
-    const std::optional<QStringList> chosen = desktop().runOpenPanel(request);
-    if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
+    const std::optional<QString> chosen = FilePanels::askForFileToRead(
+        desktop(), QStringLiteral("Import a Word List"),
+        QStringLiteral(
+            "Choose a word list exported from Quillvane, or any text file with one word per line."),
+        {QStringLiteral("text/plain"), QStringLiteral("text/csv")});
+    if (!chosen)
         return;
-    const QString path = chosen->first();
+    const QString path = *chosen;
     const QString file = lastPathComponent(QUrl::fromLocalFile(path));
 
     // Only a regular file, and only up to the cap: a named pipe or a device gives "couldn't read" at once.
     const platform::FileContents contents = fileSystem().readFile(path, WordListFile::maxFileBytes);
-    const std::optional<QString> text = contents.error.ok() ? WordListFile::decode(contents.bytes) : std::nullopt;
+    const std::optional<QString> text =
+        contents.error.ok() ? WordListFile::decode(contents.bytes) : std::nullopt;
     if (!text) {
         setWordListMessage(QStringLiteral("Couldn't read “%1”.").arg(file));
         return;
@@ -229,9 +229,10 @@ void Scanner::importWordList()
     }
     if (added.isEmpty()) {
         // Words left out for their length (or their form) are named: they are not on the list.
-        setWordListMessage(skipped.count() == 0
-                               ? QStringLiteral("No new words in “%1”. Everything in it is already on your list.").arg(file)
-                               : QStringLiteral("No new words in “%1”.%2").arg(file, skipped.note()));
+        setWordListMessage(
+            skipped.count() == 0
+                ? QStringLiteral("No new words in “%1”. Everything in it is already on your list.").arg(file)
+                : QStringLiteral("No new words in “%1”.%2").arg(file, skipped.note()));
         return;
     }
 

@@ -50,7 +50,10 @@ PlainLabel* caption(const QString& text, QWidget* parent)
 class Form
 {
 public:
-    Form(Scanner& scanner, QWidget* owner, QVBoxLayout* layout) : scanner_(scanner), owner_(owner), layout_(layout) {}
+    Form(Scanner& scanner, QWidget* owner, QVBoxLayout* layout)
+        : scanner_(scanner), owner_(owner), layout_(layout)
+    {
+    }
 
     QVBoxLayout* section(const QString& title)
     {
@@ -91,7 +94,8 @@ public:
 
 } // namespace
 
-GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*()>& startupToggles, QWidget* parent)
+GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*()>& startupToggles,
+                                 QWidget* parent)
     : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
@@ -108,9 +112,10 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
 
     // 1. When the app starts
     QVBoxLayout* starts = form.section(QStringLiteral("When the app starts"));
-    form.addSwitch(starts, "rememberLastFolder", QStringLiteral("Reopen the last folder"),
-                   [s] { return s->rememberLastFolder(); }, [s](bool on) { s->setRememberLastFolder(on); },
-                   &Scanner::rememberLastFolderChanged);
+    form.addSwitch(
+        starts, "rememberLastFolder", QStringLiteral("Reopen the last folder"),
+        [s] { return s->rememberLastFolder(); }, [s](bool on) { s->setRememberLastFolder(on); },
+        &Scanner::rememberLastFolderChanged);
     QCheckBox* scanRightAway = form.addSwitch(
         starts, "scanLastFolderAtStartup", QStringLiteral("Scan it right away"),
         [s] { return s->scanLastFolderAtStartup(); }, [s](bool on) { s->setScanLastFolderAtStartup(on); },
@@ -150,13 +155,15 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
         }
         if (s->spellLanguageInstalled()) {
             languageCaption->setText(QStringLiteral(
-                "File and folder names are checked against this language's dictionary. Changing it checks the "
+                "File and folder names are checked against this language's dictionary. Changing it checks "
+                "the "
                 "open folder again. Definitions under suggestions are shown for English only."));
             Theme::setTextColor(languageCaption, Theme::Color::secondaryText);
         } else {
             languageCaption->setText(
-                QStringLiteral("This computer doesn't have a %1 spelling dictionary. Install its dictionary package "
-                               "(%2 on Debian and Ubuntu), then choose it here again.")
+                QStringLiteral(
+                    "This computer doesn't have a %1 spelling dictionary. Install its dictionary package "
+                    "(%2 on Debian and Ubuntu), then choose it here again.")
                     .arg(s->spellLanguage().englishName(), dictionaryPackage(s->spellLanguage())));
             Theme::setTextColor(languageCaption, Theme::Color::warning);
         }
@@ -168,12 +175,14 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
     });
     connect(s, &Scanner::spellLanguageChanged, languageCaption, showLanguage);
 
-    form.addSwitch(scanning, "skipProtected", QStringLiteral("Skip protected folders"),
-                   [s] { return s->skipProtected(); }, [s](bool on) { s->setSkipProtected(on); },
-                   &Scanner::skipProtectedChanged);
-    scanning->addWidget(caption(QStringLiteral("System folders, your Library folder, app data, and code projects "
-                                               "(folders containing .git) are never scanned or renamed."),
-                                content));
+    form.addSwitch(
+        scanning, "skipProtected", QStringLiteral("Skip protected folders"),
+        [s] { return s->skipProtected(); }, [s](bool on) { s->setSkipProtected(on); },
+        &Scanner::skipProtectedChanged);
+    scanning->addWidget(
+        caption(QStringLiteral("System folders, your Library folder, app data, and code projects "
+                               "(folders containing .git) are never scanned or renamed."),
+                content));
     auto* skipRow = new QHBoxLayout;
     auto* skipLabel = new PlainLabel(QStringLiteral("Also skip folders named:"), content);
     auto* skipNames = new QLineEdit(content);
@@ -186,48 +195,57 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
     scanning->addLayout(skipRow);
     // Every keystroke is stored; the model's text is shown only when it differs, so typing is never
     // interrupted and the cursor stays where it was.
-    connect(skipNames, &QLineEdit::textEdited, this, [s](const QString& text) { s->setSkipFolderNames(text); });
+    connect(skipNames, &QLineEdit::textEdited, this,
+            [s](const QString& text) { s->setSkipFolderNames(text); });
     connect(s, &Scanner::skipFolderNamesChanged, skipNames, [s, skipNames] {
         if (skipNames->text() != s->skipFolderNames())
             skipNames->setText(s->skipFolderNames());
     });
-    scanning->addWidget(caption(QStringLiteral("Separate names with commas. Takes effect on the next scan."), content));
-    form.addSwitch(scanning, "findMissingSpaces",
-                   QStringLiteral("Find words run together (falloutinthesky → fallout in the sky)"),
-                   [s] { return s->findMissingSpaces(); }, [s](bool on) { s->setFindMissingSpaces(on); },
-                   &Scanner::findMissingSpacesChanged);
+    scanning->addWidget(
+        caption(QStringLiteral("Separate names with commas. Takes effect on the next scan."), content));
+    form.addSwitch(
+        scanning, "findMissingSpaces",
+        QStringLiteral("Find words run together (falloutinthesky → fallout in the sky)"),
+        [s] { return s->findMissingSpaces(); }, [s](bool on) { s->setFindMissingSpaces(on); },
+        &Scanner::findMissingSpacesChanged);
 
     // 3. Spacing, dashes & empty folders
     QVBoxLayout* spacing = form.section(QStringLiteral("Spacing, dashes & empty folders"));
-    form.addSwitch(spacing, "findExtraSpaces",
-                   QStringLiteral("Find extra spaces (at the start or end of a name, or two or more in a row)"),
-                   [s] { return s->findExtraSpaces(); }, [s](bool on) { s->setFindExtraSpaces(on); },
-                   &Scanner::findExtraSpacesChanged);
-    form.addSwitch(spacing, "suggestSpacedDashes", QStringLiteral("Suggest spaced dashes (house-car → House - Car)"),
-                   [s] { return s->suggestSpacedDashes(); }, [s](bool on) { s->setSuggestSpacedDashes(on); },
-                   &Scanner::suggestSpacedDashesChanged);
-    form.addSwitch(spacing, "findEmptyFolders",
-                   QStringLiteral("After a scan, look for empty folders and ask before removing them"),
-                   [s] { return s->findEmptyFolders(); }, [s](bool on) { s->setFindEmptyFolders(on); },
-                   &Scanner::findEmptyFoldersChanged);
-    spacing->addWidget(caption(QStringLiteral("Names with extra spaces or a dash between words show an orange mark "
-                                              "in By Name. Nothing is changed until you click a fix, and empty "
-                                              "folders are only moved to the Trash if you say so."),
-                               content));
+    form.addSwitch(
+        spacing, "findExtraSpaces",
+        QStringLiteral("Find extra spaces (at the start or end of a name, or two or more in a row)"),
+        [s] { return s->findExtraSpaces(); }, [s](bool on) { s->setFindExtraSpaces(on); },
+        &Scanner::findExtraSpacesChanged);
+    form.addSwitch(
+        spacing, "suggestSpacedDashes", QStringLiteral("Suggest spaced dashes (house-car → House - Car)"),
+        [s] { return s->suggestSpacedDashes(); }, [s](bool on) { s->setSuggestSpacedDashes(on); },
+        &Scanner::suggestSpacedDashesChanged);
+    form.addSwitch(
+        spacing, "findEmptyFolders",
+        QStringLiteral("After a scan, look for empty folders and ask before removing them"),
+        [s] { return s->findEmptyFolders(); }, [s](bool on) { s->setFindEmptyFolders(on); },
+        &Scanner::findEmptyFoldersChanged);
+    spacing->addWidget(
+        caption(QStringLiteral("Names with extra spaces or a dash between words show an orange mark "
+                               "in By Name. Nothing is changed until you click a fix, and empty "
+                               "folders are only moved to the Trash if you say so."),
+                content));
 
     // 4. System files: the switch is the opposite of includeHidden.
     QVBoxLayout* system = form.section(QStringLiteral("System files"));
-    form.addSwitch(system, "hideSystemFiles", QStringLiteral("Hide system files (names starting with “.”)"),
-                   [s] { return !s->includeHidden(); }, [s](bool on) { s->setIncludeHidden(!on); },
-                   &Scanner::includeHiddenChanged);
+    form.addSwitch(
+        system, "hideSystemFiles", QStringLiteral("Hide system files (names starting with “.”)"),
+        [s] { return !s->includeHidden(); }, [s](bool on) { s->setIncludeHidden(!on); },
+        &Scanner::includeHiddenChanged);
     auto* noteRow = new QHBoxLayout;
     auto* noteIcon = new QLabel(content);
     const int iconSize = QFontMetrics(Theme::font(Theme::TextStyle::caption)).height();
     auto* noteText = caption(
-        QStringLiteral("Recommended. Files whose names start with a dot, like .cache or .directory, are hidden by "
-                       "file managers and used by the system and other apps. Renaming or deleting them can make "
-                       "folders or apps behave oddly, so Quillvane doesn't show them while this is on. Turn it off "
-                       "only if you need to see them."),
+        QStringLiteral(
+            "Recommended. Files whose names start with a dot, like .cache or .directory, are hidden by "
+            "file managers and used by the system and other apps. Renaming or deleting them can make "
+            "folders or apps behave oddly, so Quillvane doesn't show them while this is on. Turn it off "
+            "only if you need to see them."),
         content);
     noteText->setObjectName(QStringLiteral("systemFilesNote"));
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
@@ -236,30 +254,36 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
     const auto showNote = [s, noteIcon, noteText, iconSize] {
         const Theme::Color role = s->includeHidden() ? Theme::Color::warning : Theme::Color::secondaryText;
         Theme::setTextColor(noteText, role);
-        noteIcon->setPixmap(Icons::tinted(QStringLiteral("info.circle"), Theme::color(role)).pixmap(iconSize, iconSize));
+        noteIcon->setPixmap(
+            Icons::tinted(QStringLiteral("info.circle"), Theme::color(role)).pixmap(iconSize, iconSize));
     };
     showNote();
     connect(s, &Scanner::includeHiddenChanged, noteText, showNote);
 
     // 5. Selecting names
     QVBoxLayout* selecting = form.section(QStringLiteral("Selecting names"));
-    form.addSwitch(selecting, "copyNameOnSelect", QStringLiteral("Copy a name when I select it"),
-                   [s] { return s->copyNameOnSelect(); }, [s](bool on) { s->setCopyNameOnSelect(on); },
-                   &Scanner::copyNameOnSelectChanged);
-    selecting->addWidget(caption(QStringLiteral("Selecting one name in By Name or All Items copies the whole name "
-                                                "without its ending (.pdf, .jpg…), ready to paste with %1. This "
-                                                "replaces whatever was copied before.")
-                                     .arg(Shortcuts::text(Shortcuts::Command::paste)),
-                                 content));
+    form.addSwitch(
+        selecting, "copyNameOnSelect", QStringLiteral("Copy a name when I select it"),
+        [s] { return s->copyNameOnSelect(); }, [s](bool on) { s->setCopyNameOnSelect(on); },
+        &Scanner::copyNameOnSelectChanged);
+    selecting->addWidget(
+        caption(QStringLiteral("Selecting one name in By Name or All Items copies the whole name "
+                               "without its ending (.pdf, .jpg…), ready to paste with %1. This "
+                               "replaces whatever was copied before.")
+                    .arg(Shortcuts::text(Shortcuts::Command::paste)),
+                content));
 
     // 6. Suggestions
     QVBoxLayout* suggestions = form.section(QStringLiteral("Suggestions"));
-    form.addSwitch(suggestions, "showDefinitions", QStringLiteral("Show a short definition under each suggested spelling"),
-                   [s] { return s->showDefinitions(); }, [s](bool on) { s->setShowDefinitions(on); },
-                   &Scanner::showDefinitionsChanged);
-    suggestions->addWidget(caption(QStringLiteral("Definitions come from the WordNet dictionary installed on this "
-                                                  "computer. Names and words it doesn't know show no definition."),
-                                   content));
+    form.addSwitch(
+        suggestions, "showDefinitions",
+        QStringLiteral("Show a short definition under each suggested spelling"),
+        [s] { return s->showDefinitions(); }, [s](bool on) { s->setShowDefinitions(on); },
+        &Scanner::showDefinitionsChanged);
+    suggestions->addWidget(
+        caption(QStringLiteral("Definitions come from the WordNet dictionary installed on this "
+                               "computer. Names and words it doesn't know show no definition."),
+                content));
 
     // 7. Back up & restore
     QVBoxLayout* backup = form.section(QStringLiteral("Back up & restore"));
@@ -282,9 +306,9 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
     backupCaption->setObjectName(QStringLiteral("backupCaption"));
     backup->addWidget(backupCaption);
     const auto showBackupMessage = [s, backupCaption] {
-        backupCaption->setText(s->backupMessage().value_or(
-            QStringLiteral("Saves your settings and My Word List in one file, for a new computer or safekeeping. "
-                           "Restoring adds words; it never removes any.")));
+        backupCaption->setText(s->backupMessage().value_or(QStringLiteral(
+            "Saves your settings and My Word List in one file, for a new computer or safekeeping. "
+            "Restoring adds words; it never removes any.")));
     };
     showBackupMessage();
     connect(s, &Scanner::backupMessageChanged, backupCaption, showBackupMessage);

@@ -16,5 +16,6 @@ class GeneralSettings : public QWidget
 public:
     // `startupToggles` makes the update checker's start-up switch (the third row of the first section);
     // without it the row is left out.
-    GeneralSettings(Scanner& scanner, const std::function<QWidget*()>& startupToggles, QWidget* parent = nullptr);
+    GeneralSettings(Scanner& scanner, const std::function<QWidget*()>& startupToggles,
+                    QWidget* parent = nullptr);
 };

@@ -64,8 +64,8 @@ SettingsWindow::SettingsWindow(Scanner& scanner, QWidget* parent) : QWidget(pare
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const Edition& parts = edition();
-    tabs_->addTab(new GeneralSettings(scanner, parts.startupToggles, tabs_), Icons::symbol(QStringLiteral("gearshape")),
-                  QStringLiteral("General"));
+    tabs_->addTab(new GeneralSettings(scanner, parts.startupToggles, tabs_),
+                  Icons::symbol(QStringLiteral("gearshape")), QStringLiteral("General"));
     tabs_->addTab(new WordListSettings(scanner, tabs_), Icons::symbol(QStringLiteral("text.book.closed")),
                   QStringLiteral("My Word List"));
     // The third tab is the update checker's own (see setEdition()).

@@ -25,10 +25,10 @@ public:
     // What the update checker adds to the window.
     struct Edition
     {
-        QString tabTitle;                          // "Updates"
-        QString tabSymbol;                         // a symbol name for Icons::symbol(), "arrow.down.circle"
-        std::function<QWidget*()> settingsTab;     // the tab's whole content
-        std::function<QWidget*()> startupToggles;  // the "Check for updates" switch, bound to its setting
+        QString tabTitle;                         // "Updates"
+        QString tabSymbol;                        // a symbol name for Icons::symbol(), "arrow.down.circle"
+        std::function<QWidget*()> settingsTab;    // the tab's whole content
+        std::function<QWidget*()> startupToggles; // the "Check for updates" switch, bound to its setting
     };
     static void setEdition(Edition edition);
 

@@ -39,10 +39,11 @@ WordListSettings::WordListSettings(Scanner& scanner, QWidget* parent) : QWidget(
     layout->setContentsMargins(Theme::points(20), Theme::points(20), Theme::points(20), Theme::points(20));
     layout->setSpacing(Theme::points(10));
 
-    layout->addWidget(note(QStringLiteral("Words on this list are never flagged as misspelled — family names, "
-                                          "business terms, brand names. Only this app uses it; your system's "
-                                          "spelling dictionary is unchanged."),
-                           Theme::TextStyle::callout, this));
+    layout->addWidget(
+        note(QStringLiteral("Words on this list are never flagged as misspelled — family names, "
+                            "business terms, brand names. Only this app uses it; your system's "
+                            "spelling dictionary is unchanged."),
+             Theme::TextStyle::callout, this));
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("wordList"));
@@ -68,19 +69,22 @@ WordListSettings::WordListSettings(Scanner& scanner, QWidget* parent) : QWidget(
     count_->setObjectName(QStringLiteral("wordCount"));
     count_->setWordWrap(false);
     auto* import = button("importButton", QStringLiteral("Import…"), this);
-    import->setToolTip(QStringLiteral("Add the words from a word list file (for example, one exported from another "
-                                      "computer or an earlier install)"));
+    import->setToolTip(
+        QStringLiteral("Add the words from a word list file (for example, one exported from another "
+                       "computer or an earlier install)"));
     export_ = button("exportButton", QStringLiteral("Export…"), this);
-    export_->setToolTip(QStringLiteral("Save My Word List as a text file you can back up or import into a future install"));
+    export_->setToolTip(
+        QStringLiteral("Save My Word List as a text file you can back up or import into a future install"));
     fileRow->addWidget(count_);
     fileRow->addStretch();
     fileRow->addWidget(import);
     fileRow->addWidget(export_);
     layout->addLayout(fileRow);
 
-    layout->addWidget(note(QStringLiteral("Your list stays in place when you install a new version, and Quillvane "
-                                          "keeps a safety copy of it."),
-                           Theme::TextStyle::caption, this));
+    layout->addWidget(
+        note(QStringLiteral("Your list stays in place when you install a new version, and Quillvane "
+                            "keeps a safety copy of it."),
+             Theme::TextStyle::caption, this));
     message_ = note(QString(), Theme::TextStyle::caption, this);
     message_->setObjectName(QStringLiteral("wordListMessage"));
     layout->addWidget(message_);
@@ -93,10 +97,12 @@ WordListSettings::WordListSettings(Scanner& scanner, QWidget* parent) : QWidget(
         if (words != scanner_.wordListSelection())
             scanner_.setWordListSelection(words);
     });
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { scanner_.setNewWordText(text); });
+    connect(field_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { scanner_.setNewWordText(text); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { scanner_.addTypedWord(); });
     connect(add_, &QPushButton::clicked, this, [this] { scanner_.addTypedWord(); });
-    connect(remove_, &QPushButton::clicked, this, [this] { scanner_.removeFromWordList(scanner_.wordListSelection()); });
+    connect(remove_, &QPushButton::clicked, this,
+            [this] { scanner_.removeFromWordList(scanner_.wordListSelection()); });
     connect(import, &QPushButton::clicked, this, [this] { scanner_.importWordList(); });
     connect(export_, &QPushButton::clicked, this, [this] { scanner_.exportWordList(); });
 
