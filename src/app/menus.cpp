@@ -286,8 +286,8 @@ void AppMenus::buildNames()
 
     add(
         names_, "exportResultsAction", QStringLiteral("Export Results…"), Command::exportResults,
-        [this] { return ModelCalls::canExportResults<> && !scanner_.issues().isEmpty(); },
-        [this] { ModelCalls::exportResults(scanner_); });
+        [this] { return !scanner_.issues().isEmpty(); },
+        [this] { scanner_.exportResults(); });
     add(names_, "showLogAction", QStringLiteral("Show Rename Log"), std::nullopt, {},
         [this] { scanner_.showLog(); });
 }

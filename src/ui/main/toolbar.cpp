@@ -113,7 +113,7 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
         },
         before);
     export_ = add(
-        "exportItem", [this] { ModelCalls::exportResults(scanner_); }, before);
+        "exportItem", [this] { scanner_.exportResults(); }, before);
     setItem(export_, QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"),
             withKey(QStringLiteral("Save the results as a spreadsheet"), Command::exportResults));
 
@@ -172,5 +172,5 @@ void MainToolbar::refresh()
                       : QStringLiteral("Tick Delete boxes first, then move those items to the Trash"));
     trash_->setEnabled(ModelCalls::canTrashMarked<> && marks > 0 && !scanning);
 
-    export_->setEnabled(ModelCalls::canExportResults<> && !scanner_.issues().isEmpty());
+    export_->setEnabled(!scanner_.issues().isEmpty());
 }
