@@ -1,7 +1,7 @@
 #pragma once
 
 // The model operations that the main window calls and that come with later parts of the model
-// (deletion marks and the Trash, clean-ups, hyphenated words, the Rename Tools). Each call is resolved
+// (hyphenated words, the Rename Tools). Each call is resolved
 // when this file is compiled: where the model has the operation the call goes straight to it; where it
 // does not yet, the command is offered disabled (can…() is false) and the call does nothing, or, for a
 // plain reading of published state, the view works it out from that state. missing() lists what is not
@@ -12,8 +12,6 @@
 #include "model/types.h"
 #include "scanner/scanner.h"
 
-#include <QCollator>
-#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -26,110 +24,7 @@
 
 namespace ModelCalls {
 
-// --- deletion marks and the Trash ---
-
-template <typename S> bool isMarked(const S& s, const QUrl& url)
-{
-    if constexpr (requires {
-                      {
-                          s.isMarked(url)
-                          } -> std::convertible_to<bool>;
-                  })
-        return s.isMarked(url);
-    else
-        return s.markedForTrash().contains(filePath(url));
-}
-
-template <typename S> void setMarked(S& s, const QUrl& url, bool marked)
-{
-    if constexpr (requires { s.setMarked(url, marked); }) {
-        s.setMarked(url, marked);
-    } else {
-        QSet<QString> paths = s.markedForTrash();
-        if (marked)
-            paths.insert(filePath(url));
-        else
-            paths.remove(filePath(url));
-        s.setMarkedForTrash(paths);
-    }
-}
-
-// The marked items that still exist, sorted by name in the file manager's order.
-template <typename S> QList<QUrl> markedURLs(const S& s)
-{
-    if constexpr (requires {
-                      {
-                          s.markedURLs()
-                          } -> std::convertible_to<QList<QUrl>>;
-                  }) {
-        return s.markedURLs();
-    } else {
-        QList<QUrl> urls;
-        for (const QString& path : s.markedForTrash()) {
-            const QFileInfo info(path);
-            if (info.exists() || info.isSymLink())
-                urls << QUrl::fromLocalFile(path);
-        }
-        QCollator collator;
-        collator.setNumericMode(true);
-        std::sort(urls.begin(), urls.end(), [&collator](const QUrl& a, const QUrl& b) {
-            return collator.compare(lastPathComponent(a), lastPathComponent(b)) < 0;
-        });
-        return urls;
-    }
-}
-
-template <typename S = Scanner> constexpr bool canTrashMarked = requires(S& s)
-{
-    s.trashMarked();
-};
-template <typename S> bool trashMarked(S& s)
-{
-    if constexpr (canTrashMarked<S>) {
-        s.trashMarked();
-        return true;
-    } else {
-        return false;
-    }
-}
-
-template <typename S = Scanner> constexpr bool canToggleMarksOnSelection = requires(S& s)
-{
-    s.toggleMarksOnSelection();
-};
-template <typename S> bool toggleMarksOnSelection(S& s)
-{
-    if constexpr (canToggleMarksOnSelection<S>) {
-        s.toggleMarksOnSelection();
-        return true;
-    } else {
-        return false;
-    }
-}
-
-// --- clean-ups, words and My Word List ---
-
-template <typename S = Scanner> constexpr bool canFixCleanups = requires(S& s, QList<Issue> issues)
-{
-    s.fixCleanups(issues, std::nullopt);
-}
-|| requires(S& s, QList<Issue> issues)
-{
-    s.fixCleanups(issues);
-};
-// Every clean-up kind of the given issues.
-template <typename S> bool fixCleanups(S& s, const QList<Issue>& issues)
-{
-    if constexpr (requires { s.fixCleanups(issues, std::nullopt); }) {
-        s.fixCleanups(issues, std::nullopt);
-        return true;
-    } else if constexpr (requires { s.fixCleanups(issues); }) {
-        s.fixCleanups(issues);
-        return true;
-    } else {
-        return false;
-    }
-}
+// --- hyphenated words and My Word List ---
 
 // The hyphenated words of the issues that are not kept yet; none while the model cannot keep them.
 template <typename S> QStringList hyphenatedWords(const S& s, const QList<Issue>& issues)
@@ -183,9 +78,6 @@ inline QStringList missing()
         if (!present)
             names << QString::fromLatin1(name);
     };
-    note(canTrashMarked<>, "trashMarked");
-    note(canToggleMarksOnSelection<>, "toggleMarksOnSelection");
-    note(canFixCleanups<>, "fixCleanups");
     note(canKeepHyphenated<>, "keepHyphenated");
     note(canOpenBatch<>, "openBatch");
     return names;
