@@ -1,5 +1,6 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
 #include "app/app_delegate.h"
+#include "app/menus.h"
 #include "app/screenshot_hook.h"
 #include "app/single_instance.h"
 #include "model/brand.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
 
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
+    AppMenus::Hooks hooks;
+    hooks.quit = [] { QCoreApplication::quit(); };
+    new AppMenus(scanner, window, std::move(hooks));
     ScreenshotHook::installIfAsked(scanner, &window);
 
     QList<QUrl> folders;
