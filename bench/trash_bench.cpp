@@ -92,7 +92,8 @@ int runTrashBench(const QStringList& arguments)
         std::fprintf(stderr, "cannot make a temporary folder for the settings\n");
         return 1;
     }
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ENCHANT_CONFIG_DIR"}) {
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ENCHANT_CONFIG_DIR"}) {
         const QString path = userFolders.path() + QLatin1Char('/') + QLatin1String(variable);
         QDir().mkpath(path);
         qputenv(variable, QFile::encodeName(path));
@@ -122,8 +123,8 @@ int runTrashBench(const QStringList& arguments)
     scanner.toggleMarks(files);
 
     const double raw =
-        rawLoop(dir + QStringLiteral("/.quillvane-trash-bench-%1").arg(QCoreApplication::applicationPid()), count,
-                &status);
+        rawLoop(dir + QStringLiteral("/.quillvane-trash-bench-%1").arg(QCoreApplication::applicationPid()),
+                count, &status);
 
     QElapsedTimer timer;
     timer.start();

@@ -250,30 +250,22 @@ void AppMenus::buildNames()
 
     add(
         names_, "toggleMarkAction", QStringLiteral("Mark / Unmark Selected for Deletion"),
-        Command::toggleDeletionMark,
-        [this] { return !scanner_.selectedURLs().isEmpty(); },
+        Command::toggleDeletionMark, [this] { return !scanner_.selectedURLs().isEmpty(); },
         [this] { scanner_.toggleMarksOnSelection(); });
     add(
         names_, "moveToTrashAction", QStringLiteral("Move Marked Items to Trash…"),
         Command::moveMarkedToTrash,
-        [this] {
-            return !scanner_.markedForTrash().isEmpty() &&
-                   !scanner_.isScanning();
-        },
+        [this] { return !scanner_.markedForTrash().isEmpty() && !scanner_.isScanning(); },
         [this] { scanner_.setConfirmTrash(true); });
     add(
         names_, "clearMarksAction", QStringLiteral("Clear All Deletion Marks"), std::nullopt,
-        [this] { return !scanner_.markedForTrash().isEmpty(); },
-        [this] { scanner_.clearMarks(); });
+        [this] { return !scanner_.markedForTrash().isEmpty(); }, [this] { scanner_.clearMarks(); });
     names_->addSeparator();
 
     const QString fixAllFormat = QStringLiteral("Fix All Spacing & Dashes (%1)");
     add(
         names_, "fixAllCleanupsAction", counted(fixAllFormat, 0), std::nullopt,
-        [this] {
-            return scanner_.cleanupCount() != 0 &&
-                   !scanner_.isScanning();
-        },
+        [this] { return scanner_.cleanupCount() != 0 && !scanner_.isScanning(); },
         [this] { scanner_.fixAllCleanups(); },
         [this, fixAllFormat] { return counted(fixAllFormat, scanner_.cleanupCount()); });
     const QString emptyFormat = QStringLiteral("Empty Folders (%1)…");

@@ -455,8 +455,8 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const int error = errno ? errno : EIO;
         // A short write leaves Qt without an error of its own: the system's text says what happened.
-        const QString message = file.error() == QFileDevice::NoError ? FileError::fromErrno(error).message
-                                                                      : file.errorString();
+        const QString message =
+            file.error() == QFileDevice::NoError ? FileError::fromErrno(error).message : file.errorString();
         file.cancelWriting();
         return FileError::withMessage(error, message);
     }
@@ -526,7 +526,8 @@ FileError PosixFileSystem::createPrivateDirectory(const QString& path)
             return FileError::fromErrno(EINVAL);
         if (::mkdirat(parent.get(), part.constData(), 0700) != 0 && errno != EEXIST)
             return FileError::fromErrno(errno);
-        const int next = ::openat(parent.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next =
+            ::openat(parent.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0)
             return FileError::fromErrno(errno == ELOOP ? ENOTDIR : errno);
         parent.reset(next);

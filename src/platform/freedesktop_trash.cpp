@@ -197,7 +197,8 @@ private:
         if (facts.error.failed())
             return facts.error;
         if (!facts.isDirectory() || facts.owner != ::getuid())
-            return FileError::withMessage(EPERM, QStringLiteral("The Trash folder “%1” isn't yours.").arg(folder));
+            return FileError::withMessage(EPERM,
+                                          QStringLiteral("The Trash folder “%1” isn't yours.").arg(folder));
         return {};
     }
 
@@ -212,10 +213,11 @@ private:
 QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const MovedStep& moved)
 {
     QList<TrashResult> results(paths.size());
-    TrashPlaces places(fileSystem_, homeTrash_.isEmpty() ? locations::dataHome() + QStringLiteral("/Trash")
-                                                         : homeTrash_);
+    TrashPlaces places(fileSystem_,
+                       homeTrash_.isEmpty() ? locations::dataHome() + QStringLiteral("/Trash") : homeTrash_);
     const QDateTime date = now_ ? now_() : QDateTime::currentDateTime();
-    const QByteArray dateLine = "DeletionDate=" + date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
+    const QByteArray dateLine =
+        "DeletionDate=" + date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
 
     struct Planned
     {
@@ -229,9 +231,8 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
     const auto reserve = [this](Planned& planned, const QString& path) -> FileError {
         for (;; ++planned.attempt) {
             planned.name = trashName(nameOf(path), planned.attempt);
-            const FileError error =
-                fileSystem_.createFileExclusively(child(planned.place->info(), planned.name + infoSuffix),
-                                                  planned.record);
+            const FileError error = fileSystem_.createFileExclusively(
+                child(planned.place->info(), planned.name + infoSuffix), planned.record);
             if (error.code != EEXIST || planned.attempt >= 100000)
                 return error;
         }
@@ -268,7 +269,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
             }
             Planned planned{.index = index, .place = &place, .name = {}, .attempt = 1, .record = {}};
             planned.record = "[Trash Info]\nPath=" +
-                             encodedPath(place.top.isEmpty() ? path
+                             encodedPath(place.top.isEmpty()               ? path
                                          : place.top == QLatin1String("/") ? path.mid(1)
                                                                            : path.mid(place.top.size() + 1)) +
                              '\n' + dateLine;

@@ -96,7 +96,8 @@ TEST_F(TrashTest, RestoreNeverReplacesAndDropsTheFolderSizeLine)
     const QString other = file(QStringLiteral("Notes.txt"), "notes");
     const QList<platform::TrashResult> results = trash.moveToTrash({photos, other});
     ASSERT_TRUE(results[0].error.ok() && results[1].error.ok());
-    testenv::writeFile(home + QStringLiteral("/directorysizes"), "4096 1714555805 Photos\n12 1714555805 Other%20one\n");
+    testenv::writeFile(home + QStringLiteral("/directorysizes"),
+                       "4096 1714555805 Photos\n12 1714555805 Other%20one\n");
     file(QStringLiteral("Notes.txt"), "a new one"); // the old place has been taken meanwhile
 
     const QList<platform::FileError> back =

@@ -27,7 +27,8 @@ TEST(Marks, ToggleMarksAllUnlessAllAreMarked)
     f.scanner->setMarked(f.url("b"), true);
 
     f.scanner->toggleMarks(three);
-    EXPECT_TRUE(f.scanner->isMarked(f.url("a")) && f.scanner->isMarked(f.url("b")) && f.scanner->isMarked(f.url("c")));
+    EXPECT_TRUE(f.scanner->isMarked(f.url("a")) && f.scanner->isMarked(f.url("b")) &&
+                f.scanner->isMarked(f.url("c")));
     f.scanner->toggleMarks(three);
     EXPECT_THAT(f.scanner->markedForTrash(), IsEmpty());
     f.scanner->setMarked(f.url("a"), true);
@@ -53,7 +54,8 @@ TEST(TrashRoad, AMarkedFolderGoesWithEverythingInsideAsOneRecord)
     f.file("Photos/b.jpg");
     f.file("Photos 2/c.jpg");
     const QList<QUrl> inside{f.url("Photos/a.jpg"), f.url("Photos/b.jpg")};
-    f.setIssues({RenameFixture::issueAt(f.url("Photos/a.jpg"), "teh"), RenameFixture::issueAt(f.url("Photos 2/c.jpg"), "teh")});
+    f.setIssues({RenameFixture::issueAt(f.url("Photos/a.jpg"), "teh"),
+                 RenameFixture::issueAt(f.url("Photos 2/c.jpg"), "teh")});
     f.setAllItems({f.url("Photos"), inside[0], inside[1], f.url("Photos 2"), f.url("Photos 2/c.jpg")});
     f.scanner->setItemSelection({f.path("Photos/b.jpg"), f.path("Photos 2")});
     f.scanner->setQuickLookURL(inside[0]);
@@ -69,7 +71,8 @@ TEST(TrashRoad, AMarkedFolderGoesWithEverythingInsideAsOneRecord)
     EXPECT_EQ(batch.kind, BatchKind::trash);
     ASSERT_EQ(batch.records.size(), 1);
     EXPECT_EQ(filePath(batch.records[0].to), f.fakeTrash->placeInTrash(f.path("Photos")));
-    EXPECT_EQ(f.scanner->status(), QStringLiteral("Moved 1 item to the Trash.  (Ctrl+Alt+Z to put them back)"));
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Moved 1 item to the Trash.  (Ctrl+Alt+Z to put them back)"));
     // Everything inside left the lists; "Photos 2" beside it stays.
     EXPECT_THAT(names(f.scanner->allItems()), ElementsAre("Photos 2", "c.jpg"));
     ASSERT_EQ(f.scanner->issues().size(), 1);
@@ -88,7 +91,7 @@ TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
     struct Case
     {
         const char* what;
-        int refused;   // ordinary files the Trash refuses
+        int refused; // ordinary files the Trash refuses
         bool protectedToo;
         bool oneMoves;
         const char* status;
@@ -96,7 +99,8 @@ TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
         {"one protected, one moved", 0, true, true,
          "Moved 1 item to the Trash. 1 skipped: etc (protected location)  (Ctrl+Alt+Z to put them back)"},
         {"five refused, none moved", 5, false, false,
-         "Moved 0 items to the Trash. 5 skipped: r1 (Permission denied); r2 (Permission denied); r3 (Permission "
+         "Moved 0 items to the Trash. 5 skipped: r1 (Permission denied); r2 (Permission denied); r3 "
+         "(Permission "
          "denied)…"},
         {"nothing left to move", 0, false, false, "Moved 0 items to the Trash."},
     };
@@ -138,7 +142,8 @@ TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
     services.fileSystem = f.files;
     services.trash = freedesktop;
     Scanner scanner(std::move(services));
-    const QList<QUrl> both{QUrl::fromLocalFile(f.file("one/notes.txt", "1")), QUrl::fromLocalFile(f.file("two/notes.txt", "2")),
+    const QList<QUrl> both{QUrl::fromLocalFile(f.file("one/notes.txt", "1")),
+                           QUrl::fromLocalFile(f.file("two/notes.txt", "2")),
                            QUrl::fromLocalFile(f.file("three/keep.txt", "3"))};
     scanner.toggleMarks(both);
     scanner.trashMarked();
@@ -151,12 +156,14 @@ TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
     EXPECT_EQ(f.contents("one/notes.txt"), "1");
     EXPECT_EQ(f.contents("two/notes.txt"), "2");
     EXPECT_EQ(f.contents("three/keep.txt"), "taken");
-    EXPECT_EQ(QDir(home + QStringLiteral("/files")).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(QDir(home + QStringLiteral("/files")).entryList(QDir::Files),
+              QStringList{QStringLiteral("keep.txt")});
     EXPECT_EQ(QDir(home + QStringLiteral("/info")).entryList(QDir::Files),
               QStringList{QStringLiteral("keep.txt.trashinfo")});
-    EXPECT_EQ(scanner.status(), QStringLiteral("Undid “Move 3 items to Trash”: put back 2 items from the Trash. 1 "
-                                               "couldn't be restored: keep.txt (an item with that name is already "
-                                               "there)"));
+    EXPECT_EQ(scanner.status(),
+              QStringLiteral("Undid “Move 3 items to Trash”: put back 2 items from the Trash. 1 "
+                             "couldn't be restored: keep.txt (an item with that name is already "
+                             "there)"));
 }
 
 TEST(EmptyFolders, OnlyTickedFoldersThatAreStillEmptyMoveAsOneBatch)
@@ -199,8 +206,9 @@ TEST(EmptyFolders, AFolderThatIsNoLongerEmptyStaysListedAndTicked)
     // None of the ticked ones is still empty: said so. Nothing ticked: the status line stays.
     f.scanner->setShowEmptyFolders(true);
     f.scanner->trashEmptyFolders();
-    EXPECT_EQ(f.scanner->status(),
-              QStringLiteral("Nothing was moved to the Trash: none of the ticked folders is empty any more."));
+    EXPECT_EQ(
+        f.scanner->status(),
+        QStringLiteral("Nothing was moved to the Trash: none of the ticked folders is empty any more."));
     EXPECT_FALSE(f.scanner->showEmptyFolders());
     f.scanner->setEmptyFolderChoice({});
     f.scanner->setShowEmptyFolders(true);

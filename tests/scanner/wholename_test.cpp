@@ -55,8 +55,9 @@ TEST(WholeName, RenamesThroughTheRoadAndKeepsARefusedDraft)
     EXPECT_TRUE(f.exists("report.pdf"));
     EXPECT_EQ(f.scanner->wholeNameText(report), QStringLiteral("Taken"));
     EXPECT_EQ(f.scanner->status(),
-              QStringLiteral("Rename “report.pdf” → “Taken.pdf”: renamed 0 items. 1 skipped: report.pdf (“Taken.pdf” "
-                             "already exists)"));
+              QStringLiteral(
+                  "Rename “report.pdf” → “Taken.pdf”: renamed 0 items. 1 skipped: report.pdf (“Taken.pdf” "
+                  "already exists)"));
 
     f.scanner->setWholeNameText(QStringLiteral("Annual Report.PDF"), report);
     f.scanner->renameWhole(report);
@@ -89,10 +90,12 @@ TEST(Cleanups, FixTheKindsAskedForAndNameThemInTheTitle)
     f.setIssues({withCleanups(spaced, {CleanupKind::spaces}), withCleanups(dashed, {CleanupKind::dashes}),
                  withCleanups(both, {CleanupKind::spaces, CleanupKind::dashes})});
     EXPECT_EQ(f.scanner->cleanupCount(), 3);
-    EXPECT_THAT(f.scanner->issuesWith(CleanupKind::dashes), ElementsAre(f.scanner->issues()[1], f.scanner->issues()[2]));
+    EXPECT_THAT(f.scanner->issuesWith(CleanupKind::dashes),
+                ElementsAre(f.scanner->issues()[1], f.scanner->issues()[2]));
 
     // Only dashes asked for: the name with spaces alone is passed over.
-    f.scanner->fixCleanups({f.scanner->issues()[0], f.scanner->issues()[1]}, QSet<CleanupKind>{CleanupKind::dashes});
+    f.scanner->fixCleanups({f.scanner->issues()[0], f.scanner->issues()[1]},
+                           QSet<CleanupKind>{CleanupKind::dashes});
     EXPECT_EQ(f.scanner->history().last().title, QStringLiteral("Fix dashes in “house-car.txt”"));
     EXPECT_TRUE(f.exists("House - Car.txt"));
     EXPECT_TRUE(f.exists("my  notes.txt"));
@@ -108,7 +111,8 @@ TEST(Cleanups, ATurnedDownProposalIsNotOfferedAgainForThatPath)
     RenameFixture f;
     const QUrl onlyCleanup = QUrl::fromLocalFile(f.file("my  notes.txt"));
     const QUrl alsoMisspelled = QUrl::fromLocalFile(f.file("teh  notes.txt"));
-    f.setIssues({withCleanups(onlyCleanup, {CleanupKind::spaces}), withCleanups(alsoMisspelled, {CleanupKind::spaces}, true)});
+    f.setIssues({withCleanups(onlyCleanup, {CleanupKind::spaces}),
+                 withCleanups(alsoMisspelled, {CleanupKind::spaces}, true)});
 
     f.scanner->ignoreCleanup(CleanupKind::spaces, f.scanner->issues()[1]);
     f.scanner->ignoreCleanup(CleanupKind::spaces, f.scanner->issues()[0]);

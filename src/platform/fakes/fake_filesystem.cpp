@@ -154,7 +154,8 @@ FileFacts FakeFileSystem::facts(const QString& path) const
         // The innermost mount point around the path decides.
         qsizetype best = -1;
         for (qsizetype i = 0; i < mountPoints_.size(); ++i) {
-            if (matches(mountPoints_[i], true, path) && (best < 0 || mountPoints_[i].size() > mountPoints_[best].size()))
+            if (matches(mountPoints_[i], true, path) &&
+                (best < 0 || mountPoints_[i].size() > mountPoints_[best].size()))
                 best = i;
         }
         if (best >= 0) {

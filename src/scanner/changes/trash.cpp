@@ -49,7 +49,8 @@ void Scanner::toggleMarks(const QList<QUrl>& urls)
     if (urls.isEmpty())
         return;
     // A mixed selection becomes wholly marked first.
-    const bool allMarked = std::all_of(urls.cbegin(), urls.cend(), [this](const QUrl& url) { return isMarked(url); });
+    const bool allMarked =
+        std::all_of(urls.cbegin(), urls.cend(), [this](const QUrl& url) { return isMarked(url); });
     QSet<QString> paths = markedForTrash_;
     for (const QUrl& url : urls) {
         if (allMarked)
@@ -144,7 +145,8 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
             results = trash().moveToTrash(toMove, logMove);
         } else {
             for (qsizetype i = 0; i < toMove.size(); ++i)
-                results.append({platform::FileError::withMessage(ENOTSUP, QStringLiteral("There is no Trash.")), {}});
+                results.append(
+                    {platform::FileError::withMessage(ENOTSUP, QStringLiteral("There is no Trash.")), {}});
         }
         QStringList moved;
         for (qsizetype i = 0; i < toMove.size(); ++i) {
@@ -168,15 +170,17 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
     const qsizetype n = done.size();
     if (n > 0) {
         QList<RenameBatch> batches = history_;
-        batches.append(RenameBatch{.title = QStringLiteral("Move %1 item%2 to Trash").arg(QString::number(n), plural(n)),
-                                   .date = date,
-                                   .records = std::move(done),
-                                   .kind = BatchKind::trash});
+        batches.append(
+            RenameBatch{.title = QStringLiteral("Move %1 item%2 to Trash").arg(QString::number(n), plural(n)),
+                        .date = date,
+                        .records = std::move(done),
+                        .kind = BatchKind::trash});
         setHistory(std::move(batches));
     }
     QString text = QStringLiteral("Moved %1 item%2 to the Trash.").arg(QString::number(n), plural(n));
     if (!skipped.isEmpty()) {
-        text += QStringLiteral(" %1 skipped: ").arg(skipped.size()) + skipped.mid(0, 3).join(QStringLiteral("; "));
+        text += QStringLiteral(" %1 skipped: ").arg(skipped.size()) +
+                skipped.mid(0, 3).join(QStringLiteral("; "));
         if (skipped.size() > 3)
             text += QChar(0x2026);
     }
@@ -241,7 +245,8 @@ void Scanner::trashEmptyFolders()
     if (folders.isEmpty()) {
         // Closing without a word would look as if they had gone.
         if (anyTicked)
-            setStatus(QStringLiteral("Nothing was moved to the Trash: none of the ticked folders is empty any more."));
+            setStatus(QStringLiteral(
+                "Nothing was moved to the Trash: none of the ticked folders is empty any more."));
         return;
     }
     moveToTrash(folders);

@@ -82,7 +82,8 @@ QList<Issue> Scanner::issuesWith(CleanupKind kind) const
 
 qsizetype Scanner::cleanupCount() const
 {
-    return std::count_if(issues_.cbegin(), issues_.cend(), [](const Issue& issue) { return !issue.cleanups.isEmpty(); });
+    return std::count_if(issues_.cbegin(), issues_.cend(),
+                         [](const Issue& issue) { return !issue.cleanups.isEmpty(); });
 }
 
 void Scanner::fixCleanups(const QList<Issue>& issues, const std::optional<QSet<CleanupKind>>& kinds)
@@ -105,7 +106,8 @@ void Scanner::fixCleanups(const QList<Issue>& issues, const std::optional<QSet<C
     // The title names the kinds asked for, not those found.
     QString what = QStringLiteral("spacing and dashes");
     if (kinds && kinds->size() == 1)
-        what = kinds->contains(CleanupKind::spaces) ? QStringLiteral("extra spaces") : QStringLiteral("dashes");
+        what =
+            kinds->contains(CleanupKind::spaces) ? QStringLiteral("extra spaces") : QStringLiteral("dashes");
     const QString where = plan.size() == 1 ? QStringLiteral("“%1”").arg(lastPathComponent(plan.first().url))
                                            : QStringLiteral("%1 names").arg(plan.size());
     runRenames(QStringLiteral("Fix %1 in %2").arg(what, where), plan);

@@ -22,7 +22,8 @@ ScannerServices ScannerServices::system()
     services.fileSystem = fileSystem;
     // The Trash keeps the file system alive that it works through.
     services.trash = std::shared_ptr<platform::FreedesktopTrash>(
-        new platform::FreedesktopTrash(*fileSystem), [fileSystem](platform::FreedesktopTrash* trash) { delete trash; });
+        new platform::FreedesktopTrash(*fileSystem),
+        [fileSystem](platform::FreedesktopTrash* trash) { delete trash; });
     services.defaults = std::make_shared<platform::JsonUserDefaults>();
     services.spellCheckers = platform::systemSpellCheckerFactory();
     services.desktop = std::make_shared<platform::GioDesktopServices>();

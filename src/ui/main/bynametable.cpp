@@ -85,8 +85,7 @@ QVariant ByNameModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return issue.name();
     case Qt::ToolTipRole:
-        return PlainText::toolTip(
-            NameCellPainter::toolTip(cellOf(issue, scanner_.isMarked(issue.url))));
+        return PlainText::toolTip(NameCellPainter::toolTip(cellOf(issue, scanner_.isMarked(issue.url))));
     case NameLabelDelegate::cellRole:
         return QVariant::fromValue(cellOf(issue, scanner_.isMarked(issue.url)));
     default:
