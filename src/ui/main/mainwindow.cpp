@@ -8,9 +8,13 @@
 #include "ui/common/theme.h"
 #include "ui/main/bynametable.h"
 #include "ui/main/columnfit.h"
+#include "ui/main/emptyfolderssheet.h"
+#include "ui/main/folderbar.h"
 #include "ui/main/modelcalls.h"
 #include "ui/main/resultsarea.h"
 #include "ui/main/scanningsheet.h"
+#include "ui/main/statusbar.h"
+#include "ui/main/toolbar.h"
 #include "ui/panels/detailarea.h"
 
 #include <QDragEnterEvent>
@@ -19,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -126,6 +131,46 @@ QWidget* sheetPlaceholder(const QString& title)
 
 } // namespace
 
+// A divider handle that shows its grip (and the resize pointer) only while it can be dragged; otherwise
+// it is a plain line.
+class DividerHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QSplitterHandle::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange) {
+            if (isEnabled())
+                setCursor(orientation() == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
+            else
+                setCursor(Qt::ArrowCursor);
+        }
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (isEnabled()) {
+            QSplitterHandle::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(Theme::color(Theme::Color::separator, palette()));
+        const int x = width() / 2;
+        painter.drawLine(x, 0, x, height());
+    }
+};
+
+class DividerSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new DividerHandle(orientation(), this); }
+};
+
 // The row beside the folder bar: the results pane and the detail panel. By Name and By Word split it at
 // a fixed place worked out from the list's fitted width; All Items lets the user drag the divider.
 class ResultsRow : public QWidget
@@ -134,7 +179,7 @@ public:
     ResultsRow(QWidget* results, QWidget* detail, QWidget* parent) : QWidget(parent), results_(results)
     {
         detail_ = detail;
-        splitter_ = new QSplitter(Qt::Horizontal, this);
+        splitter_ = new DividerSplitter(Qt::Horizontal, this);
         splitter_->setChildrenCollapsible(false);
         splitter_->addWidget(results);
         splitter_->addWidget(detail);
@@ -204,7 +249,8 @@ private:
     int fitted_ = 0;
 };
 
-MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent), scanner_(scanner)
+MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
+    : QMainWindow(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(Icons::applicationIcon());
@@ -227,7 +273,8 @@ MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent),
     filter_->setClearButtonEnabled(true);
     filter_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     filter_->setFixedWidth(Theme::points(220));
-    toolBar_->addWidget(filter_);
+    QAction* filterPlace = toolBar_->addWidget(filter_);
+    toolbarItems_ = new MainToolbar(scanner_, *toolBar_, filterPlace, hooks.openSettings);
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != scanner_.searchText())
             scanner_.setSearchText(text);
@@ -252,17 +299,9 @@ MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent),
     column->addWidget(content_, 1);
     column->addWidget(divider(Qt::Horizontal, central));
     statusSlot_ = slot(central, QStringLiteral("statusSlot"));
-    statusLine_ = new ElidedLabel(Qt::ElideRight, statusSlot_);
-    statusLine_->setObjectName(QStringLiteral("statusLine"));
-    statusLine_->setContentsMargins(Theme::points(10), Theme::points(4), Theme::points(10), Theme::points(4));
-    fill(statusSlot_, statusLine_);
+    fill(statusSlot_, new StatusBar(scanner_, hooks.showHelp, statusSlot_));
     column->addWidget(statusSlot_);
     setCentralWidget(central);
-    connect(&scanner_, &Scanner::statusChanged, this, [this] {
-        if (statusLine_)
-            statusLine_->setText(scanner_.status());
-    });
-    statusLine_->setText(scanner_.status());
 
     sheets_ = new SheetHost(this,
                             sheetFor(
@@ -281,9 +320,7 @@ MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent),
     sheetContent_[sheetIndex(MainSheet::renameTools)] = [] {
         return sheetPlaceholder(QStringLiteral("Rename Tools"));
     };
-    sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [] {
-        return sheetPlaceholder(QStringLiteral("Empty Folders"));
-    };
+    sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [this] { return new EmptyFoldersSheet(scanner_); };
     for (const auto signal : {&Scanner::showScanWindowChanged, &Scanner::showBatchSheetChanged,
                               &Scanner::showEmptyFoldersChanged})
         connect(&scanner_, signal, sheets_, &SheetHost::refresh);
@@ -325,6 +362,7 @@ QWidget* MainWindow::buildResultsPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     folderBarSlot_ = slot(page, QStringLiteral("folderBarSlot"));
+    fill(folderBarSlot_, new FolderBar(scanner_, folderBarSlot_));
     layout->addWidget(folderBarSlot_);
     layout->addWidget(divider(Qt::Horizontal, page));
     results_ = new ResultsArea(scanner_, *alerts_, page);
@@ -360,7 +398,6 @@ void MainWindow::setDetailPanel(QWidget* panel)
 
 void MainWindow::setStatusBarWidget(QWidget* statusBar)
 {
-    statusLine_ = nullptr;
     fill(statusSlot_, statusBar);
 }
 
@@ -395,10 +432,20 @@ bool MainWindow::isSplitDraggable() const
 QString MainWindow::titleFor(const std::optional<QUrl>& root)
 {
     if (!root)
-        return Brand::appName();
+        return Brand::appName() + QStringLiteral(" — No folder chosen");
     // "[*]" in a window title is Qt's placeholder for the modified mark; doubled, it shows as typed.
     QString folder = lastPathComponent(*root);
     folder.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    // A title is one line: a line end or other control character in the name shows as its symbol
+    // ("␊" for a line feed) instead of breaking the title or vanishing.
+    for (QChar& c : folder) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F)
+            c = QChar(u'\u2421');
+        else if (c.unicode() == 0x85 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            c = QChar(u'\u2424');
+    }
     return Brand::appName() + QStringLiteral(" — ") + folder;
 }
 
