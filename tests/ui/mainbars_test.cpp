@@ -46,7 +46,11 @@ struct BarsFixture : ScannerFixture
         testenv::writeFile(root + QStringLiteral("/summer trip.txt"));
         if (gatedScan) {
             gated = std::make_shared<scandriver::GatedFileSystem>(root + QStringLiteral("/sub"));
+            // The store works through the file system it was made on: it goes first, then a new one is
+            // made on the gated file system (the old one would be left with a dangling file system).
+            defaults.reset();
             fileSystem = gated;
+            defaults = newStore();
         }
         scanner = makeScanner();
         MainWindow::Hooks hooks;
