@@ -1,7 +1,7 @@
 #pragma once
 
 // The model operations that the main window calls and that come with later parts of the model
-// (hyphenated words, the Rename Tools, exports). Each call is
+// (the Rename Tools, exports). Each call is
 // resolved when this file is compiled: where the model has the operation the call goes straight to it; where
 // it does not yet, the command is offered disabled (can…() is false) and the call does nothing, or, for a
 // plain reading of published state, the view works it out from that state. missing() lists what is not
@@ -24,39 +24,12 @@
 
 namespace ModelCalls {
 
-// --- hyphenated words and My Word List ---
-
-// The hyphenated words of the issues that are not kept yet; none while the model cannot keep them.
-template <typename S> QStringList hyphenatedWords(const S& s, const QList<Issue>& issues)
-{
-    if constexpr (requires {
-                      {
-                          s.hyphenatedWords(issues)
-                          } -> std::convertible_to<QStringList>;
-                  })
-        return s.hyphenatedWords(issues);
-    else
-        return {};
-}
-
-template <typename S = Scanner> constexpr bool canKeepHyphenated = requires(S& s, QStringList words)
-{
-    s.keepHyphenated(words);
-};
-template <typename S> bool keepHyphenated(S& s, const QStringList& words)
-{
-    if constexpr (canKeepHyphenated<S>) {
-        s.keepHyphenated(words);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 // --- Rename Tools ---
 
+// Offered once the main window can show the Rename Tools sheet as well (the model has the operation).
+inline constexpr bool renameToolsSheetShown = false;
 template <typename S = Scanner>
-constexpr bool canOpenBatch = requires(S& s, BatchTool tool, std::optional<ItemScope> scope)
+constexpr bool canOpenBatch = renameToolsSheetShown && requires(S& s, BatchTool tool, std::optional<ItemScope> scope)
 {
     s.openBatch(tool, scope);
 };
@@ -95,7 +68,6 @@ inline QStringList missing()
             names << QString::fromLatin1(name);
     };
     note(canExportResults<>, "exportResults");
-    note(canKeepHyphenated<>, "keepHyphenated");
     note(canOpenBatch<>, "openBatch");
     return names;
 }
