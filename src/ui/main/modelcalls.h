@@ -27,7 +27,7 @@ namespace ModelCalls {
 // --- Rename Tools ---
 
 // Offered once the main window can show the Rename Tools sheet as well (the model has the operation).
-inline constexpr bool renameToolsSheetShown = false;
+inline constexpr bool renameToolsSheetShown = true;
 template <typename S = Scanner>
 constexpr bool canOpenBatch = renameToolsSheetShown && requires(S& s, BatchTool tool, std::optional<ItemScope> scope)
 {
