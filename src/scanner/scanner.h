@@ -521,6 +521,37 @@ public:
     // Renames every target with all the fixes as one batch, then forgets the fixed words' choices.
     void applyMulti(const PendingMulti& pending);
 
+    // whole-name renames and clean-ups (changes/wholename.cpp)
+    // The whole-name field's text: the draft when it belongs to the item, else the name less its extension.
+    QString wholeNameText(const QUrl& url) const;
+    QString keptExtension(const QUrl& url) const; // shown beside the field; may be empty
+    void setWholeNameText(const QString& text, const QUrl& url);
+    // The full new name the field gives (a typed extension dropped, the item's own kept), or empty text.
+    QString wholeNewName(const QUrl& url) const;
+    bool canRenameWhole(const QUrl& url) const;
+    void renameWhole(const QUrl& url);
+    QList<Issue> issuesWith(CleanupKind kind) const; // the issues with a clean-up of that kind, in order
+    qsizetype cleanupCount() const;              // the issues with at least one clean-up
+    // The clean-ups of the given kinds (none: every kind) of the issues, as one batch.
+    void fixCleanups(const QList<Issue>& issues, const std::optional<QSet<CleanupKind>>& kinds);
+    void fixAllCleanups();
+    // Turns the proposal down for the item's path until quit.
+    void ignoreCleanup(CleanupKind kind, const Issue& issue);
+
+    // deletion marks and the Trash (changes/trash.cpp)
+    bool isMarked(const QUrl& url) const;
+    void setMarked(const QUrl& url, bool marked);
+    // Unmarks all when all are marked, else marks all; an empty list changes nothing.
+    void toggleMarks(const QList<QUrl>& urls);
+    void toggleMarksOnSelection();
+    void clearMarks();
+    // The marked items that still exist, by name in the file manager's order.
+    QList<QUrl> markedURLs() const;
+    // Moves the marked items to the Trash as one batch, then clears every mark.
+    void trashMarked();
+    // Moves the ticked empty folders that are still empty to the Trash as one batch.
+    void trashEmptyFolders();
+
     // Rename Tools (changes/batch.cpp). Every option assignment rebuilds the preview while the sheet is
     // shown; the preview holds every item whose name would change, with its problem if it has one.
     // Sets the tool (and the scope, when given; `selected` with nothing selected becomes `all`), shows the
@@ -821,6 +852,11 @@ private:
     // After each successful move (paths as filePath() gives them): the session carries the lists over.
     void updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
+    // The Trash road: nested items dropped, protected places refused, the rest moved as one batch,
+    // recorded, logged and reported.
+    void moveToTrash(const QList<QUrl>& urls);
+    // Drops every trace of the moved items (and of everything inside them) from the results, in one pass.
+    void removeFromResults(const QStringList& movedPaths);
     // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
     // the same, so that typing in the find field does not read every item again.
     std::shared_ptr<const batchpreview::Prepared> batchItems_;

@@ -27,6 +27,10 @@ public:
         EndsWithLineFeed,
         WriteAtomically,
         ReadFile,
+        CreatePrivateDirectory,
+        CreateExclusively,
+        RemoveFile,
+        SyncFileSystem,
     };
 
     struct Call
@@ -48,6 +52,9 @@ public:
     // Names in this folder (not below it) that differ only by letter case name the same item, and a move
     // onto such a name is refused with EEXIST, as on a case-insensitive volume.
     void addCaseInsensitiveFolder(const QString& folder);
+    // The folder acts as the top of a mount of its own: facts() of it and of everything inside it report
+    // another mount and device (the items stay on the real disk, so moves still work).
+    void addMountPoint(const QString& folder);
     void clearFaults();
 
     QList<Call> calls() const;
@@ -62,6 +69,10 @@ public:
     LineFeedAnswer endsWithLineFeed(const QString& path) const override;
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
+    FileError createPrivateDirectory(const QString& path) override;
+    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
+    FileError removeFile(const QString& path) override;
+    FileError syncFileSystem(const QString& path) override;
 
 private:
     struct PathRule
@@ -91,6 +102,7 @@ private:
     mutable QList<PathRule> pathRules_;
     mutable QList<CountRule> countRules_;
     QSet<QString> caseInsensitiveFolders_;
+    QStringList mountPoints_;
     std::function<void(const QString&, const QString&)> beforeMove_;
     mutable QList<Call> calls_;
 };

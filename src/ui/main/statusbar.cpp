@@ -49,7 +49,7 @@ StatusBar::StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* 
     clear_->setObjectName(QStringLiteral("clearMarksButton"));
     clear_->setFlat(true);
     clear_->setToolTip(QStringLiteral("Untick every Delete box"));
-    connect(clear_, &QPushButton::clicked, this, [this] { ModelCalls::clearMarks(scanner_); });
+    connect(clear_, &QPushButton::clicked, this, [this] { scanner_.clearMarks(); });
     row->addWidget(clear_);
 
     help_ = new QToolButton(this);

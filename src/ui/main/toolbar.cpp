@@ -170,7 +170,7 @@ void MainToolbar::refresh()
                                     .arg(marks == 1 ? QStringLiteral("item") : QStringLiteral("items")),
                                 Command::moveMarkedToTrash)
                       : QStringLiteral("Tick Delete boxes first, then move those items to the Trash"));
-    trash_->setEnabled(ModelCalls::canTrashMarked<> && marks > 0 && !scanning);
+    trash_->setEnabled(marks > 0 && !scanning);
 
     export_->setEnabled(!scanner_.issues().isEmpty());
 }
