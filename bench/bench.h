@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+class QTemporaryDir;
+
 namespace bench {
 
 using Command = int (*)(const QStringList& arguments);
@@ -20,6 +22,10 @@ struct Registration
 
 // The peak resident set size of this process so far, in megabytes.
 double peakResidentMegabytes();
+
+// Points the XDG folders and Enchant's word-list folder into `home`, so that a run reads and touches none of
+// the user's own settings, word lists or logs. False when `home` is not valid or a folder cannot be made.
+bool isolateUserFolders(const QTemporaryDir& home);
 
 } // namespace bench
 

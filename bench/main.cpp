@@ -5,7 +5,10 @@
 // Each command lives in its own file and registers itself there (bench.h).
 #include "bench.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fstream>
@@ -51,6 +54,20 @@ double peakResidentMegabytes()
             return std::stod(line.substr(6)) / 1024.0; // kB
     }
     return 0;
+}
+
+bool isolateUserFolders(const QTemporaryDir& home)
+{
+    if (!home.isValid())
+        return false;
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ENCHANT_CONFIG_DIR"}) {
+        const QString path = home.path() + QLatin1Char('/') + QLatin1String(variable);
+        if (!QDir().mkpath(path))
+            return false;
+        qputenv(variable, QFile::encodeName(path));
+    }
+    return true;
 }
 
 } // namespace bench

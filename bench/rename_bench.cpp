@@ -88,15 +88,9 @@ int runRenameBench(const QStringList& arguments)
 
     // Settings, word lists and the rename log of this run stay out of the user's own folders.
     QTemporaryDir userFolders;
-    if (!userFolders.isValid()) {
+    if (!bench::isolateUserFolders(userFolders)) {
         std::fprintf(stderr, "cannot make a temporary folder for the settings\n");
         return 1;
-    }
-    for (const char* variable :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "ENCHANT_CONFIG_DIR"}) {
-        const QString path = userFolders.path() + QLatin1Char('/') + QLatin1String(variable);
-        QDir().mkpath(path);
-        qputenv(variable, QFile::encodeName(path));
     }
 
     int argc = 1;

@@ -31,24 +31,6 @@ int fail(const char* message)
     return 2;
 }
 
-// Settings, word lists and logs go to a fresh folder, so that nobody's own are read or touched.
-bool isolateUserFolders(const QTemporaryDir& home)
-{
-    if (!home.isValid())
-        return false;
-    const QString base = home.path();
-    for (const char* name : {"config", "data", "state", "cache", "enchant"}) {
-        if (!QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name)))
-            return false;
-    }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(base + QStringLiteral("/state")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
-    qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(base + QStringLiteral("/enchant")));
-    return true;
-}
-
 bool writeWords(const QString& path, const QList<Issue>& issues)
 {
     QSet<QString> seen;
@@ -95,7 +77,7 @@ int runScanBench(const QStringList& arguments)
         return fail("DIR is not a folder");
 
     QTemporaryDir home;
-    if (!isolateUserFolders(home))
+    if (!bench::isolateUserFolders(home))
         return fail("cannot make a temporary folder for the settings");
 
     int argc = 1;

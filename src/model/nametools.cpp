@@ -14,7 +14,6 @@ namespace {
 
 constexpr char16_t apostrophe = u'\'';
 constexpr char16_t rightSingleQuote = u'\u2019';
-const QString apostrophes = QStringLiteral("'\u2019");
 
 // One user-perceived character of a text with the classes the word walk needs.
 struct CharacterClass
@@ -22,6 +21,7 @@ struct CharacterClass
     qsizetype start = 0;
     qsizetype length = 0;
     bool wordCharacter = false;
+    bool apostrophe = false; // "'" or "’", with any marks it carries
     bool capital = false;
     bool lowerCase = false;
 };
@@ -37,7 +37,8 @@ std::vector<CharacterClass> classify(QStringView text, bool withCase)
         c.length = boundaries[i + 1] - boundaries[i];
         const QStringView character = text.mid(c.start, c.length);
         const char32_t first = Text::firstCodePoint(character);
-        c.wordCharacter = first == apostrophe || first == rightSingleQuote || Text::isLetter(character);
+        c.apostrophe = first == apostrophe || first == rightSingleQuote;
+        c.wordCharacter = c.apostrophe || Text::isLetter(character);
         if (withCase && c.wordCharacter) {
             c.capital = Text::isCapital(character);
             c.lowerCase = !c.capital && Text::isLowerCaseLetter(character);
@@ -47,14 +48,20 @@ std::vector<CharacterClass> classify(QStringView text, bool withCase)
     return result;
 }
 
-// Closes the word [start, end): trimmed of apostrophes at both ends, kept when anything remains.
-void closeWord(QStringView text, qsizetype start, qsizetype end, QStringList& result)
+// Closes the word of the characters [first, end): trimmed of apostrophes at both ends (each a whole
+// character, so an apostrophe carrying a combining mark goes with its mark), kept when anything remains.
+void closeWord(QStringView text, const std::vector<CharacterClass>& chars, size_t first, size_t end,
+               QStringList& result)
 {
-    if (end <= start)
+    while (first < end && chars[first].apostrophe)
+        ++first;
+    while (end > first && chars[end - 1].apostrophe)
+        --end;
+    if (end <= first)
         return;
-    const QString word = Text::trimmed(text.mid(start, end - start), apostrophes);
-    if (!word.isEmpty())
-        result.append(word);
+    const qsizetype from = chars[first].start;
+    const qsizetype to = chars[end - 1].start + chars[end - 1].length;
+    result.append(text.mid(from, to - from).toString());
 }
 
 QStringList splitIntoWords(const QString& text, bool atInnerCapitals)
@@ -62,12 +69,12 @@ QStringList splitIntoWords(const QString& text, bool atInnerCapitals)
     QStringList result;
     const std::vector<CharacterClass> chars = classify(text, atInnerCapitals);
     const size_t count = chars.size();
-    qsizetype wordStart = -1; // -1: the current word is empty
+    qsizetype wordStart = -1; // index of the word's first character; -1: the current word is empty
     for (size_t i = 0; i < count; ++i) {
         const CharacterClass& c = chars[i];
         if (!c.wordCharacter) {
             if (wordStart >= 0)
-                closeWord(text, wordStart, c.start, result);
+                closeWord(text, chars, size_t(wordStart), i, result);
             wordStart = -1;
             continue;
         }
@@ -76,15 +83,15 @@ QStringList splitIntoWords(const QString& text, bool atInnerCapitals)
             const bool afterLower = previous.lowerCase;
             const bool endsCapitalRun = previous.capital && i + 1 < count && chars[i + 1].lowerCase;
             if (afterLower || endsCapitalRun) {
-                closeWord(text, wordStart, c.start, result);
+                closeWord(text, chars, size_t(wordStart), i, result);
                 wordStart = -1;
             }
         }
         if (wordStart < 0)
-            wordStart = c.start;
+            wordStart = qsizetype(i);
     }
     if (wordStart >= 0)
-        closeWord(text, wordStart, text.size(), result);
+        closeWord(text, chars, size_t(wordStart), count, result);
     return result;
 }
 

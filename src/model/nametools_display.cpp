@@ -12,30 +12,18 @@
 namespace NameTools {
 namespace {
 
-// The characters of a text in the forms the marking passes compare: canonically composed, so that an
-// accent written apart matches the same accent written together, and, for the pass that ignores case,
-// lower-cased as well.
+// The characters of a text as written and canonically composed, so that an accent written apart matches
+// the same accent written together.
 struct Characters
 {
-    QStringList text;    // as written
-    QStringList exact;   // NFC
-    QStringList lowered; // NFC of the lower case; filled on first need
+    QStringList text;  // as written
+    QStringList exact; // NFC
 
     explicit Characters(const QString& source) : text(Text::characters(source))
     {
         exact.reserve(text.size());
         for (const QString& c : std::as_const(text))
             exact.append(Text::nfc(c));
-    }
-
-    const QStringList& loweredForms()
-    {
-        if (lowered.isEmpty() && !text.isEmpty()) {
-            lowered.reserve(text.size());
-            for (const QString& c : std::as_const(text))
-                lowered.append(Text::nfc(Text::lower(c)));
-        }
-        return lowered;
     }
 };
 
@@ -47,8 +35,9 @@ bool markOccurrences(Characters& name, qsizetype stemLength, Characters& word, b
     const qsizetype n = word.text.size();
     if (n == 0 || n > stemLength)
         return false;
-    const QStringList& nameForms = ignoreCase ? name.loweredForms() : name.exact;
-    const QStringList& wordForms = ignoreCase ? word.loweredForms() : word.exact;
+    // Ignoring case compares the lower case of the whole stretch, as a word is lower-cased: a final
+    // sigma lower-cases to "ς" only at the end of a word.
+    const QString wordKey = ignoreCase ? Text::wordKey(word.text.join(QString())) : QString();
     const bool wordStartsCapital = Text::isCapital(word.text.first());
     const bool wordEndsLower = Text::isLowerCaseLetter(word.text.last());
     const qsizetype nameLength = name.text.size();
@@ -56,8 +45,15 @@ bool markOccurrences(Characters& name, qsizetype stemLength, Characters& word, b
     bool markedAny = false;
     for (qsizetype i = 0; i + n <= stemLength; ++i) {
         bool matches = true;
-        for (qsizetype k = 0; k < n && matches; ++k)
-            matches = nameForms[i + k] == wordForms[k];
+        if (ignoreCase) {
+            QString stretch;
+            for (qsizetype k = 0; k < n; ++k)
+                stretch += name.text[i + k];
+            matches = Text::wordKey(stretch) == wordKey;
+        } else {
+            for (qsizetype k = 0; k < n && matches; ++k)
+                matches = name.exact[i + k] == word.exact[k];
+        }
         if (!matches)
             continue;
         if (i > 0) {

@@ -150,7 +150,7 @@ const QStringList& copyMarkerPatterns()
         QStringLiteral("(?i)^copy of\\s+"),
         QStringLiteral("(?i)\\s+-\\s+copy(\\s*\\(\\d+\\))?$"),
         QStringLiteral("(?i)\\s+copy(\\s+\\d+)?$"),
-        QStringLiteral("\\s*\\(\\d+\\)$"),
+        QStringLiteral("\\s*\\(\\d{1,3}\\)$"), // "(2)", but never a year: "Holiday (2019)"
     };
     return patterns;
 }

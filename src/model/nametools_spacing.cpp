@@ -57,6 +57,14 @@ QString replaceAllMatches(const QString& text, const QString& pattern, const QSt
 QStringList allMatches(const QString& text, const QString& pattern)
 {
     QStringList result;
+    for (const auto& [start, end] : allMatchSpans(text, pattern))
+        result.append(text.mid(start, end - start));
+    return result;
+}
+
+QList<std::pair<qsizetype, qsizetype>> allMatchSpans(const QString& text, const QString& pattern)
+{
+    QList<std::pair<qsizetype, qsizetype>> result;
     const icu::RegexPattern* regex = compiled(pattern);
     if (!regex)
         return result;
@@ -70,7 +78,7 @@ QStringList allMatches(const QString& text, const QString& pattern)
         const int32_t end = matcher->end(status);
         if (U_FAILURE(status))
             break;
-        result.append(text.mid(start, end - start));
+        result.append({start, end});
     }
     return result;
 }
@@ -185,23 +193,39 @@ QStringList hyphenatedWords(const QString& text)
     return detail::allMatches(text, hyphenatedWordPattern);
 }
 
+QList<std::pair<qsizetype, qsizetype>> keptHyphenatedSpans(const QString& text, const QSet<QString>& keep)
+{
+    QList<std::pair<qsizetype, qsizetype>> kept;
+    if (keep.isEmpty())
+        return kept;
+    const auto touchesWord = [&](char32_t c) { return Text::isLetterOrMark(c); };
+    for (const auto& [start, end] : detail::allMatchSpans(text, hyphenatedWordPattern)) {
+        if (start > 0) {
+            // The code point just before: the low half of a pair belongs to the one before it.
+            qsizetype before = start - 1;
+            if (before > 0 && text[before].isLowSurrogate() && text[before - 1].isHighSurrogate())
+                --before;
+            if (touchesWord(Text::firstCodePoint(QStringView(text).sliced(before))))
+                continue;
+        }
+        if (end < text.size() && touchesWord(Text::firstCodePoint(QStringView(text).sliced(end))))
+            continue;
+        if (keep.contains(Text::wordKey(QStringView(text).sliced(start, end - start))))
+            kept.append({start, end});
+    }
+    return kept;
+}
+
 QString protectHyphenated(const QString& text, const QSet<QString>& keep)
 {
-    if (keep.isEmpty())
-        return text;
     QString result = text;
-    for (const QString& word : hyphenatedWords(text)) {
-        const QString lowered = Text::lower(word);
-        if (!keep.contains(lowered) && !keep.contains(Text::nfc(lowered)))
-            continue;
-        QString shieldedForm = word;
-        for (QChar& unit : shieldedForm) {
-            if (unit == hyphenMinus)
-                unit = QChar(shieldedHyphen);
-            else if (unit == enDash)
-                unit = QChar(shieldedEnDash);
+    for (const auto& [start, end] : keptHyphenatedSpans(text, keep)) {
+        for (qsizetype i = start; i < end; ++i) {
+            if (result[i] == hyphenMinus)
+                result[i] = QChar(shieldedHyphen);
+            else if (result[i] == enDash)
+                result[i] = QChar(shieldedEnDash);
         }
-        result.replace(word, shieldedForm, Qt::CaseSensitive);
     }
     return result;
 }

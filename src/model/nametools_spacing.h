@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <utility>
+
 namespace NameTools {
 
 // Runs of two or more spaces and tabs become one space; spaces, tabs and the other space separators
@@ -24,8 +26,12 @@ QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds,
 
 // Runs of letters joined by "-" or "–" ("e-mail", "up-to-date"), every occurrence in order.
 QStringList hyphenatedWords(const QString& text);
-// The dashes of the hyphenated words whose lower case is in `keep` replaced by stand-ins (U+2011 for
-// "-", U+2012 for "–") that spaceOutDashes leaves alone.
+// Where the hyphenated words whose key (Text::wordKey) is in `keep` stand whole: no letter or
+// combining mark touches them on either side, so a kept "co-op" is not found in "co-operative", nor
+// "e-mail" in "fee-mail". Offsets in UTF-16 units, [first, second), in order.
+QList<std::pair<qsizetype, qsizetype>> keptHyphenatedSpans(const QString& text, const QSet<QString>& keep);
+// The dashes of the hyphenated words of keptHyphenatedSpans replaced by stand-ins (U+2011 for "-",
+// U+2012 for "–") that spaceOutDashes leaves alone.
 QString protectHyphenated(const QString& text, const QSet<QString>& keep);
 // Every U+2011 back to "-" and every U+2012 back to "–".
 QString restoreHyphens(const QString& text);
@@ -42,6 +48,8 @@ namespace detail {
 // unchanged and matches nothing.
 QString replaceAllMatches(const QString& text, const QString& pattern, const QString& replacement);
 QStringList allMatches(const QString& text, const QString& pattern);
+// Where the matches stand: [first, second) in UTF-16 units.
+QList<std::pair<qsizetype, qsizetype>> allMatchSpans(const QString& text, const QString& pattern);
 } // namespace detail
 
 } // namespace NameTools

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -263,6 +265,15 @@ bool canonicallyEqual(QStringView a, QStringView b)
     return nfd(a) == nfd(b);
 }
 
+QString wordKey(QStringView word)
+{
+    // Most words are ASCII, and the word groups are keyed anew on every read: spare them ICU.
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return word.toString().toLower();
+    // Composed again after lower-casing, which may leave a mark out of its composed place.
+    return nfc(lower(nfc(word)));
+}
+
 // --- White space and line ends ---------------------------------------------------------------------------
 
 bool isWhitespace(char32_t c)
@@ -385,10 +396,12 @@ QByteArray NameCollator::sortKey(QStringView text) const
     if (impl_->collator) {
         const icu::UnicodeString source = icuView(text);
         key.resize(64 + 4 * text.size());
-        int length = impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        int length =
+            impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
         if (length > key.size()) {
             key.resize(length);
-            length = impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+            length =
+                impl_->collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
         }
         // The key ends with its own zero byte, so a shorter key still sorts first.
         key.resize(qMax(length, 0));

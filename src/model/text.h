@@ -65,6 +65,10 @@ QString nfc(QStringView text);
 QString nfd(QStringView text);
 // Equal once both are in the same normal form: "é" composed equals "e" plus U+0301.
 bool canonicallyEqual(QStringView a, QStringView b);
+// The form in which words meet wherever they are compared (ignored words, My Word List, learned and
+// kept hyphenated words, word groups): the full lower case of the composed form, so "CAFÉ", "café"
+// and "cafe" plus a combining accent give one key. Lists keep their words as the user wrote them.
+QString wordKey(QStringView word);
 
 // --- White space and line ends ------------------------------------------------------------------------
 

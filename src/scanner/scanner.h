@@ -392,8 +392,8 @@ private:
 
 private:
     // --- working state of the check and the scan (not published) ---
-    QSet<QString> personalSet_;                       // My Word List in lower case
-    QSet<QString> ignored_;                           // lower-cased words ignored for this session
+    QSet<QString> personalSet_;                       // My Word List by key (Text::wordKey)
+    QSet<QString> ignored_;                           // keys of the words ignored for this session
     QSet<QString> ignoredCleanups_;                   // "<path>|<clean-up kind>" the user turned down
     SuggestionCache cache_;                           // exact text -> nothing (right) or its guesses
     std::shared_ptr<ScanTask> scanTask_;              // the running scan, if any
@@ -628,7 +628,7 @@ private:
     // After ignored_, learned_ or personalSet_ change: the scan's workers see the new words.
     void acceptedWordsChanged();
 
-    QSet<QString> learned_;       // words taught to the system dictionary in this session, as given
+    QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
 
 public:
@@ -780,7 +780,7 @@ private:
     // The row of visible(previous) that takes the place of selected rows that all left `issues`.
     std::optional<QUuid> issueTakingThePlaceOf(const QList<Issue>& previous, const QSet<QUuid>& selected,
                                                const QSet<QUuid>& present) const;
-    static QString wordKey(const QString& word); // the lower-cased form words meet in
+    static QString wordKey(const QString& word); // Text::wordKey: the form words meet in
     // The scan's road for new issues: appends in place (amortised, no copy of the list) and notifies
     // like any assignment; the selection upkeep runs only when it could change something.
     void appendIssues(QList<Issue> batch);

@@ -71,6 +71,15 @@ TEST(Highlighted, WorksOnWholeCharacters)
               "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 [Fotoss]");
 }
 
+// Ignoring case compares whole words lower-cased: the final sigma of "ΟΔΟΣ" is "ς", not "σ".
+TEST(Highlighted, IgnoringCaseComparesTheWholeWord)
+{
+    EXPECT_EQ(marked(u8("/n/\u039F\u0394\u039F\u03A3 1.txt"), {u8("\u03BF\u03B4\u03BF\u03C2")}),
+              u8("[\u039F\u0394\u039F\u03A3] 1.txt").toStdString());
+    EXPECT_EQ(marked(u8("/n/CAFE\u0301 Fotos.jpg"), {u8("caf\u00E9")}),
+              u8("[CAFE\u0301] Fotos.jpg").toStdString());
+}
+
 TEST(Highlighted, FolderStemIsItsWholeName)
 {
     const QString root = testenv::makeTempFolder(QStringLiteral("highlight"));

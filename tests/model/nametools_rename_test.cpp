@@ -161,6 +161,10 @@ TEST(Tidy, CopyMarkersAndRepeatedWords)
         {"Copy of ", "Copy of "},
         {"copycat", "copycat"},
         {"plan (draft)", "plan (draft)"},
+        {"plan (2)", "plan"},
+        {"plan (123)", "plan"},
+        {"Holiday (2019)", "Holiday (2019)"}, // a year, not a copy
+        {"Title (1999) (2)", "Title (1999)"},
     };
     for (const auto& [text, expected] : markers)
         EXPECT_EQ(NameTools::removeCopyMarkers(u8(text)), u8(expected)) << text;

@@ -78,10 +78,12 @@ TEST(CleanedName, KeptHyphenatedWordsStayWhole)
     const QSet<QString> keep{"truck-car", u8("caf\u00e9-bar")};
     const std::pair<const char*, const char*> cases[] = {
         {"truck-car house-boat", "truck-car House - Boat"},
-        {"Truck-Car", "Truck-Car"},           // compared in lower case, kept as written
-        {"truck\u2013car", "Truck - Car"},    // an en dash makes another word
-        {"cafe\u0301-bar", "cafe\u0301-bar"}, // decomposed, still the kept word
-        {"my-truck-car", "My - Truck - Car"}, // a longer word is not the kept one
+        {"Truck-Car", "Truck-Car"},                       // compared in lower case, kept as written
+        {"truck\u2013car", "Truck - Car"},                // an en dash makes another word
+        {"cafe\u0301-bar", "cafe\u0301-bar"},             // decomposed, still the kept word
+        {"my-truck-car", "My - Truck - Car"},             // a longer word is not the kept one
+        {"truck-carrier", "Truck - Carrier"},             // nor a word it begins
+        {"the truck-car\u0301", "the Truck - Car\u0301"}, // nor one a mark clings to
     };
     for (const auto& [name, expected] : cases) {
         const QUrl url = QUrl::fromLocalFile(folder + "/" + u8(name) + ".txt");
@@ -133,6 +135,23 @@ TEST(ProtectHyphenated, ShieldsKeptWordsAndRestores)
     EXPECT_EQ(shielded, u8("Check\u2011In check\u2011in e\u2012mail sign-up"));
     EXPECT_EQ(NameTools::restoreHyphens(shielded), text);
     EXPECT_EQ(NameTools::protectHyphenated(text, {}), text);
+}
+
+// A kept word is found only where it stands whole, and under its key: lower-cased and composed.
+TEST(KeptHyphenatedSpans, OnlyWholeOccurrences)
+{
+    const QSet<QString> keep{"co-op", "e-mail", u8("caf\u00e9-bar")};
+    using Spans = QList<std::pair<qsizetype, qsizetype>>;
+    const std::pair<const char*, Spans> cases[] = {
+        {"co-op co-operative", Spans{{0, 5}}},
+        {"fee-mail E-Mail", Spans{{9, 15}}},
+        {"CAFE\u0301-BAR", Spans{{0, 9}}},
+        {"\u00e9co-op", Spans{}},
+    };
+    for (const auto& [text, spans] : cases)
+        EXPECT_EQ(NameTools::keptHyphenatedSpans(u8(text), keep), spans) << text;
+    EXPECT_EQ(NameTools::protectHyphenated(QStringLiteral("co-op co-operative"), keep),
+              u8("co\u2011op co-operative"));
 }
 
 TEST(ShowingSpaces, EverySpaceIsADot)

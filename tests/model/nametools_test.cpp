@@ -102,6 +102,9 @@ TEST(Words, SplittingExamples)
         {"E\u0301COLEPrimaire", list({"E\u0301COLE", "Primaire"})}, // decomposed capital counts as a capital
         {"\u6771\u4EACTower", list({"\u6771\u4EACTower"})},         // ideographs are letters without case
         {"half\u00BDcup", list({"half", "cup"})},
+        // An apostrophe with a combining mark is one character: trimmed whole, or kept whole.
+        {"'\u0301rock'\u0301", list({"rock"})},
+        {"rock'\u0301n", list({"rock'\u0301n"})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NameTools::words(u8(c.text)), c.words) << c.text;
@@ -113,6 +116,7 @@ TEST(Words, LetterChunksKeepInnerCapitals)
     EXPECT_THAT(NameTools::letterChunks(QStringLiteral("iPhoneCase")), ElementsAre("iPhoneCase"));
     EXPECT_THAT(NameTools::letterChunks(QStringLiteral("'O'Neil's'  x")), ElementsAre("O'Neil's", "x"));
     EXPECT_THAT(NameTools::letterChunks(QString()), IsEmpty());
+    EXPECT_THAT(NameTools::letterChunks(u8("\u2019\u0308iPhone\u2019\u0308")), ElementsAre("iPhone"));
 }
 
 TEST(Capitals, Tests)

@@ -83,6 +83,25 @@ TEST(TextEquivalence, ComposedAndDecomposed)
     EXPECT_EQ(Text::nfd(u8("caf\u00E9")), u8("cafe\u0301"));
 }
 
+// One key for every way of writing a word: case, composed or decomposed accents, Hangul syllables or
+// their letters.
+TEST(TextEquivalence, WordKeys)
+{
+    const std::pair<const char*, const char*> same[] = {
+        {"Caf\u00E9", "CAFE\u0301"},
+        {"ni\u00F1o", "NIN\u0303O"},
+        {"\u00FCber", "U\u0308BER"},
+        {"\uD55C\uAE00", "\u1112\u1161\u11AB\u1100\u1173\u11AF"},
+        {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},
+        {"Report", "report"},
+    };
+    for (const auto& [a, b] : same) {
+        EXPECT_EQ(Text::wordKey(u8(a)), Text::wordKey(u8(b))) << a;
+        EXPECT_EQ(Text::wordKey(u8(a)), Text::nfc(Text::wordKey(u8(a)))) << a;
+    }
+    EXPECT_NE(Text::wordKey(u8("cafe")), Text::wordKey(u8("caf\u00E9")));
+}
+
 TEST(TextTrim, Sets)
 {
     const QString mixed = u8(" \t\u00A0x y\u2003\n");

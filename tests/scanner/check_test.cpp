@@ -135,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"housr", houseGuesses}},
                   {},
                   {flagged("HOUSR", {"HOUSE", "House", "HOUR", "Hour", "HOURS", "Hours", "HORSE", "Horse"})}},
+        CheckCase{"capitalised name in capitals", "PARIS LONDON.txt", {"Paris", "London"}, {}, {}, {}},
+        CheckCase{"capitals refused in every form",
+                  "REPROT.txt",
+                  {"Report"},
+                  {{"reprot", {"report"}}},
+                  {},
+                  {flagged("REPROT", {"REPORT", "Report"})}},
         // Once per name, stem only, short words.
         CheckCase{"a word twice is reported once",
                   "Teh and teh.txt",
@@ -278,6 +285,28 @@ TEST(NameCheckOnEnchant, MisspelledEnglishWordGetsGuessesFromTheAmericanDictiona
     ASSERT_EQ(issue->misspellings.size(), 1);
     EXPECT_EQ(issue->misspellings[0].word, QStringLiteral("recieve"));
     EXPECT_THAT(issue->misspellings[0].suggestions, Contains(QStringLiteral("receive")));
+}
+
+// All capitals on the real English dictionary: names listed capitalised are right in capitals too.
+TEST(NameCheckOnEnchant, AllCapitalWordsAreRightInAnyFormTheDictionaryKnows)
+{
+    ScannerFixture f;
+    ScannerServices services = f.services();
+    services.spellCheckers = platform::systemSpellCheckerFactory();
+    Scanner scanner(services);
+    ASSERT_EQ(scanner.checkerLanguage(), QStringLiteral("en_US"));
+    const auto check = [&](const char* name) {
+        return scanner.check(QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + name)),
+                             QUuid::createUuid());
+    };
+
+    for (const char* name : {"PARIS photos.jpg", "UNESCO report.pdf", "LONDON 2012.mov", "NASDAQ notes.txt"})
+        EXPECT_FALSE(check(name)) << name;
+    const std::optional<Issue> issue = check("REPROT 2024.pdf");
+    ASSERT_TRUE(issue);
+    ASSERT_EQ(issue->misspellings.size(), 1);
+    EXPECT_EQ(issue->misspellings[0].word, QStringLiteral("REPROT"));
+    EXPECT_THAT(issue->misspellings[0].suggestions.mid(0, 2), ElementsAre("REPORT", "Report"));
 }
 
 } // namespace

@@ -267,3 +267,95 @@ TEST(Words, WordLearnedMidScanIsNotBroughtBackByCheckersThatDoNotKnowItYet)
     EXPECT_FALSE(flaggedWords(fixture.scanner->issues()).contains(QStringLiteral("Zelvaro")));
     EXPECT_EQ(flaggedWords(fixture.scanner->issues()).count(QStringLiteral("teh")), 40);
 }
+
+// Words meet by their key: whichever form of an accented word (or a Hangul syllable) the user accepts,
+// the other form is accepted too, in the results at once and at every scan after.
+TEST(Words, EitherCanonicalFormOfAWordIsTheSameWord)
+{
+    struct Pair
+    {
+        const char* composed;
+        const char* decomposed;
+    };
+    const Pair pairs[] = {
+        {"Zelv\u00E9", "Zelve\u0301"},
+        {"Ma\u00F1ol", "Man\u0303ol"},
+        {"Gr\u00FCxe", "Gru\u0308xe"},
+        {"\uD55C\uAE00\uD310", "\u1112\u1161\u11AB\u1100\u1173\u11AF\u1111\u1161\u11AB"},
+    };
+    const std::pair<const char*, std::function<void(Scanner&, const QString&)>> ways[] = {
+        {"ignore", [](Scanner& s, const QString& w) { s.ignore(w); }},
+        {"ignore several", [](Scanner& s, const QString& w) { s.ignoreWords({w}); }},
+        {"add", [](Scanner& s, const QString& w) { s.addToWordList(w); }},
+        {"add several", [](Scanner& s, const QString& w) { s.addWordsToWordList({w}); }},
+        {"learn", [](Scanner& s, const QString& w) { s.learn(w); }},
+    };
+    for (const Pair& pair : pairs) {
+        for (const auto& [way, accept] : ways) {
+            for (const bool acceptComposed : {true, false}) {
+                const QString composed = QString::fromUtf8(pair.composed);
+                const QString decomposed = QString::fromUtf8(pair.decomposed);
+                SCOPED_TRACE(std::string(way) + " " + pair.composed +
+                             (acceptComposed ? " composed" : " decomposed"));
+                ScannerFixture f;
+                f.spellChecker->addWords({QStringLiteral("one"), QStringLiteral("two")});
+                const QString root = f.folder + QStringLiteral("/files");
+                testenv::writeFile(root + QLatin1Char('/') + composed + QStringLiteral(" one.txt"));
+                testenv::writeFile(root + QLatin1Char('/') + decomposed + QStringLiteral(" two.txt"));
+                auto scanner = f.makeScanner();
+                scanner->setRoot(QUrl::fromLocalFile(root));
+                ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+                ASSERT_EQ(scanner->issues().size(), 2);
+                // Both forms are one word of the By Word list.
+                ASSERT_EQ(scanner->wordGroups().size(), 1);
+                EXPECT_EQ(scanner->wordGroups()[0].count(), 2);
+
+                accept(*scanner, acceptComposed ? composed : decomposed);
+                EXPECT_THAT(scanner->issues(), IsEmpty());
+                scanner->scan();
+                ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+                EXPECT_THAT(scanner->issues(), IsEmpty());
+
+                // Adding the other form as well leaves one entry on My Word List.
+                if (QString(way).startsWith(QLatin1String("add"))) {
+                    accept(*scanner, acceptComposed ? decomposed : composed);
+                    EXPECT_EQ(scanner->personalWords().size(), 1);
+                }
+            }
+        }
+    }
+}
+
+// A kept hyphenated word is the same word in either form, for the check and for the clean-up alike.
+TEST(Words, KeptHyphenatedWordsInEitherFormAndOnlyWhole)
+{
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("plan"), QStringLiteral("for"), QStringLiteral("operative"),
+                              QStringLiteral("notes"), QStringLiteral("fee"), QStringLiteral("mail")});
+    const QString root = f.folder + QStringLiteral("/files");
+    for (const char* name : {"cafe\u0301-bar notes.txt", "co-operative plan.txt",
+                             "co-op for co-operative.txt", "fee-mail e-mail.txt"})
+        testenv::writeFile(root + QLatin1Char('/') + QString::fromUtf8(name));
+    auto scanner = f.makeScanner();
+    scanner->setPersonalWords(
+        {QString::fromUtf8("Caf\u00E9-Bar"), QStringLiteral("co-op"), QStringLiteral("e-mail")});
+    scanner->setRoot(QUrl::fromLocalFile(root));
+    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+
+    QMap<QString, Issue> byName;
+    for (const Issue& issue : scanner->issues())
+        byName.insert(issue.name(), issue);
+    // Nothing is flagged: no kept word cuts into a longer one ("erative" was left of "co-operative").
+    EXPECT_THAT(flaggedWords(scanner->issues()), IsEmpty());
+    // The kept words keep their dashes; the longer words around them are spaced out.
+    EXPECT_FALSE(byName.contains(QString::fromUtf8("cafe\u0301-bar notes.txt")));
+    ASSERT_TRUE(byName.contains(QStringLiteral("fee-mail e-mail.txt")));
+    const auto dashesTo = [](const char* name) {
+        return QList<NameCleanup>{
+            NameCleanup{.kind = CleanupKind::dashes, .newName = QString::fromUtf8(name)}};
+    };
+    EXPECT_EQ(byName[QStringLiteral("fee-mail e-mail.txt")].cleanups, dashesTo("Fee - Mail e-mail.txt"));
+    ASSERT_TRUE(byName.contains(QStringLiteral("co-op for co-operative.txt")));
+    EXPECT_EQ(byName[QStringLiteral("co-op for co-operative.txt")].cleanups,
+              dashesTo("co-op for Co - Operative.txt"));
+}

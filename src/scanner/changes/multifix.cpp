@@ -8,16 +8,16 @@
 
 bool Scanner::isChecked(const QString& word) const
 {
-    return checkedWords_.contains(Text::lower(word));
+    return checkedWords_.contains(Text::wordKey(word));
 }
 
 void Scanner::setChecked(const QString& word, bool on)
 {
     QSet<QString> ticked = checkedWords_;
     if (on)
-        ticked.insert(Text::lower(word));
+        ticked.insert(Text::wordKey(word));
     else
-        ticked.remove(Text::lower(word));
+        ticked.remove(Text::wordKey(word));
     setCheckedWords(std::move(ticked));
 }
 
@@ -37,7 +37,7 @@ QList<Misspelling> Scanner::uniqueMisspellings(const QList<Issue>& issues)
     QSet<QString> seen;
     for (const Issue& issue : issues) {
         for (const Misspelling& misspelling : issue.misspellings) {
-            const QString key = Text::lower(misspelling.word);
+            const QString key = Text::wordKey(misspelling.word);
             if (seen.contains(key))
                 continue;
             seen.insert(key);
@@ -64,7 +64,7 @@ QList<QUrl> Scanner::multiTargets(const QList<Issue>& issues, const QList<WordFi
 {
     QSet<QString> fixed;
     for (const WordFix& fix : fixes)
-        fixed.insert(Text::lower(fix.word));
+        fixed.insert(Text::wordKey(fix.word));
     if (fixed.isEmpty())
         return {};
 
@@ -74,7 +74,7 @@ QList<QUrl> Scanner::multiTargets(const QList<Issue>& issues, const QList<WordFi
     for (const Issue& issue : everywhere ? issues_ : issues) {
         const bool holds =
             std::any_of(issue.misspellings.cbegin(), issue.misspellings.cend(),
-                        [&](const Misspelling& m) { return fixed.contains(Text::lower(m.word)); });
+                        [&](const Misspelling& m) { return fixed.contains(Text::wordKey(m.word)); });
         const QString path = filePath(issue.url);
         if (holds && !taken.contains(path)) {
             taken.insert(path);
@@ -109,7 +109,7 @@ void Scanner::applyMulti(const PendingMulti& pending)
 
     // Whatever the renames gave, the fixed words' choices are spent.
     for (const WordFix& fix : pending.fixes) {
-        const QString key = Text::lower(fix.word);
+        const QString key = Text::wordKey(fix.word);
         const QString typed = Text::trimmed(customSpelling_.value(fix.word), Text::TrimSet::whitespace);
         if (addTypedToList_.contains(key) && !typed.isEmpty())
             addSpellingToWordList(fix.replacement);

@@ -37,7 +37,7 @@ struct NameCheck
 
 void NameCheck::checkChunk(const QString& chunk)
 {
-    const QString lc = Text::lower(chunk);
+    const QString lc = Text::wordKey(chunk);
     if (NameTools::hasInnerCapitals(chunk)) {
         if (NameTools::knownMixedCase().contains(lc) || accepted.ignored.contains(lc) ||
             accepted.personal.contains(lc))
@@ -63,7 +63,7 @@ void NameCheck::checkWord(const QString& word)
     const qsizetype length = Text::characterCount(word);
     if (length < options.minLength)
         return;
-    const QString lw = Text::lower(word);
+    const QString lw = Text::wordKey(word);
     if (accepted.ignored.contains(lw) || accepted.personal.contains(lw))
         return;
     const bool allCaps = NameTools::isAllCaps(word);
@@ -73,8 +73,12 @@ void NameCheck::checkWord(const QString& word)
         return;
     handled.insert(lw);
 
+    // An all-capitals word is fine in any form the dictionary knows: lower case ("REPORT"), as written
+    // ("NASDAQ"), or capitalised, as names are listed ("PARIS"). Its guesses are those of the lower case.
     const QString asked = allCaps ? lw : word;
     if (!judge.isMisspelled(asked))
+        return;
+    if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::properCase(word))))
         return;
     // Guesses only for a word that is reported; the pieces of the split below need no more than yes or no.
     const QStringList guesses = judge.guesses(asked);
@@ -106,7 +110,7 @@ void NameCheck::checkWord(const QString& word)
             for (qsizetype i = 0; i < guesses.size() && i < 3 && !close; ++i) {
                 const QString& guess = guesses.at(i);
                 close = !guess.contains(QLatin1Char(' ')) && !guess.contains(QLatin1Char('-')) &&
-                        NameTools::editDistance(Text::lower(guess), lw, limit) <= limit;
+                        NameTools::editDistance(Text::wordKey(guess), lw, limit) <= limit;
             }
             if (close) {
                 suggestions = withoutRepeats(suggestions + splitTexts);
@@ -161,7 +165,7 @@ bool AcceptedWords::holds(const QSet<QString>& otherIgnored, const QSet<QString>
 
 bool AcceptedWords::learnedCovers(const QString& text) const
 {
-    return !learned.isEmpty() && (learned.contains(text) || learned.contains(Text::lower(text)));
+    return !learned.isEmpty() && (learned.contains(Text::nfc(text)) || learned.contains(Text::wordKey(text)));
 }
 
 QSet<QString> hyphenatedAmong(const QSet<QString>& words)
@@ -192,13 +196,12 @@ std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& part
                                const CheckOptions& options, const AcceptedWords& accepted, WordJudge& judge,
                                const std::function<QDateTime()>& modified)
 {
-    // Hyphenated words that the user keeps are not checked, nor are their parts.
+    // Hyphenated words that the user keeps are not checked, nor are their parts; from the end, so the
+    // spans before stay where they are.
     QString stem = parts.stem;
-    for (const QString& hyphenated : NameTools::hyphenatedWords(parts.stem)) {
-        const QString lower = Text::lower(hyphenated);
-        if (accepted.ignored.contains(lower) || accepted.personal.contains(lower))
-            stem.replace(hyphenated, QStringLiteral(" "));
-    }
+    const auto kept = NameTools::keptHyphenatedSpans(parts.stem, accepted.keptHyphenated);
+    for (auto span = kept.crbegin(); span != kept.crend(); ++span)
+        stem.replace(span->first, span->second - span->first, QStringLiteral(" "));
 
     NameCheck check{.options = options, .accepted = accepted, .judge = judge, .found = {}, .handled = {}};
     for (const QString& chunk : NameTools::letterChunks(stem))

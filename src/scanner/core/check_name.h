@@ -42,10 +42,10 @@ inline constexpr int acronymLength = 4;
 // checks again every item that arrives checked against an older one.
 struct AcceptedWords
 {
-    QSet<QString> ignored;         // lower case, for this session
-    QSet<QString> personal;        // My Word List, lower case
+    QSet<QString> ignored;         // keys (Text::wordKey), for this session
+    QSet<QString> personal;        // My Word List, keys
     QSet<QString> ignoredCleanups; // "<path>|<clean-up kind>"
-    QSet<QString> learned;         // taught to the system dictionary in this session, as given
+    QSet<QString> learned;         // taught to the system dictionary in this session, composed (NFC)
     QSet<QString> keptHyphenated;  // the hyphenated words of `ignored` and `personal`
     quint64 generation = 0;
 

@@ -275,8 +275,7 @@ QList<WordGroup> Scanner::wordGroups() const
 
 QString Scanner::wordKey(const QString& word)
 {
-    // Most words are ASCII, and the groups are rebuilt on every read: spare them ICU's case mapping.
-    return isAscii(word) ? word.toLower() : Text::lower(word);
+    return Text::wordKey(word);
 }
 
 QList<WordGroup> Scanner::visibleWordGroups() const

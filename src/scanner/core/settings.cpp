@@ -69,7 +69,7 @@ void Scanner::readSettings()
     personalWords_ = store.textList(SettingKey::personalWords);
     personalSet_.clear();
     for (const QString& word : std::as_const(personalWords_))
-        personalSet_.insert(Text::lower(word));
+        personalSet_.insert(Text::wordKey(word));
 
     fixEverywhere_ = store.flag(SettingKey::fixEverywhere);
     showDefinitions_ = store.flag(SettingKey::showDefinitions);
@@ -181,7 +181,7 @@ void Scanner::settingAssigned(Property setting)
     case Property::personalWords:
         personalSet_.clear();
         for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::lower(word));
+            personalSet_.insert(Text::wordKey(word));
         rewriteWordListSafetyCopy();
         break;
     default:

@@ -77,7 +77,7 @@ std::optional<QString> Scanner::loadWordList()
         personalWords_ = copy.words;
         personalSet_.clear();
         for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::lower(word));
+            personalSet_.insert(Text::wordKey(word));
         defaults().setTextList(SettingKey::personalWords, personalWords_);
         return wordListRestoredText();
     }

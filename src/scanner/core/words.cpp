@@ -1,6 +1,7 @@
 // Ignoring words for the session and teaching them to the system dictionary, and the removal of accepted
 // words from the current results that these and My Word List share. The results change at once, without
-// a new scan and without touching the disk; words are compared lower-cased.
+// a new scan and without touching the disk; words are compared by their key
+// (Text::wordKey): lower-cased and composed.
 #include "scanner/scanner.h"
 
 #include "model/text.h"
@@ -13,7 +14,7 @@ template <typename Drop> std::optional<Issue> withoutWords(const Issue& issue, c
 {
     QList<Misspelling> kept;
     for (const Misspelling& misspelling : issue.misspellings) {
-        if (!drop(Text::lower(misspelling.word)))
+        if (!drop(Text::wordKey(misspelling.word)))
             kept.append(misspelling);
     }
     if (kept.size() == issue.misspellings.size())
@@ -29,7 +30,7 @@ template <typename Drop> std::optional<Issue> withoutWords(const Issue& issue, c
 
 void Scanner::ignore(const QString& word)
 {
-    ignored_.insert(Text::lower(word));
+    ignored_.insert(Text::wordKey(word));
     acceptedWordsChanged();
     removeWordFromResults(word);
 }
@@ -38,7 +39,7 @@ void Scanner::ignoreWords(const QStringList& words)
 {
     QSet<QString> lowerCased;
     for (const QString& word : words)
-        lowerCased.insert(Text::lower(word));
+        lowerCased.insert(Text::wordKey(word));
     if (lowerCased.isEmpty())
         return;
     ignored_.unite(lowerCased);
@@ -59,14 +60,14 @@ void Scanner::learn(const QString& word)
         return;
     }
     cache_.insert(word, std::nullopt);
-    learned_.insert(word);
+    learned_.insert(Text::nfc(word));
     acceptedWordsChanged();
     removeWordFromResults(word);
 }
 
 void Scanner::removeWordFromResults(const QString& word)
 {
-    removeWordsFromResults({Text::lower(word)});
+    removeWordsFromResults({Text::wordKey(word)});
 }
 
 void Scanner::removeWordsFromResults(const QSet<QString>& lowerCasedWords)

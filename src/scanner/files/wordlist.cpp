@@ -61,7 +61,7 @@ void Scanner::addToWordList(const QString& word)
     const QString trimmed = trimmedWord(word);
     if (trimmed.isEmpty())
         return;
-    if (!personalSet_.contains(Text::lower(trimmed)))
+    if (!personalSet_.contains(Text::wordKey(trimmed)))
         setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
     removeWordFromResults(trimmed);
 }
@@ -124,7 +124,7 @@ void Scanner::addWordsToWordList(const QStringList& words)
         if (trimmed.isEmpty())
             continue;
         // The results are matched trimmed too: a padded word still takes its flagged form away.
-        const QString lower = Text::lower(trimmed);
+        const QString lower = Text::wordKey(trimmed);
         accepted.insert(lower);
         if (!known.contains(lower)) {
             known.insert(lower);
