@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
 #include <QWindow>
 
 #include <gmock/gmock.h>
@@ -139,10 +140,12 @@ TEST(MainWindow, TitleIsTheProductNameAndTheOpenFolderAsTyped)
         QString shown;
     };
     const Case cases[] = {
-        {std::nullopt, QStringLiteral("Quillvane")},
+        {std::nullopt, QStringLiteral("Quillvane — No folder chosen")},
         {QStringLiteral("/home/anna/Summer Photos"), QStringLiteral("Quillvane — Summer Photos")},
         // Qt would take "[*]" for its modified mark and hide it.
         {QStringLiteral("/data/a[*]b & <i>c<i>"), QStringLiteral("Quillvane — a[*]b & <i>c<i>")},
+        // A title is one line: a line feed shows as its symbol.
+        {QStringLiteral("/data/two\nlines"), QStringLiteral("Quillvane — two\u240Alines")},
     };
     WindowFixture f;
     for (const Case& c : cases) {
@@ -184,6 +187,16 @@ TEST(MainWindow, TheResultsPaneFitsTheVisibleNamesAndFollowsTheFilterField)
     EXPECT_EQ(wide, expectedWidth());
     EXPECT_FALSE(f.window->isSplitDraggable());
     EXPECT_EQ(table->nameColumnMinimum(), ColumnFit::nameWidth(f.scanner->visibleIssues()));
+    // A divider that cannot be dragged is a plain line: no grip, no resize pointer.
+    QSplitter* split = f.window->findChild<QSplitter*>();
+    ASSERT_TRUE(split && split->handle(1));
+    EXPECT_EQ(split->handle(1)->cursor().shape(), Qt::ArrowCursor);
+    const QImage handle = split->handle(1)->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < handle.height(); ++y)
+        for (int x = 0; x < handle.width(); ++x)
+            colours.insert(handle.pixel(x, y));
+    EXPECT_LE(colours.size(), 2);
 
     // Typing in the filter field filters the model's list; the pane narrows to the names left.
     f.window->filterField()->setText(QStringLiteral("summer"));
@@ -200,6 +213,7 @@ TEST(MainWindow, TheResultsPaneFitsTheVisibleNamesAndFollowsTheFilterField)
     f.scanner->setResultsMode(ResultsMode::everything);
     f.turn();
     EXPECT_TRUE(f.window->isSplitDraggable());
+    EXPECT_EQ(split->handle(1)->cursor().shape(), Qt::SplitHCursor);
     EXPECT_GE(f.window->resultsPaneWidth(), Theme::points(520));
 }
 
