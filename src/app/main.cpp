@@ -17,6 +17,8 @@
 #include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
+#include "ui/tools/batch_sheet.h"
+#include "ui/tools/sheet_sizer.h"
 #include "updates/edition.h"
 #include "updates/update_checker.h"
 
@@ -102,6 +104,10 @@ int main(int argc, char** argv)
     window.setHomePage(new HomePage(scanner, std::move(home)));
     AppMenus::Hooks hooks;
     hooks.showHelp = [](const std::optional<QString>& topic) { HelpWindow::shared().show(topic); };
+    window.setSheetContent(MainSheet::renameTools, [&scanner] {
+        return new BatchSheet(scanner, SheetSizer::shared(),
+                              [](const QString& topic) { HelpWindow::shared().show(topic); });
+    });
     hooks.showAbout = [] { BrandActions::showAbout(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     if (Edition::supportsUpdateCheck)

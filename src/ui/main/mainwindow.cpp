@@ -1,4 +1,6 @@
 #include "ui/main/mainwindow.h"
+#include "ui/tools/batch_sheet.h"
+#include "ui/tools/sheet_sizer.h"
 
 #include "model/brand.h"
 #include "model/shortcuts.h"
@@ -103,30 +105,6 @@ QWidget* homePlaceholder(Scanner& scanner, QWidget* parent)
     layout->addWidget(choose, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return page;
-}
-
-// The content of a sheet whose own view comes later: its title and a way to close it.
-QWidget* sheetPlaceholder(const QString& title)
-{
-    auto* content = new QWidget;
-    auto* label = new PlainLabel(title, content);
-    label->setFont(Theme::font(Theme::TextStyle::title3));
-    auto* close = new QPushButton(content);
-    PlainText::setText(close, QStringLiteral("Cancel"));
-    SheetHost::markCancelButton(close);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(Theme::points(24), Theme::points(24), Theme::points(24), Theme::points(24));
-    layout->addWidget(label);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    QObject::connect(close, &QPushButton::clicked, content, [content] {
-        for (QWidget* up = content->parentWidget(); up; up = up->parentWidget()) {
-            if (auto* host = qobject_cast<SheetHost*>(up)) {
-                host->dismiss();
-                return;
-            }
-        }
-    });
-    return content;
 }
 
 } // namespace
@@ -317,8 +295,8 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
                                 [this] { return scanner_.showEmptyFolders(); },
                                 [this](bool shown) { scanner_.setShowEmptyFolders(shown); }));
     sheetContent_[sheetIndex(MainSheet::scanning)] = [this] { return new ScanningSheet(scanner_); };
-    sheetContent_[sheetIndex(MainSheet::renameTools)] = [] {
-        return sheetPlaceholder(QStringLiteral("Rename Tools"));
+    sheetContent_[sheetIndex(MainSheet::renameTools)] = [this] {
+        return new BatchSheet(scanner_, SheetSizer::shared());
     };
     sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [this] { return new EmptyFoldersSheet(scanner_); };
     for (const auto signal : {&Scanner::showScanWindowChanged, &Scanner::showBatchSheetChanged,
