@@ -1,5 +1,6 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
 #include "app/app_delegate.h"
+#include "app/menus.h"
 #include "app/screenshot_hook.h"
 #include "app/single_instance.h"
 #include "model/brand.h"
@@ -8,6 +9,8 @@
 #include "ui/desktop/widget_desktop_services.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
+#include "updates/edition.h"
+#include "updates/update_checker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -52,10 +55,13 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(Icons::applicationIcon());
     // The model's desktop services with their widget side; handed in before the model is first read.
     auto desktop = std::make_shared<WidgetDesktopServices>();
-    Scanner::setSharedServicesFactory([desktop] {
-        ScannerServices services = ScannerServices::system();
-        services.desktop = desktop;
-        return services;
+    // The update checker shares the model's services, so that both use one settings store.
+    ScannerServices services = ScannerServices::system();
+    services.desktop = desktop;
+    Scanner::setSharedServicesFactory([services] { return services; });
+    UpdateChecker::setSharedServicesFactory([services] {
+        return UpdateCheckerServices{
+            services.defaults, services.fileSystem, services.desktop, services.clock, {}, {}};
     });
     Scanner& scanner = Scanner::shared();
 
@@ -66,6 +72,13 @@ int main(int argc, char** argv)
 
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
+    UpdateChecker::shared().setSettingsOpener([&delegate] { delegate.showSettings(); });
+    delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
+    AppMenus::Hooks hooks;
+    hooks.quit = [] { QCoreApplication::quit(); };
+    if (Edition::supportsUpdateCheck)
+        hooks.checkForUpdates = [] { Edition::checkForUpdates(); };
+    new AppMenus(scanner, window, std::move(hooks));
     ScreenshotHook::installIfAsked(scanner, &window);
 
     QList<QUrl> folders;

@@ -10,9 +10,9 @@ namespace {
 // Keys that Linux desktops keep for themselves are avoided: Ctrl+Alt+T opens a terminal (Tidy Up takes
 // Ctrl+Alt+U), Ctrl+Alt+Delete logs out (moving to the Trash takes Ctrl+Shift+Delete), and full screen and
 // help have their usual F11 and F1.
-const std::array<Entry, 24>& table()
+const std::array<Entry, 29>& table()
 {
-    static const std::array<Entry, 24> entries{{
+    static const std::array<Entry, 29> entries{{
         {Command::chooseFolder, QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+O")},
         {Command::home, QStringLiteral("Ctrl+Shift+H"), QStringLiteral("Ctrl+Shift+H")},
         {Command::showByName, QStringLiteral("Ctrl+1"), QStringLiteral("Ctrl+1")},
@@ -36,6 +36,11 @@ const std::array<Entry, 24>& table()
         {Command::expandRenameTools, QStringLiteral("F11"), QStringLiteral("F11")},
         {Command::closeWindow, QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+W")},
         {Command::quit, QStringLiteral("Ctrl+Q"), QStringLiteral("Ctrl+Q")},
+        {Command::undoTyping, QStringLiteral("Ctrl+Z"), QStringLiteral("Ctrl+Z")},
+        {Command::redoTyping, QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Ctrl+Shift+Z")},
+        {Command::cut, QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+X")},
+        {Command::copy, QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+C")},
+        {Command::selectAll, QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+A")},
         {Command::paste, QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+V")},
     }};
     return entries;

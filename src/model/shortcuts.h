@@ -33,7 +33,13 @@ enum class Command {
     expandRenameTools,
     closeWindow,
     quit,
-    // Keys of the system that messages mention; no menu item of ours carries them.
+    // The text-editing items of the Edit menu: they act on the text field that has the focus, never on
+    // the model (so Ctrl+Z in a field undoes typing, not a rename). Paste stays last.
+    undoTyping,
+    redoTyping,
+    cut,
+    copy,
+    selectAll,
     paste,
 };
 

@@ -19,7 +19,8 @@ struct ApplicationInfo
 
 struct AlertRequest
 {
-    enum class Style { Informational, Warning, Critical };
+    // Application: the application's own icon in place of a symbol.
+    enum class Style { Informational, Warning, Critical, Application };
 
     QString message;         // the bold first line
     QString informativeText; // the text below it

@@ -19,6 +19,11 @@ export XDG_STATE_HOME="$HOME/.local/state" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_RUNTIME_DIR="$work/runtime" ENCHANT_CONFIG_DIR="$work/enchant"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$ENCHANT_CONFIG_DIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No update check at launch: a test never reaches beyond this machine.
+mkdir -p "$XDG_CONFIG_HOME/Quillvane"
+printf '%s\n' '{"format": "quillvane-settings", "version": 1,' \
+  ' "values": {"checkUpdatesAtStartup": {"type": "flag", "value": false}}}' \
+  > "$XDG_CONFIG_HOME/Quillvane/settings.json"
 unset QT_QPA_PLATFORM
 
 first="$work/folders/Holiday Photos"

@@ -45,8 +45,18 @@ Alert alertFrom(const platform::AlertRequest& request)
     Alert alert;
     alert.title = request.message;
     alert.message = request.informativeText;
-    alert.style = request.style == platform::AlertRequest::Style::Informational ? AlertStyle::informational
-                                                                                : AlertStyle::warning;
+    switch (request.style) {
+    case platform::AlertRequest::Style::Informational:
+        alert.style = AlertStyle::informational;
+        break;
+    case platform::AlertRequest::Style::Application:
+        alert.style = AlertStyle::application;
+        break;
+    case platform::AlertRequest::Style::Warning:
+    case platform::AlertRequest::Style::Critical:
+        alert.style = AlertStyle::warning;
+        break;
+    }
     for (int index = 0; index < request.buttons.size(); ++index) {
         alert.buttons.push_back(
             AlertButton{request.buttons[index],

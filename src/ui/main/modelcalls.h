@@ -1,9 +1,9 @@
 #pragma once
 
 // The model operations that the main window calls and that come with later parts of the model
-// (deletion marks and the Trash, clean-ups, hyphenated words, the Rename Tools). Each call is resolved
-// when this file is compiled: where the model has the operation the call goes straight to it; where it
-// does not yet, the command is offered disabled (can…() is false) and the call does nothing, or, for a
+// (deletion marks and the Trash, clean-ups, hyphenated words, the Rename Tools, exports). Each call is
+// resolved when this file is compiled: where the model has the operation the call goes straight to it; where
+// it does not yet, the command is offered disabled (can…() is false) and the call does nothing, or, for a
 // plain reading of published state, the view works it out from that state. missing() lists what is not
 // there, so that nothing stays unwired unnoticed.
 //
@@ -107,7 +107,44 @@ template <typename S> bool toggleMarksOnSelection(S& s)
     }
 }
 
+// Unmarks every item at once.
+template <typename S> void clearMarks(S& s)
+{
+    if constexpr (requires { s.clearMarks(); })
+        s.clearMarks();
+    else
+        s.setMarkedForTrash({});
+}
+
 // --- clean-ups, words and My Word List ---
+
+// The issues that carry at least one spacing or dash clean-up.
+template <typename S> qsizetype cleanupCount(const S& s)
+{
+    if constexpr (requires {
+                      {
+                          s.cleanupCount()
+                          } -> std::convertible_to<qsizetype>;
+                  })
+        return s.cleanupCount();
+    else
+        return std::count_if(s.issues().cbegin(), s.issues().cend(),
+                             [](const Issue& issue) { return !issue.cleanups.isEmpty(); });
+}
+
+template <typename S = Scanner> constexpr bool canFixAllCleanups = requires(S& s)
+{
+    s.fixAllCleanups();
+};
+template <typename S> bool fixAllCleanups(S& s)
+{
+    if constexpr (canFixAllCleanups<S>) {
+        s.fixAllCleanups();
+        return true;
+    } else {
+        return false;
+    }
+}
 
 template <typename S = Scanner> constexpr bool canFixCleanups = requires(S& s, QList<Issue> issues)
 {
@@ -175,6 +212,22 @@ template <typename S> bool openBatch(S& s, BatchTool tool, std::optional<ItemSco
     }
 }
 
+// --- exports ---
+
+template <typename S = Scanner> constexpr bool canExportResults = requires(S& s)
+{
+    s.exportResults();
+};
+template <typename S> bool exportResults(S& s)
+{
+    if constexpr (canExportResults<S>) {
+        s.exportResults();
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // The operations above that the model does not have yet.
 inline QStringList missing()
 {
@@ -186,6 +239,8 @@ inline QStringList missing()
     note(canTrashMarked<>, "trashMarked");
     note(canToggleMarksOnSelection<>, "toggleMarksOnSelection");
     note(canFixCleanups<>, "fixCleanups");
+    note(canFixAllCleanups<>, "fixAllCleanups");
+    note(canExportResults<>, "exportResults");
     note(canKeepHyphenated<>, "keepHyphenated");
     note(canOpenBatch<>, "openBatch");
     return names;

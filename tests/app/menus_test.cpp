@@ -1,0 +1,282 @@
+// The menu bar against a real model in a real main window: which items are enabled in each state of the
+// model, that the keys reach the model (and a text field's own Ctrl+Z never does), that no two items
+// share a key, and the Open Recent submenu.
+#include "app/menus.h"
+#include "model/brand.h"
+#include "scanner/scan_driver.h"
+#include "scanner/scanner_fixture.h"
+#include "ui/common/keys.h"
+#include "ui/main/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+struct MenusFixture : ScannerFixture
+{
+    QString root = folder + QStringLiteral("/files");
+    std::shared_ptr<scandriver::GatedFileSystem> gated;
+    std::unique_ptr<Scanner> scanner;
+    std::unique_ptr<MainWindow> window;
+    AppMenus* menus = nullptr;
+    QStringList helpShown;
+    int quits = 0;
+
+    explicit MenusFixture(bool gatedScan = false)
+    {
+        spellChecker->addWords({"summer", "trip", "notes"});
+        spellChecker->setGuesses(QStringLiteral("Recieve"), {QStringLiteral("Receive")});
+        QDir().mkpath(root + QStringLiteral("/sub"));
+        testenv::writeFile(root + QStringLiteral("/Recieve notes.txt"));
+        testenv::writeFile(root + QStringLiteral("/summer trip.txt"));
+        if (gatedScan) {
+            gated = std::make_shared<scandriver::GatedFileSystem>(root + QStringLiteral("/sub"));
+            fileSystem = gated;
+        }
+        scanner = makeScanner();
+        window = std::make_unique<MainWindow>(*scanner);
+        AppMenus::Hooks hooks;
+        hooks.showHelp = [this](const std::optional<QString>& topic) {
+            helpShown << topic.value_or("(none)");
+        };
+        hooks.quit = [this] { ++quits; };
+        menus = new AppMenus(*scanner, *window, std::move(hooks));
+        window->show();
+        activate();
+    }
+
+    void scan()
+    {
+        scanner->setRoot(QUrl::fromLocalFile(root));
+        ASSERT_TRUE(scandriver::finishScan(*scanner, *clock));
+        activate();
+    }
+    // A sheet that came and went during a scan may have left no window active for a moment, and window
+    // keys reach only the active window.
+    void activate()
+    {
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QAction* item(const char* name) const
+    {
+        QAction* action = menus->action(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    // The items enabled now, among those given.
+    QStringList enabled(const QStringList& names)
+    {
+        QCoreApplication::processEvents();
+        QStringList on;
+        for (const QString& name : names) {
+            if (QAction* action = menus->action(name); action && action->isEnabled())
+                on << name;
+        }
+        return on;
+    }
+    void press(Shortcuts::Command command)
+    {
+        activate();
+        const QKeySequence keys = Keys::sequence(command);
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), keys);
+        QCoreApplication::processEvents();
+    }
+    void renameOnce()
+    {
+        ASSERT_EQ(scanner->runRenames(QStringLiteral("Fix “Recieve”"),
+                                      {{QUrl::fromLocalFile(root + QStringLiteral("/Recieve notes.txt")),
+                                        QStringLiteral("Receive notes.txt")}}),
+                  1);
+    }
+};
+
+const QStringList stateful = {
+    "scanAgainAction",      "stopScanningAction", "findReplaceAction",   "tidyUpAction",
+    "changeCaseAction",     "numberDateAction",   "quickLookAction",     "revealAction",
+    "copyNameAction",       "toggleMarkAction",   "moveToTrashAction",   "clearMarksAction",
+    "fixAllCleanupsAction", "emptyFoldersAction", "exportResultsAction", "byNameAction",
+    "byWordAction",         "allItemsAction",     "undoAction"};
+const QStringList always = {
+    "showLogAction", "homeAction",         "chooseFolderAction", "helpAction", "keyboardShortcutsAction",
+    "websiteAction", "emailSupportAction", "callSupportAction",  "quitAction", "closeWindowAction"};
+
+TEST(Menus, BeforeAnyFolderOnlyTheAlwaysItemsAreEnabled)
+{
+    MenusFixture f;
+    EXPECT_THAT(f.enabled(stateful), ::testing::IsEmpty());
+    EXPECT_EQ(f.enabled(always), always);
+    // The front file-manager window is not offered on this system.
+    EXPECT_EQ(f.menus->action(QStringLiteral("frontWindowAction")), nullptr);
+}
+
+TEST(Menus, WhileScanningOnlyStopAndTheListsAreEnabledAndDisabledKeysDoNothing)
+{
+    MenusFixture f(true);
+    f.renameOnce();
+    f.scanner->setRoot(QUrl::fromLocalFile(f.root));
+    // The clock stands still, so the Scanning sheet (which has its own Stop) does not open over the window.
+    QElapsedTimer watch;
+    watch.start();
+    while (!f.gated->reached() && watch.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(f.scanner->isScanning());
+
+    EXPECT_EQ(f.enabled(stateful),
+              QStringList({"stopScanningAction", "byNameAction", "byWordAction", "allItemsAction"}));
+    // Undo is dimmed during a scan, so its key must not reach the model.
+    f.press(Shortcuts::Command::undo);
+    EXPECT_EQ(f.scanner->history().size(), 1);
+
+    // Stop ends the scan while its walk is still held.
+    f.press(Shortcuts::Command::stopScanning);
+    EXPECT_FALSE(f.scanner->showScanWindow());
+    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    f.gated->open();
+}
+
+TEST(Menus, AfterAScanTheResultItemsFollowTheModel)
+{
+    MenusFixture f;
+    f.scan();
+    EXPECT_THAT(f.enabled(stateful), ::testing::IsSupersetOf({"scanAgainAction", "byNameAction",
+                                                              "byWordAction", "allItemsAction"}));
+    EXPECT_THAT(f.enabled(stateful), ::testing::Not(::testing::Contains("stopScanningAction")));
+    EXPECT_THAT(f.enabled(stateful), ::testing::Not(::testing::Contains("copyNameAction")));
+    EXPECT_EQ(f.item("byNameAction")->text(), f.scanner->label(ResultsMode::byName));
+    EXPECT_EQ(f.item("fixAllCleanupsAction")->text(), QStringLiteral("Fix All Spacing && Dashes (0)"));
+
+    // A list item leaves Home and shows its list.
+    f.scanner->goHome();
+    f.item("allItemsAction")->trigger();
+    EXPECT_EQ(f.scanner->resultsMode(), ResultsMode::everything);
+    EXPECT_FALSE(f.scanner->showHome());
+
+    // A selection enables the selection items; Copy Name copies every selected name.
+    f.scanner->setItemSelection({f.root + QStringLiteral("/summer trip.txt")});
+    EXPECT_THAT(f.enabled(stateful),
+                ::testing::IsSupersetOf({"quickLookAction", "revealAction", "copyNameAction"}));
+    f.item("copyNameAction")->trigger();
+    EXPECT_EQ(f.desktop->clipboardText(), QStringLiteral("summer trip.txt"));
+
+    // Marks: Clear All Deletion Marks is the one mark item the model always has.
+    f.scanner->setMarkedForTrash({f.root + QStringLiteral("/summer trip.txt")});
+    EXPECT_TRUE(f.enabled({"clearMarksAction"}).size() == 1);
+    f.item("clearMarksAction")->trigger();
+    EXPECT_TRUE(f.scanner->markedForTrash().isEmpty());
+}
+
+TEST(Menus, UndoKeyUndoesTheLastRenameAndTheTitleFollowsTheModel)
+{
+    MenusFixture f;
+    f.scan();
+    QAction* undo = f.item("undoAction");
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Last Rename"));
+    f.renameOnce();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), f.scanner->undoTitle());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo “Fix “Recieve”” (1 item)"));
+
+    // Ctrl+Z in a text field undoes the typing there and nothing else.
+    QLineEdit* field = f.window->filterField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("xy"));
+    f.press(Shortcuts::Command::undoTyping);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(f.scanner->history().size(), 1);
+    // …and outside a field Ctrl+Z does nothing at all.
+    f.window->setFocus();
+    f.press(Shortcuts::Command::undoTyping);
+    EXPECT_EQ(f.scanner->history().size(), 1);
+
+    f.press(Shortcuts::Command::undo);
+    EXPECT_TRUE(f.scanner->history().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(f.root + QStringLiteral("/Recieve notes.txt")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Last Rename"));
+}
+
+TEST(Menus, KeysReachTheirCommands)
+{
+    MenusFixture f;
+    f.scan();
+    f.press(Shortcuts::Command::home);
+    EXPECT_TRUE(f.scanner->showHome());
+    f.press(Shortcuts::forResultsList(1));
+    EXPECT_EQ(f.scanner->resultsMode(), ResultsMode::byWord);
+    EXPECT_FALSE(f.scanner->showHome());
+    f.press(Shortcuts::Command::help);
+    f.item("keyboardShortcutsAction")->trigger();
+    EXPECT_EQ(f.helpShown, QStringList({"(none)", "shortcuts"}));
+    int scans = 0;
+    QObject::connect(f.scanner.get(), &Scanner::isScanningChanged, [&] { scans += f.scanner->isScanning(); });
+    f.press(Shortcuts::Command::scanAgain);
+    ASSERT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    EXPECT_EQ(scans, 1);
+    f.press(Shortcuts::Command::quit);
+    EXPECT_EQ(f.quits, 1);
+}
+
+TEST(Menus, NoTwoItemsShareAKeyAndEveryKeyIsTheTables)
+{
+    MenusFixture f;
+    QSet<QString> tableKeys;
+    for (const Shortcuts::Entry& entry : Shortcuts::all())
+        tableKeys.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText));
+    QSet<QString> seen;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                walk(action->menu());
+            if (action->shortcut().isEmpty())
+                continue;
+            const QString key = action->shortcut().toString(QKeySequence::PortableText);
+            EXPECT_FALSE(seen.contains(key)) << "taken twice: " << key.toStdString();
+            EXPECT_TRUE(tableKeys.contains(key)) << "not from the table: " << key.toStdString();
+            seen.insert(key);
+        }
+    };
+    for (QAction* top : f.window->menuBar()->actions())
+        walk(top->menu());
+    // Every command key of the table is carried by an item, except the Rename Tools' own.
+    EXPECT_EQ(seen.size(), qsizetype(Shortcuts::all().size()) - 1);
+    EXPECT_FALSE(seen.contains(Keys::sequence(Shortcuts::Command::expandRenameTools).toString()));
+}
+
+TEST(Menus, OpenRecentListsTheFoldersThatExistAndClearMenuForgetsThemAll)
+{
+    MenusFixture f;
+    const QString gone = f.folder + QStringLiteral("/gone");
+    QDir().mkpath(gone);
+    f.scanner->setRecentFolders({gone, f.root});
+    QDir(gone).removeRecursively();
+    Q_EMIT f.menus->openRecentMenu()->aboutToShow();
+    QStringList titles;
+    for (QAction* action : f.menus->openRecentMenu()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, QStringList({"files", "", "Clear Menu"}));
+
+    f.scanner->setRecentFolders({gone});
+    Q_EMIT f.menus->openRecentMenu()->aboutToShow();
+    ASSERT_EQ(f.menus->openRecentMenu()->actions().size(), 2);
+    QAction* clear = f.menus->openRecentMenu()->actions().last();
+    EXPECT_TRUE(clear->isEnabled());
+    clear->trigger();
+    EXPECT_TRUE(f.scanner->recentFolders().isEmpty());
+    EXPECT_FALSE(f.menus->openRecentMenu()->actions().last()->isEnabled());
+}
+
+} // namespace
