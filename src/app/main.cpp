@@ -1,12 +1,18 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
+#include "app/about_window.h"
 #include "app/app_delegate.h"
+#include "app/help/help_window.h"
 #include "app/menus.h"
 #include "app/screenshot_hook.h"
 #include "app/single_instance.h"
+#include "app/window_helpers.h"
 #include "model/brand.h"
 #include "scanner/scanner.h"
+#include "ui/common/brand_actions.h"
+#include "ui/common/brand_banner.h"
 #include "ui/common/icons.h"
 #include "ui/desktop/widget_desktop_services.h"
+#include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
 #include "updates/edition.h"
@@ -65,16 +71,28 @@ int main(int argc, char** argv)
     });
     Scanner& scanner = Scanner::shared();
 
-    MainWindow window(scanner);
+    MainWindow::Hooks windowHooks;
+    windowHooks.showHelp = [] { HelpWindow::shared().show(); };
+    MainWindow window(scanner, std::move(windowHooks));
     window.setPreview(PreviewWindow::make(scanner, &window));
     desktop->setWindow(&window, &window.alertHost());
     window.show();
 
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
-    UpdateChecker::shared().setSettingsOpener([&delegate] { delegate.showSettings(); });
+    WindowHelpers::setMainWindow(&window);
+    BrandActions::setAboutPresenter([] { AboutWindow::shared().show(); });
+    UpdateChecker::shared().setSettingsOpener([] { WindowHelpers::openSettingsWindow(); });
     delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
+    HomePage::Actions home;
+    home.showHelp = [] { HelpWindow::shared().show(std::nullopt); };
+    home.makeBanner = [](double designWidth) { return new BrandBanner(designWidth); };
+    if (delegate.settingsPresenter)
+        home.showSettings = [&delegate] { delegate.showSettings(); };
+    window.setHomePage(new HomePage(scanner, std::move(home)));
     AppMenus::Hooks hooks;
+    hooks.showHelp = [](const std::optional<QString>& topic) { HelpWindow::shared().show(topic); };
+    hooks.showAbout = [] { BrandActions::showAbout(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     if (Edition::supportsUpdateCheck)
         hooks.checkForUpdates = [] { Edition::checkForUpdates(); };

@@ -43,11 +43,15 @@ int WidgetDesktopServices::runAlert(const platform::AlertRequest& request)
 
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
-    QFileDialog dialog(parentWindow(), request.title, request.startFolder);
+    // The dialog has no place for a message of its own: a panel without a title shows it as the title.
+    QFileDialog dialog(parentWindow(), request.title.isEmpty() ? request.message : request.title,
+                       request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (request.chooseFolders && !request.chooseFiles) {
+    if (request.chooseFolders) {
+        // Qt's dialogs choose either folders or files. A request for both chooses a folder, with the
+        // files shown so that the user sees what the folder holds.
         dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setOption(QFileDialog::ShowDirsOnly, !request.chooseFiles);
     } else {
         dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles
                                                      : QFileDialog::ExistingFile);

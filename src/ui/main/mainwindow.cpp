@@ -8,9 +8,13 @@
 #include "ui/common/theme.h"
 #include "ui/main/bynametable.h"
 #include "ui/main/columnfit.h"
+#include "ui/main/emptyfolderssheet.h"
+#include "ui/main/folderbar.h"
 #include "ui/main/modelcalls.h"
 #include "ui/main/resultsarea.h"
 #include "ui/main/scanningsheet.h"
+#include "ui/main/statusbar.h"
+#include "ui/main/toolbar.h"
 #include "ui/panels/detailarea.h"
 
 #include <QDragEnterEvent>
@@ -204,7 +208,8 @@ private:
     int fitted_ = 0;
 };
 
-MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent), scanner_(scanner)
+MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
+    : QMainWindow(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(Icons::applicationIcon());
@@ -227,7 +232,8 @@ MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent),
     filter_->setClearButtonEnabled(true);
     filter_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     filter_->setFixedWidth(Theme::points(220));
-    toolBar_->addWidget(filter_);
+    QAction* filterPlace = toolBar_->addWidget(filter_);
+    toolbarItems_ = new MainToolbar(scanner_, *toolBar_, filterPlace, hooks.openSettings);
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != scanner_.searchText())
             scanner_.setSearchText(text);
@@ -252,17 +258,9 @@ MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent),
     column->addWidget(content_, 1);
     column->addWidget(divider(Qt::Horizontal, central));
     statusSlot_ = slot(central, QStringLiteral("statusSlot"));
-    statusLine_ = new ElidedLabel(Qt::ElideRight, statusSlot_);
-    statusLine_->setObjectName(QStringLiteral("statusLine"));
-    statusLine_->setContentsMargins(Theme::points(10), Theme::points(4), Theme::points(10), Theme::points(4));
-    fill(statusSlot_, statusLine_);
+    fill(statusSlot_, new StatusBar(scanner_, hooks.showHelp, statusSlot_));
     column->addWidget(statusSlot_);
     setCentralWidget(central);
-    connect(&scanner_, &Scanner::statusChanged, this, [this] {
-        if (statusLine_)
-            statusLine_->setText(scanner_.status());
-    });
-    statusLine_->setText(scanner_.status());
 
     sheets_ = new SheetHost(this,
                             sheetFor(
@@ -281,9 +279,7 @@ MainWindow::MainWindow(Scanner& scanner, QWidget* parent) : QMainWindow(parent),
     sheetContent_[sheetIndex(MainSheet::renameTools)] = [] {
         return sheetPlaceholder(QStringLiteral("Rename Tools"));
     };
-    sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [] {
-        return sheetPlaceholder(QStringLiteral("Empty Folders"));
-    };
+    sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [this] { return new EmptyFoldersSheet(scanner_); };
     for (const auto signal : {&Scanner::showScanWindowChanged, &Scanner::showBatchSheetChanged,
                               &Scanner::showEmptyFoldersChanged})
         connect(&scanner_, signal, sheets_, &SheetHost::refresh);
@@ -325,6 +321,7 @@ QWidget* MainWindow::buildResultsPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     folderBarSlot_ = slot(page, QStringLiteral("folderBarSlot"));
+    fill(folderBarSlot_, new FolderBar(scanner_, folderBarSlot_));
     layout->addWidget(folderBarSlot_);
     layout->addWidget(divider(Qt::Horizontal, page));
     results_ = new ResultsArea(scanner_, *alerts_, page);
@@ -360,7 +357,6 @@ void MainWindow::setDetailPanel(QWidget* panel)
 
 void MainWindow::setStatusBarWidget(QWidget* statusBar)
 {
-    statusLine_ = nullptr;
     fill(statusSlot_, statusBar);
 }
 

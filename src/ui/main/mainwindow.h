@@ -7,7 +7,7 @@
 // moving marked items to the Trash, the preview of the selected item, and folders dropped on the window.
 //
 // The window holds no model data: every decision reads the model, every control is bound to it or calls
-// it. The model finds this window by its title, which therefore always begins with the product name.
+// it. Its title always begins with the product name; the application knows the window by its pointer.
 
 #include "ui/common/alert_host.h"
 #include "ui/common/sheet_host.h"
@@ -25,6 +25,7 @@ class QLineEdit;
 class QMimeData;
 class QStackedWidget;
 class QToolBar;
+class MainToolbar;
 class ElidedLabel;
 class ResultsArea;
 class ResultsRow;
@@ -34,7 +35,13 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(Scanner& scanner, QWidget* parent = nullptr);
+    // What the window's own buttons open that lives outside it; a button whose hook is empty is dimmed.
+    struct Hooks
+    {
+        std::function<void()> showHelp;
+        std::function<void()> openSettings;
+    };
+    explicit MainWindow(Scanner& scanner, Hooks hooks = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Scanner& scanner() const { return scanner_; }
@@ -43,6 +50,7 @@ public:
     ResultsArea* resultsArea() const { return results_; }
     QToolBar* mainToolBar() const { return toolBar_; }
     QLineEdit* filterField() const { return filter_; }
+    MainToolbar* toolbarItems() const { return toolbarItems_; }
 
     // The places of pieces that other parts of the window fill in. Each takes ownership of the widget
     // and replaces what was there.
@@ -89,6 +97,7 @@ private:
     AlertHost* alerts_ = nullptr;
     SheetHost* sheets_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    MainToolbar* toolbarItems_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QWidget* homeSlot_ = nullptr;
@@ -98,7 +107,6 @@ private:
     ResultsArea* results_ = nullptr;
     QWidget* detailSlot_ = nullptr;
     QWidget* statusSlot_ = nullptr;
-    ElidedLabel* statusLine_ = nullptr;
     std::function<QWidget*()> sheetContent_[3];
     std::unique_ptr<PreviewHost> preview_;
     std::optional<QUrl> previewedURL_;

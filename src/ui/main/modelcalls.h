@@ -116,6 +116,20 @@ template <typename S> void clearMarks(S& s)
         s.setMarkedForTrash({});
 }
 
+template <typename S = Scanner> constexpr bool canTrashEmptyFolders = requires(S& s)
+{
+    s.trashEmptyFolders();
+};
+template <typename S> bool trashEmptyFolders(S& s)
+{
+    if constexpr (canTrashEmptyFolders<S>) {
+        s.trashEmptyFolders();
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // --- clean-ups, words and My Word List ---
 
 // The issues that carry at least one spacing or dash clean-up.
@@ -238,6 +252,7 @@ inline QStringList missing()
     };
     note(canTrashMarked<>, "trashMarked");
     note(canToggleMarksOnSelection<>, "toggleMarksOnSelection");
+    note(canTrashEmptyFolders<>, "trashEmptyFolders");
     note(canFixCleanups<>, "fixCleanups");
     note(canFixAllCleanups<>, "fixAllCleanups");
     note(canExportResults<>, "exportResults");

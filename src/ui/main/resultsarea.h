@@ -11,7 +11,6 @@
 
 #include <QWidget>
 
-
 class ByNameTable;
 class QStackedWidget;
 class Scanner;

@@ -1,0 +1,399 @@
+#include "app/help/help_window.h"
+
+#include "model/brand.h"
+#include "platform/filesystem.h"
+#include "platform/locations.h"
+#include "ui/common/brand_banner.h"
+#include "ui/common/icons.h"
+#include "ui/common/plain_text.h"
+#include "ui/common/theme.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr auto frameName = "QuillvaneHelpWindow";
+constexpr int idRole = Qt::UserRole;
+
+// Inline Markdown to HTML: the text is escaped first, then **bold** and *italic* become tags.
+QString inlineHtml(const QString& markdown)
+{
+    QString html = markdown.toHtmlEscaped();
+    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
+    static const QRegularExpression italic(QStringLiteral("\\*([^*]+?)\\*"));
+    html.replace(bold, QStringLiteral("<b>\\1</b>"));
+    html.replace(italic, QStringLiteral("<i>\\1</i>"));
+    return html;
+}
+
+QString colorName(Theme::Color role)
+{
+    return Theme::color(role).name(QColor::HexArgb);
+}
+
+QString blockHtml(const HelpBlock& block)
+{
+    switch (block.kind) {
+    case HelpBlock::Kind::text:
+        return QStringLiteral("<p>%1</p>").arg(inlineHtml(block.text));
+    case HelpBlock::Kind::heading:
+        return QStringLiteral("<h3 style=\"margin-top:14px\">%1</h3>").arg(block.text.toHtmlEscaped());
+    case HelpBlock::Kind::steps: {
+        QString rows;
+        int n = 1;
+        for (const QString& item : block.items)
+            rows += QStringLiteral(
+                        "<tr><td width=\"26\" align=\"center\" style=\"background-color:%1; color:white; "
+                        "font-weight:bold\">%2</td><td style=\"padding-left:10px\">%3</td></tr>")
+                        .arg(colorName(Theme::Color::accent))
+                        .arg(n++)
+                        .arg(inlineHtml(item));
+        return QStringLiteral("<table cellspacing=\"6\">%1</table>").arg(rows);
+    }
+    case HelpBlock::Kind::bullets: {
+        QString items;
+        for (const QString& item : block.items)
+            items += QStringLiteral("<li>%1</li>").arg(inlineHtml(item));
+        return QStringLiteral("<ul>%1</ul>").arg(items);
+    }
+    case HelpBlock::Kind::tip:
+        return QStringLiteral(
+                   "<table width=\"100%\" cellpadding=\"12\"><tr><td style=\"background-color:%1\">"
+                   "<b>Tip:</b> %2</td></tr></table>")
+            .arg(colorName(Theme::Color::tipBackground), inlineHtml(block.text));
+    case HelpBlock::Kind::table: {
+        QString rows;
+        for (const auto& [label, description] : block.rows)
+            rows += QStringLiteral("<tr><td style=\"padding-right:18px\"><b>%1</b></td><td>%2</td></tr>")
+                        .arg(inlineHtml(label), inlineHtml(description));
+        return QStringLiteral(
+                   "<table width=\"100%\" cellpadding=\"4\" style=\"background-color:%1\">%2</table>")
+            .arg(colorName(Theme::Color::subtleFill), rows);
+    }
+    case HelpBlock::Kind::link:
+        return QStringLiteral("<p><a href=\"%1\">%2 ↗</a></p>")
+            .arg(block.url.toString(QUrl::FullyEncoded).toHtmlEscaped(), block.text.toHtmlEscaped());
+    }
+    return {};
+}
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+// The remembered frames of our windows: $XDG_CONFIG_HOME/Quillvane/window-frames.json, written whole
+// through the file system layer.
+QString framesFile()
+{
+    return platform::locations::appConfigFolder() + QStringLiteral("/window-frames.json");
+}
+
+platform::PosixFileSystem& files()
+{
+    static platform::PosixFileSystem instance;
+    return instance;
+}
+
+std::optional<QRect> savedFrame()
+{
+    const platform::FileContents contents = files().readFile(framesFile(), 64 * 1024);
+    if (contents.error.failed())
+        return std::nullopt;
+    const QJsonObject frames = QJsonDocument::fromJson(contents.bytes).object();
+    const QJsonObject frame = frames.value(QLatin1String(frameName)).toObject();
+    const QRect rect(frame.value(QLatin1String("x")).toInt(), frame.value(QLatin1String("y")).toInt(),
+                     frame.value(QLatin1String("width")).toInt(),
+                     frame.value(QLatin1String("height")).toInt());
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return std::nullopt;
+    return rect;
+}
+
+void saveFrame(const QRect& rect)
+{
+    const platform::FileContents contents = files().readFile(framesFile(), 64 * 1024);
+    QJsonObject frames =
+        contents.error.ok() ? QJsonDocument::fromJson(contents.bytes).object() : QJsonObject();
+    frames.insert(QLatin1String(frameName), QJsonObject{{QStringLiteral("x"), rect.x()},
+                                                        {QStringLiteral("y"), rect.y()},
+                                                        {QStringLiteral("width"), rect.width()},
+                                                        {QStringLiteral("height"), rect.height()}});
+    if (files().createDirectory(platform::locations::appConfigFolder()).ok())
+        files().writeFileAtomically(framesFile(), QJsonDocument(frames).toJson(QJsonDocument::Compact));
+}
+
+// The help window itself: closing hides it, and its frame is saved a moment after it moves or resizes.
+class HelpFrame : public QWidget
+{
+public:
+    HelpFrame() : QWidget(nullptr, Qt::Window)
+    {
+        save_.setSingleShot(true);
+        save_.setInterval(400);
+        QObject::connect(&save_, &QTimer::timeout, this, [this] { saveFrame(geometry()); });
+    }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        if (isVisible())
+            save_.start();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (isVisible())
+            save_.start();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        save_.stop();
+        saveFrame(geometry());
+    }
+
+private:
+    QTimer save_;
+};
+
+} // namespace
+
+HelpState& HelpState::shared()
+{
+    static HelpState* state = new HelpState;
+    return *state;
+}
+
+void HelpState::setSelection(const std::optional<QString>& id)
+{
+    selection_ = id;
+    Q_EMIT selectionChanged();
+}
+
+void HelpState::setQuery(const QString& query)
+{
+    query_ = query;
+    Q_EMIT queryChanged();
+}
+
+HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setMinimumSize(Theme::points(720), Theme::points(480));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* sidebar = new QWidget(this);
+    sidebar->setObjectName(QStringLiteral("helpSidebar"));
+    sidebar->setFixedWidth(Theme::points(260));
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, Theme::points(14), 0, 0);
+    column->setSpacing(Theme::points(10));
+    column->addWidget(new BrandBanner(220, sidebar), 0, Qt::AlignHCenter);
+
+    auto* searchRow = new QWidget(sidebar);
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(Theme::points(12), 0, Theme::points(12), 0);
+    searchLayout->setSpacing(Theme::points(6));
+    search_ = new QLineEdit(searchRow);
+    search_->setObjectName(QStringLiteral("helpSearch"));
+    search_->setPlaceholderText(QStringLiteral("Search Help"));
+    search_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    searchLayout->addWidget(search_, 1);
+    clear_ = new QToolButton(searchRow);
+    clear_->setObjectName(QStringLiteral("helpClearSearch"));
+    clear_->setIcon(Icons::symbol(QStringLiteral("xmark.circle.fill")));
+    clear_->setAutoRaise(true);
+    clear_->setToolTip(QStringLiteral("Clear the search"));
+    clear_->setAccessibleName(QStringLiteral("Clear search"));
+    searchLayout->addWidget(clear_);
+    column->addWidget(searchRow);
+
+    list_ = new QTreeWidget(sidebar);
+    list_->setObjectName(QStringLiteral("helpTopics"));
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setIndentation(Theme::points(8));
+    column->addWidget(list_, 1);
+    row->addWidget(sidebar);
+    row->addWidget(divider(Qt::Vertical, this));
+
+    detail_ = new QStackedWidget(this);
+    topic_ = new QTextBrowser(detail_);
+    topic_->setObjectName(QStringLiteral("helpTopicView"));
+    topic_->setFrameShape(QFrame::NoFrame);
+    topic_->setOpenLinks(false);
+    topic_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(topic_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+        if (url.scheme() == QLatin1String("https"))
+            QDesktopServices::openUrl(url);
+    });
+    placeholder_ = new QLabel(detail_);
+    placeholder_->setTextFormat(Qt::PlainText);
+    placeholder_->setAlignment(Qt::AlignCenter);
+    Theme::setTextColor(placeholder_, Theme::Color::secondaryText);
+    detail_->addWidget(topic_);
+    detail_->addWidget(placeholder_);
+    row->addWidget(detail_, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != state_.query())
+            state_.setQuery(text);
+    });
+    connect(clear_, &QToolButton::clicked, this, [this] { state_.setQuery(QString()); });
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (filling_ || !item || item->data(0, idRole).isNull())
+            return;
+        const QString id = item->data(0, idRole).toString();
+        if (state_.selection() != id)
+            state_.setSelection(id);
+    });
+    connect(&state_, &HelpState::queryChanged, this, [this] {
+        if (search_->text() != state_.query())
+            search_->setText(state_.query());
+        refreshList();
+        refreshDetail();
+    });
+    connect(&state_, &HelpState::selectionChanged, this, [this] {
+        refreshList();
+        refreshDetail();
+    });
+    search_->setText(state_.query());
+    refreshList();
+    refreshDetail();
+}
+
+void HelpView::refreshList()
+{
+    filling_ = true;
+    clear_->setVisible(!state_.query().isEmpty());
+    list_->clear();
+    const QList<HelpTopic> visible = state_.visibleTopics();
+    for (const QString& group : HelpGuide::groups()) {
+        QTreeWidgetItem* section = nullptr;
+        for (const HelpTopic& topic : visible) {
+            if (topic.group != group)
+                continue;
+            if (!section) {
+                section = new QTreeWidgetItem(list_, {group});
+                section->setFlags(Qt::ItemIsEnabled);
+                QFont font = section->font(0);
+                font.setBold(true);
+                section->setFont(0, font);
+                section->setForeground(0, Theme::color(Theme::Color::secondaryText));
+                section->setExpanded(true);
+            }
+            auto* item = new QTreeWidgetItem(section, {topic.title});
+            item->setIcon(0, Icons::symbol(topic.symbol));
+            item->setData(0, idRole, topic.id);
+            if (state_.selection() == topic.id)
+                list_->setCurrentItem(item);
+        }
+    }
+    list_->expandAll();
+    filling_ = false;
+}
+
+void HelpView::refreshDetail()
+{
+    if (const std::optional<HelpTopic> topic = HelpGuide::topic(state_.selection())) {
+        // The same topic is not laid out again, so a change of the search keeps the reader's place.
+        if (topic_->property("topicId").toString() != topic->id) {
+            topic_->setHtml(topicHtml(*topic));
+            topic_->setProperty("topicId", topic->id);
+        }
+        detail_->setCurrentWidget(topic_);
+        return;
+    }
+    topic_->setProperty("topicId", QString());
+    placeholder_->setText(state_.visibleTopics().isEmpty() ? QStringLiteral("No topics match your search.")
+                                                           : QStringLiteral("Choose a topic."));
+    detail_->setCurrentWidget(placeholder_);
+}
+
+QString HelpView::placeholderText() const
+{
+    return placeholder_->text();
+}
+
+bool HelpView::showsTopic() const
+{
+    return detail_->currentWidget() == topic_;
+}
+
+QString HelpView::topicHtml(const HelpTopic& topic)
+{
+    QString html = QStringLiteral("<div style=\"margin:20px; max-width:760px\">");
+    html += QStringLiteral("<h1><span style=\"color:%1\">●</span> %2</h1>")
+                .arg(colorName(Theme::Color::accent), topic.title.toHtmlEscaped());
+    for (const HelpBlock& block : topic.blocks)
+        html += blockHtml(block);
+    html +=
+        QStringLiteral("<hr/><p style=\"color:%1; font-size:small\">%2 %3 · %4 · <a href=\"%5\">%6</a></p>")
+            .arg(colorName(Theme::Color::secondaryText), Brand::appName().toHtmlEscaped(),
+                 Brand::version().toHtmlEscaped(), Brand::company().toHtmlEscaped(),
+                 Brand::website().toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                 Brand::websiteText().toHtmlEscaped());
+    html += QStringLiteral("<p style=\"color:%1; font-size:small\">%2 See <b>Copyright Notice</b>.</p>")
+                .arg(colorName(Theme::Color::secondaryText),
+                     (Brand::copyright() + QLatin1Char('.')).toHtmlEscaped());
+    html += QStringLiteral("</div>");
+    return html;
+}
+
+HelpWindow& HelpWindow::shared()
+{
+    static HelpWindow* instance = new HelpWindow;
+    return *instance;
+}
+
+void HelpWindow::show(const std::optional<QString>& topic)
+{
+    HelpState& state = HelpState::shared();
+    if (topic) {
+        state.setQuery(QString());
+        state.setSelection(*topic);
+    }
+    if (!window_) {
+        auto* frame = new HelpFrame;
+        frame->setObjectName(QStringLiteral("helpWindow"));
+        frame->setWindowTitle(Brand::appName() + QStringLiteral(" Help"));
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new HelpView(state, frame));
+        frame->setMinimumSize(Theme::points(720), Theme::points(480));
+        if (const std::optional<QRect> saved = savedFrame()) {
+            frame->setGeometry(*saved);
+        } else {
+            frame->resize(Theme::points(920), Theme::points(660));
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                frame->move(screen->availableGeometry().center() - frame->rect().center());
+        }
+        window_ = frame;
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}

@@ -1,0 +1,148 @@
+#include "app/window_helpers.h"
+
+#include "model/brand.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace WindowHelpers {
+namespace {
+
+QPointer<QWidget>& registeredMain()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+std::function<void()>& settingsPresenter()
+{
+    static std::function<void()> presenter;
+    return presenter;
+}
+
+// A visible, ordinary, titled top-level window: no tool window, popup, splash or frameless window.
+bool isCandidate(const QWidget* widget, const QWidget* excluding)
+{
+    if (!widget || widget == excluding || !widget->isWindow() || !widget->isVisible() ||
+        widget->isMinimized())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    return !(widget->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+}
+
+bool isMainTitle(const QString& title)
+{
+    return title == Brand::appName() || title.startsWith(Brand::appName() + QStringLiteral(" \u2014 "));
+}
+
+int roundHalfAway(double value)
+{
+    return int(std::lround(value));
+}
+
+} // namespace
+
+void setMainWindow(QWidget* window)
+{
+    registeredMain() = window;
+}
+
+void setSettingsPresenter(std::function<void()> presenter)
+{
+    settingsPresenter() = std::move(presenter);
+}
+
+QWidget* mainAppWindow(const QWidget* excluding)
+{
+    if (QWidget* main = registeredMain(); isCandidate(main, excluding))
+        return main;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QWidget* largest = nullptr;
+    qint64 largestArea = -1;
+    for (QWidget* widget : windows) {
+        if (!isCandidate(widget, excluding))
+            continue;
+        if (isMainTitle(widget->windowTitle()))
+            return widget;
+        const QRect frame = widget->frameGeometry();
+        const qint64 area = qint64(frame.width()) * frame.height();
+        if (area > largestArea) {
+            largest = widget;
+            largestArea = area;
+        }
+    }
+    return largest;
+}
+
+void place(QWidget* window, const QWidget* over)
+{
+    if (!window)
+        return;
+    const QSize size = window->frameGeometry().size();
+    QScreen* screen = over ? over->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QPoint origin;
+    if (over) {
+        const QRect other = over->frameGeometry();
+        origin = QPoint(roundHalfAway(other.x() + other.width() / 2.0 - size.width() / 2.0),
+                        roundHalfAway(other.y() + other.height() / 2.0 - size.height() / 2.0));
+    } else if (screen) {
+        const QRect area = screen->availableGeometry();
+        origin = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    }
+    if (screen) {
+        // For a window larger than the area the right edge wins across and the top edge downwards, so
+        // its title bar stays reachable (screen coordinates grow downwards).
+        const QRect area = screen->availableGeometry();
+        origin.setX(std::min(std::max(origin.x(), area.left()), area.right() + 1 - size.width()));
+        origin.setY(std::max(std::min(origin.y(), area.bottom() + 1 - size.height()), area.top()));
+    }
+    window->move(origin);
+}
+
+void presentCentered(QWidget* window)
+{
+    if (!window)
+        return;
+    const QPointer<QWidget> over = mainAppWindow(window);
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QSize fitting = window->sizeHint();
+    if (fitting.width() > 100 && fitting.height() > 100)
+        window->resize(fitting);
+    place(window, over);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    const QPointer<QWidget> shown = window;
+    const auto again = [shown, over] {
+        if (shown)
+            place(shown, over);
+    };
+    QTimer::singleShot(0, shown, again);
+    QTimer::singleShot(200, shown, again);
+}
+
+bool canOpenSettingsWindow()
+{
+    return bool(settingsPresenter());
+}
+
+void openSettingsWindow()
+{
+    QTimer::singleShot(0, qApp, [] {
+        if (settingsPresenter())
+            settingsPresenter()();
+    });
+}
+
+} // namespace WindowHelpers

@@ -1,0 +1,176 @@
+#include "ui/main/toolbar.h"
+
+#include "model/shortcuts.h"
+#include "scanner/scanner.h"
+#include "ui/common/icons.h"
+#include "ui/common/plain_text.h"
+#include "ui/main/modelcalls.h"
+#include "ui/main/scanoptions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+using Shortcuts::Command;
+
+namespace {
+
+QString withKey(const QString& text, Command command)
+{
+    return text + QStringLiteral(" (") + Shortcuts::text(command) + QLatin1Char(')');
+}
+
+void setItem(QAction* action, const QString& title, const QString& symbol, const QString& tip)
+{
+    PlainText::setText(action, title);
+    action->setIcon(Icons::symbol(symbol));
+    action->setToolTip(PlainText::toolTip(tip));
+}
+
+// The tool's display text followed by "…".
+QString toolTitle(BatchTool tool)
+{
+    return tool.rawValue() + QStringLiteral("…");
+}
+
+} // namespace
+
+MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
+                         std::function<void()> openSettings)
+    : QObject(&toolBar), scanner_(scanner)
+{
+    toolBar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto add = [&](const char* name, auto run, QAction* place) {
+        auto* action = new QAction(&toolBar);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, run);
+        toolBar.insertAction(place, action);
+        return action;
+    };
+    QAction* first = toolBar.actions().value(0);
+    home_ = add(
+        "homeItem", [this] { scanner_.goHome(); }, first);
+    choose_ = add(
+        "chooseFolderItem", [this] { scanner_.chooseFolder(); }, first);
+    setItem(choose_, QStringLiteral("Choose Folder"), QStringLiteral("folder.badge.plus"),
+            QStringLiteral("Choose a folder to check (%1). Recent folders are in File ▸ Open Recent.")
+                .arg(Shortcuts::text(Command::chooseFolder)));
+
+    scan_ = add(
+        "scanItem",
+        [this] {
+            if (scanner_.isScanning())
+                scanner_.stop();
+            else if (scanner_.root())
+                scanner_.scan();
+        },
+        before);
+
+    optionsMenu_ = new ScanOptionsMenu(scanner_, std::move(openSettings), &toolBar);
+    options_ = new QToolButton(&toolBar);
+    options_->setObjectName(QStringLiteral("scanOptionsItem"));
+    options_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    options_->setPopupMode(QToolButton::InstantPopup);
+    options_->setMenu(optionsMenu_);
+    options_->setIcon(Icons::symbol(QStringLiteral("slider.horizontal.3")));
+    options_->setText(QStringLiteral("Scan Options"));
+    options_->setToolTip(
+        QStringLiteral("What to check: subfolders, file types, capitals, acronyms and more"));
+    toolBar.insertWidget(before, options_);
+
+    auto* toolsMenu = new QMenu(&toolBar);
+    toolsMenu->setObjectName(QStringLiteral("renameToolsMenu"));
+    for (const BatchTool tool : BatchTool::allCases()) {
+        QAction* item = toolsMenu->addAction(Icons::symbol(tool.symbol()), QString());
+        PlainText::setText(item, toolTitle(tool));
+        connect(item, &QAction::triggered, this,
+                [this, tool] { ModelCalls::openBatch(scanner_, tool, std::nullopt); });
+    }
+    tools_ = new QToolButton(&toolBar);
+    tools_->setObjectName(QStringLiteral("renameToolsItem"));
+    tools_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tools_->setPopupMode(QToolButton::InstantPopup);
+    tools_->setMenu(toolsMenu);
+    tools_->setIcon(Icons::symbol(QStringLiteral("wand.and.stars")));
+    PlainText::setText(tools_, QStringLiteral("Rename Tools"));
+    tools_->setToolTip(
+        PlainText::toolTip(QStringLiteral("Find & Replace, Tidy Up, Change Case, Number & Date")));
+    toolsAction_ = toolBar.insertWidget(before, tools_);
+
+    undo_ = add(
+        "undoItem",
+        [this] {
+            if (scanner_.canUndo() && !scanner_.isScanning())
+                scanner_.undoLast();
+        },
+        before);
+    trash_ = add(
+        "moveToTrashItem",
+        [this] {
+            if (!scanner_.markedForTrash().isEmpty() && !scanner_.isScanning())
+                scanner_.setConfirmTrash(true);
+        },
+        before);
+    export_ = add(
+        "exportItem", [this] { ModelCalls::exportResults(scanner_); }, before);
+    setItem(export_, QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"),
+            withKey(QStringLiteral("Save the results as a spreadsheet"), Command::exportResults));
+
+    connect(&scanner_, &Scanner::changed, this, &MainToolbar::schedule);
+    refresh();
+}
+
+void MainToolbar::schedule()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pending_)
+                refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainToolbar::refresh()
+{
+    pending_ = false;
+    const bool scanning = scanner_.isScanning();
+    const bool homeShown = scanner_.showHome() || !scanner_.hasResults();
+    setItem(
+        home_, QStringLiteral("Home"), homeShown ? QStringLiteral("house.fill") : QStringLiteral("house"),
+        withKey(QStringLiteral("Home: open a folder, switch between open checks, and see this session's name "
+                               "changes"),
+                Command::home));
+
+    if (scanning)
+        setItem(scan_, QStringLiteral("Stop"), QStringLiteral("stop.circle"),
+                withKey(QStringLiteral("Stop scanning"), Command::stopScanning));
+    else
+        setItem(scan_, QStringLiteral("Scan Again"), QStringLiteral("arrow.clockwise"),
+                withKey(QStringLiteral("Scan the folder again"), Command::scanAgain));
+    scan_->setEnabled(scanner_.root().has_value());
+
+    tools_->setEnabled(ModelCalls::canOpenBatch<> && !scanner_.allItems().isEmpty() && !scanning);
+
+    const bool canUndo = scanner_.canUndo();
+    setItem(undo_, QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),
+            canUndo ? withKey(scanner_.undoTitle(), Command::undo) : QStringLiteral("Nothing to undo"));
+    undo_->setEnabled(canUndo && !scanning);
+
+    const qsizetype marks = scanner_.markedForTrash().size();
+    setItem(trash_,
+            marks > 0 ? QStringLiteral("Move to Trash (%1)").arg(marks) : QStringLiteral("Move to Trash"),
+            marks > 0 ? QStringLiteral("trash.fill") : QStringLiteral("trash"),
+            marks > 0 ? withKey(QStringLiteral("Move the %1 ticked %2 to the Trash")
+                                    .arg(marks)
+                                    .arg(marks == 1 ? QStringLiteral("item") : QStringLiteral("items")),
+                                Command::moveMarkedToTrash)
+                      : QStringLiteral("Tick Delete boxes first, then move those items to the Trash"));
+    trash_->setEnabled(ModelCalls::canTrashMarked<> && marks > 0 && !scanning);
+
+    export_->setEnabled(ModelCalls::canExportResults<> && !scanner_.issues().isEmpty());
+}

@@ -1,0 +1,201 @@
+// The help: its topics in their order and groups, the words it uses on this system, the search, the
+// adapting to a build without the front-window command, and the help window's states.
+#include "app/help/help_guide.h"
+#include "app/help/help_window.h"
+#include "model/brand.h"
+#include "model/shortcuts.h"
+#include "ui/common/theme.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+QStringList ids(const QList<HelpTopic>& topics)
+{
+    QStringList list;
+    for (const HelpTopic& topic : topics)
+        list << topic.id;
+    return list;
+}
+
+TEST(HelpGuide, TopicsComeInTheirGroupsWithTheEditionsTopicBeforeTheShortcuts)
+{
+    EXPECT_EQ(
+        ids(HelpGuide::topics()),
+        QStringList({"welcome",   "whatsnew", "start",    "home",    "scanning",  "views",     "capitals",
+                     "quicklook", "fixone",   "fixmany",  "accept",  "tools",     "spacing",   "delete",
+                     "undo",      "export",   "settings", "updates", "shortcuts", "copyright", "about"}));
+    QStringList support;
+    for (const HelpTopic& topic : HelpGuide::topics()) {
+        EXPECT_TRUE(HelpGuide::groups().contains(topic.group)) << topic.id.toStdString();
+        if (topic.group == QLatin1String("Settings & Support"))
+            support << topic.title;
+    }
+    EXPECT_EQ(support, QStringList({"Settings", "Updates", "Keyboard Shortcuts", "Copyright Notice",
+                                    "About Quillvane"}));
+    EXPECT_FALSE(HelpGuide::topic(QStringLiteral("nothing")).has_value());
+    EXPECT_FALSE(HelpGuide::topic(std::nullopt).has_value());
+    // A store build leaves out What's New; the edition's topic still goes before the shortcuts.
+    const QList<HelpTopic> store =
+        HelpGuide::assemble(HelpGuide::baseTopics(), HelpGuide::editionTopics(), false, true);
+    EXPECT_EQ(store.size(), 20);
+    EXPECT_FALSE(ids(store).contains("whatsnew"));
+    EXPECT_EQ(ids(store).indexOf("updates") + 1, ids(store).indexOf("shortcuts"));
+}
+
+TEST(HelpGuide, SpeaksOfThisSystemAndQuotesTheShortcutTable)
+{
+    // The keys, menus and places of another system must not leak into the help.
+    for (const HelpTopic& topic : HelpGuide::topics()) {
+        const QString text = topic.searchText();
+        for (const char* foreign : {"⌘", "⌥", "⇧", "⌃", "Finder", "Dock", "Services", "Mac", "TextEdit",
+                                    "Front File Manager Window"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(foreign)))
+                << topic.id.toStdString() << ": " << foreign;
+    }
+    const std::optional<HelpTopic> shortcuts = HelpGuide::topic(QStringLiteral("shortcuts"));
+    ASSERT_TRUE(shortcuts.has_value());
+    ASSERT_EQ(shortcuts->blocks.size(), 1);
+    const auto& rows = shortcuts->blocks.first().rows;
+    const auto row = [&rows](const QString& description) {
+        for (const auto& [label, text] : rows) {
+            if (text == description)
+                return label;
+        }
+        return QStringLiteral("(missing)");
+    };
+    using Shortcuts::Command;
+    EXPECT_EQ(row("Undo the last rename or deletion"), Shortcuts::text(Command::undo));
+    EXPECT_EQ(row("Tidy Up"), Shortcuts::text(Command::tidyUp));
+    EXPECT_EQ(row("Move marked items to the Trash"), Shortcuts::text(Command::moveMarkedToTrash));
+    EXPECT_EQ(row("By Name, By Word, All Items"), QStringLiteral("Ctrl+1  Ctrl+2  Ctrl+3"));
+    EXPECT_EQ(row("Stop Scanning"), Shortcuts::text(Command::stopScanning) + QStringLiteral("  or  Esc"));
+    EXPECT_EQ(row("Quillvane Help"), QStringLiteral("F1"));
+    // The row of the front-window command is gone with the command; 19 rows remain.
+    EXPECT_EQ(rows.size(), 19);
+}
+
+TEST(HelpGuide, AdaptingDropsTheFrontWindowTextsAndKeepsTheRest)
+{
+    HelpTopic start;
+    for (const HelpTopic& topic : HelpGuide::baseTopics()) {
+        if (topic.id == QLatin1String("start"))
+            start = topic;
+    }
+    const auto bullets = [](const HelpTopic& topic) {
+        for (const HelpBlock& block : topic.blocks) {
+            if (block.kind == HelpBlock::Kind::bullets)
+                return block.items.size();
+        }
+        return qsizetype(-1);
+    };
+    EXPECT_EQ(bullets(HelpGuide::adapt(start, true)), 5);
+    EXPECT_EQ(bullets(HelpGuide::adapt(start, false)), 4);
+
+    HelpTopic made{"t",
+                   "T",
+                   "s",
+                   "Getting Started",
+                   {HelpBlock::paragraph("Use the Choose Folder and Front File Manager Window buttons."),
+                    HelpBlock::tip("**Front File Manager Window** is here."),
+                    HelpBlock::table({{"a", "Choose Folder and Front File Manager Window."},
+                                      {"**Front File "
+                                       "Manager Window**",
+                                       "x"}}),
+                    HelpBlock::link("Front File Manager Window", QUrl("https://example.org/"))}};
+    const HelpTopic adapted = HelpGuide::adapt(made, false);
+    ASSERT_EQ(adapted.blocks.size(), 3);
+    EXPECT_EQ(adapted.blocks[0].text, "Use the Choose Folder button.");
+    EXPECT_EQ(adapted.blocks[1].rows, (QList<std::pair<QString, QString>>{{"a", "Choose Folder."}}));
+    EXPECT_EQ(adapted.blocks[2].kind, HelpBlock::Kind::link);
+}
+
+TEST(HelpGuide, SearchFindsTopicsByAnyWordOfTheirTextIgnoringCase)
+{
+    const QList<HelpTopic>& all = HelpGuide::topics();
+    const struct
+    {
+        const char* query;
+        const char* mustFind;
+    } cases[] = {
+        {"shortcut", "shortcuts"},      // by its title
+        {"rename log", "undo"},         // by its body
+        {"  rename-log.csv\t", "undo"}, // trimmed
+        {"aspell", "settings"},         // installing a dictionary package
+        {"Open With", "start"},         // the desktop's way of opening a folder with us
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(ids(HelpGuide::search(all, c.query)).contains(c.mustFind)) << c.query;
+    EXPECT_EQ(ids(HelpGuide::search(all, "TRASH")), ids(HelpGuide::search(all, "trash")));
+    EXPECT_GT(HelpGuide::search(all, "trash").size(), 2);
+    EXPECT_EQ(HelpGuide::search(all, " \t").size(), all.size());
+    EXPECT_TRUE(HelpGuide::search(all, "zzqx").isEmpty());
+    // The identifier is not searched: no topic text says "fixmany".
+    EXPECT_TRUE(HelpGuide::search(all, "fixmany").isEmpty());
+}
+
+TEST(HelpView, MarkdownBecomesBoldWhileHeadingsAndNamesStayAsWritten)
+{
+    const HelpTopic topic{"t",
+                          "A <b>title</b>",
+                          "s",
+                          "Getting Started",
+                          {HelpBlock::bullets({"Click **Fix All** & go"}), HelpBlock::heading("**Kept**"),
+                           HelpBlock::paragraph("<img src=x> *soft*")}};
+    const QString html = HelpView::topicHtml(topic);
+    EXPECT_TRUE(html.contains("Click <b>Fix All</b> &amp; go"));
+    EXPECT_TRUE(html.contains("**Kept**"));
+    EXPECT_TRUE(html.contains("&lt;img src=x&gt; <i>soft</i>"));
+    EXPECT_TRUE(html.contains("A &lt;b&gt;title&lt;/b&gt;"));
+}
+
+TEST(HelpWindow, OpensAtWelcomeAndFollowsItsSharedState)
+{
+    HelpWindow::shared().show();
+    QWidget* window = HelpWindow::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillvane Help"));
+    EXPECT_EQ(window->size(), QSize(Theme::points(920), Theme::points(660)));
+    auto* view = window->findChild<HelpView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->showsTopic());
+    EXPECT_TRUE(view->topicView()->toPlainText().contains("Welcome to Quillvane"));
+    EXPECT_FALSE(view->clearButton()->isVisibleTo(window));
+
+    // A search that finds nothing empties the list; the selected topic stays shown.
+    QTest::keyClicks(view->searchField(), QStringLiteral("zzqx"));
+    EXPECT_EQ(HelpState::shared().query(), QStringLiteral("zzqx"));
+    EXPECT_EQ(view->topicList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(view->showsTopic());
+    EXPECT_TRUE(view->clearButton()->isVisibleTo(window));
+    HelpState::shared().setSelection(std::nullopt);
+    EXPECT_FALSE(view->showsTopic());
+    EXPECT_EQ(view->placeholderText(), QStringLiteral("No topics match your search."));
+    view->clearButton()->click();
+    EXPECT_EQ(view->searchField()->text(), QString());
+    EXPECT_EQ(view->placeholderText(), QStringLiteral("Choose a topic."));
+    EXPECT_EQ(view->topicList()->topLevelItemCount(), 5);
+
+    // Opening at a topic clears the search; closing only hides, and the same window comes back.
+    view->searchField()->setText(QStringLiteral("case"));
+    HelpWindow::shared().show(QStringLiteral("tools"));
+    EXPECT_EQ(view->searchField()->text(), QString());
+    EXPECT_TRUE(view->topicView()->toPlainText().contains("Rename Tools"));
+    window->close();
+    HelpWindow::shared().show();
+    EXPECT_EQ(HelpWindow::shared().window(), window);
+    EXPECT_EQ(HelpState::shared().selection(), QStringLiteral("tools"));
+    // Clicking a topic in the list selects it.
+    QTreeWidgetItem* first = view->topicList()->topLevelItem(0)->child(0);
+    view->topicList()->setCurrentItem(first);
+    EXPECT_EQ(HelpState::shared().selection(), QStringLiteral("welcome"));
+    window->close();
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Finding the main window among ours, placing a window over another on screen, and the About window
+// with its scrolling notice.
+#include "app/about_window.h"
+#include "app/window_helpers.h"
+#include "model/brand.h"
+#include "ui/common/theme.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QScreen>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QWidget> shownWindow(const QString& title, QSize size)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(title);
+    window->resize(size);
+    window->show();
+    return window;
+}
+
+TEST(WindowHelpers, TheMainWindowIsKnownByItsPointerNeverByTheHelpWindowsTitle)
+{
+    auto help = shownWindow(QStringLiteral("Quillvane Help"), {900, 700});
+    auto main = shownWindow(QStringLiteral("Quillvane — Photos"), {400, 300});
+    auto other = shownWindow(QStringLiteral("Something"), {200, 200});
+    WindowHelpers::setMainWindow(main.get());
+    EXPECT_EQ(WindowHelpers::mainAppWindow(), main.get());
+    EXPECT_EQ(WindowHelpers::mainAppWindow(main.get()), help.get()); // by area, when nothing else is left
+
+    // Not registered: the product's title wins over a larger help window.
+    WindowHelpers::setMainWindow(nullptr);
+    EXPECT_EQ(WindowHelpers::mainAppWindow(), main.get());
+    main->setWindowTitle(QStringLiteral("Quillvane"));
+    EXPECT_EQ(WindowHelpers::mainAppWindow(), main.get());
+    // A hidden main window is passed over; the largest other window is taken.
+    main->hide();
+    EXPECT_EQ(WindowHelpers::mainAppWindow(), help.get());
+    help->hide();
+    other->hide();
+    EXPECT_EQ(WindowHelpers::mainAppWindow(), nullptr);
+}
+
+TEST(WindowHelpers, PlacesAWindowCentredOverAnotherAndInsideTheScreen)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    auto main = shownWindow(QStringLiteral("Quillvane"), {600, 400});
+    main->move(area.topLeft() + QPoint(100, 100));
+    auto window = shownWindow(QStringLiteral("About"), {201, 100});
+    WindowHelpers::place(window.get(), main.get());
+    const QRect frame = main->frameGeometry();
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - frame.center().x()), 1);
+    EXPECT_LE(std::abs(window->frameGeometry().center().y() - frame.center().y()), 1);
+
+    // Taller than the screen: the top edge stays at the top of the area.
+    window->resize(200, area.height() + 300);
+    WindowHelpers::place(window.get(), main.get());
+    EXPECT_EQ(window->frameGeometry().top(), area.top());
+    // Near the right edge it is pulled back in.
+    main->move(area.right() - 100, area.top() + 50);
+    window->resize(300, 100);
+    WindowHelpers::place(window.get(), main.get());
+    EXPECT_LE(window->frameGeometry().right(), area.right());
+}
+
+TEST(AboutWindow, IsOneWindowCentredOverTheMainWindowAndBuiltAgainEachTime)
+{
+    auto main = shownWindow(QStringLiteral("Quillvane"), {1000, 800});
+    WindowHelpers::setMainWindow(main.get());
+    AboutWindow::shared().show();
+    QWidget* window = AboutWindow::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("About Quillvane"));
+    EXPECT_EQ(window->width(), Theme::points(480));
+    EXPECT_GE(window->height(), Theme::points(700));
+    // It is never taken for the main window.
+    EXPECT_EQ(WindowHelpers::mainAppWindow(), main.get());
+    QWidget* firstContent = window->findChild<QWidget*>(QStringLiteral("aboutView"));
+    window->close();
+    AboutWindow::shared().show();
+    EXPECT_EQ(AboutWindow::shared().window(), window);
+    EXPECT_TRUE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("aboutView")), firstContent);
+    EXPECT_EQ(window->findChildren<CopyrightTicker*>().size(), 1);
+    window->close();
+    WindowHelpers::setMainWindow(nullptr);
+}
+
+TEST(CopyrightTicker, OneLineCyclesByItsHeightPlus34PointsAndStandsStillAtSpeedZero)
+{
+    CopyrightTicker ticker(QStringLiteral("One line"));
+    const double line = QFontMetricsF(Theme::font(Theme::TextStyle::caption)).height();
+    EXPECT_NEAR(ticker.cycleLength(), std::ceil(line) + Theme::points(6) + Theme::points(28), 1.0);
+    // The motion is the clock's: the same moment gives the same place, one cycle later too.
+    EXPECT_DOUBLE_EQ(ticker.phaseAt(1000), ticker.phaseAt(1000 + ticker.cycleLength() / Theme::points(10)));
+    CopyrightTicker still(QStringLiteral("One line"), 400, 64, 0);
+    EXPECT_DOUBLE_EQ(still.firstCopyTop(123456.7), still.height() * 2.0 / 3.0);
+    EXPECT_EQ(ticker.accessibleName(), QStringLiteral("One line"));
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// The rest of the main window against a real model: the toolbar's states, the Scan Options menu, the
+// folder bar, the status bar, the empty-folders sheet and the Scanning sheet's light.
+#include "model/shortcuts.h"
+#include "scanner/scan_driver.h"
+#include "scanner/scanner_fixture.h"
+#include "ui/common/plain_text.h"
+#include "ui/main/emptyfolderssheet.h"
+#include "ui/main/folderbar.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/scanningsheet.h"
+#include "ui/main/scanoptions.h"
+#include "ui/main/statusbar.h"
+#include "ui/main/toolbar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+struct BarsFixture : ScannerFixture
+{
+    QString root = folder + QStringLiteral("/files");
+    std::shared_ptr<scandriver::GatedFileSystem> gated;
+    std::unique_ptr<Scanner> scanner;
+    std::unique_ptr<MainWindow> window;
+    int helpShown = 0;
+
+    explicit BarsFixture(bool gatedScan = false)
+    {
+        spellChecker->addWords({"summer", "trip", "notes"});
+        spellChecker->setGuesses(QStringLiteral("Recieve"), {QStringLiteral("Receive")});
+        QDir().mkpath(root + QStringLiteral("/sub"));
+        QDir().mkpath(root + QStringLiteral("/empty one"));
+        QDir().mkpath(root + QStringLiteral("/empty two"));
+        testenv::writeFile(root + QStringLiteral("/sub/Recieve notes.txt"));
+        testenv::writeFile(root + QStringLiteral("/summer trip.txt"));
+        if (gatedScan) {
+            gated = std::make_shared<scandriver::GatedFileSystem>(root + QStringLiteral("/sub"));
+            fileSystem = gated;
+        }
+        scanner = makeScanner();
+        MainWindow::Hooks hooks;
+        hooks.showHelp = [this] { ++helpShown; };
+        window = std::make_unique<MainWindow>(*scanner, std::move(hooks));
+        window->show();
+    }
+    MainToolbar& bar() const { return *window->toolbarItems(); }
+    void settle() { QCoreApplication::processEvents(); }
+    void scan()
+    {
+        scanner->setRoot(QUrl::fromLocalFile(root));
+        ASSERT_TRUE(scandriver::finishScan(*scanner, *clock));
+        scanner->setShowEmptyFolders(false);
+        settle();
+    }
+    // Starts a scan that waits at the gate, without moving the clock (so no sheet opens).
+    void startHeldScan()
+    {
+        scanner->setRoot(QUrl::fromLocalFile(root));
+        QElapsedTimer watch;
+        watch.start();
+        while (!gated->reached() && watch.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle();
+    }
+};
+
+TEST(Toolbar, FollowsTheModelThroughEachState)
+{
+    BarsFixture f(true);
+    MainToolbar& bar = f.bar();
+    // No folder: only Home and Choose Folder.
+    EXPECT_TRUE(bar.home()->isEnabled());
+    EXPECT_TRUE(bar.chooseFolder()->isEnabled());
+    EXPECT_FALSE(bar.scanOrStop()->isEnabled());
+    EXPECT_FALSE(bar.renameToolsButton()->isEnabled());
+    EXPECT_FALSE(bar.undo()->isEnabled());
+    EXPECT_EQ(bar.undo()->toolTip(), QStringLiteral("Nothing to undo"));
+    EXPECT_FALSE(bar.moveToTrash()->isEnabled());
+    EXPECT_FALSE(bar.exportResults()->isEnabled());
+    EXPECT_EQ(bar.home()->toolTip(),
+              QStringLiteral("Home: open a folder, switch between open checks, and see this "
+                             "session's name changes (Ctrl+Shift+H)"));
+
+    // Scanning: the scan item is Stop, and it stops.
+    f.startHeldScan();
+    ASSERT_TRUE(f.scanner->isScanning());
+    EXPECT_EQ(bar.scanOrStop()->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(bar.scanOrStop()->toolTip(), QStringLiteral("Stop scanning (Ctrl+.)"));
+    EXPECT_TRUE(bar.scanOrStop()->isEnabled());
+    bar.scanOrStop()->trigger();
+    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    f.gated->open();
+    f.settle();
+    EXPECT_EQ(bar.scanOrStop()->text(), QStringLiteral("Scan Again"));
+    EXPECT_EQ(bar.scanOrStop()->toolTip(), QStringLiteral("Scan the folder again (Ctrl+R)"));
+
+    // One mark, then something to undo.
+    f.scanner->setMarkedForTrash({f.root + QStringLiteral("/summer trip.txt")});
+    f.settle();
+    EXPECT_EQ(bar.moveToTrash()->text(), QStringLiteral("Move to Trash (1)"));
+    EXPECT_EQ(bar.moveToTrash()->toolTip(),
+              QStringLiteral("Move the 1 ticked item to the Trash (Ctrl+Shift+Delete)"));
+    ASSERT_EQ(f.scanner->runRenames(
+                  QStringLiteral("Tidy"),
+                  {{QUrl::fromLocalFile(f.root + "/summer trip.txt"), QStringLiteral("Summer trip.txt")}}),
+              1);
+    f.settle();
+    EXPECT_TRUE(bar.undo()->isEnabled());
+    EXPECT_EQ(bar.undo()->toolTip(), f.scanner->undoTitle() + QStringLiteral(" (Ctrl+Alt+Z)"));
+    bar.undo()->trigger();
+    EXPECT_TRUE(f.scanner->history().isEmpty());
+}
+
+TEST(ScanOptionsMenu, WritesTheSettingsAndAnOpenFolderIsScannedAgain)
+{
+    BarsFixture f;
+    f.scan();
+    ScanOptionsMenu& menu = *f.bar().scanOptionsMenu();
+    menu.refresh();
+    QAction* hide = menu.item(QStringLiteral("Hide System Files (names starting with “.”)"));
+    ASSERT_NE(hide, nullptr);
+    EXPECT_TRUE(hide->isChecked());
+    EXPECT_FALSE(f.scanner->includeHidden());
+    int scans = 0;
+    QObject::connect(f.scanner.get(), &Scanner::isScanningChanged, [&] { scans += f.scanner->isScanning(); });
+    hide->trigger();
+    EXPECT_TRUE(f.scanner->includeHidden());
+    ASSERT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    EXPECT_EQ(scans, 1);
+
+    // A length that no choice has shows none as chosen; choosing one sets it.
+    f.scanner->setMinLength(9);
+    menu.refresh();
+    QAction* four = menu.item(QStringLiteral("4 letters"));
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(menu.item(QStringLiteral("3 letters"))->isChecked() || four->isChecked(), false);
+    four->trigger();
+    EXPECT_EQ(f.scanner->minLength(), 4);
+    menu.refresh();
+    EXPECT_TRUE(four->isChecked());
+    menu.item(QStringLiteral("Français (French)"))->trigger();
+    EXPECT_EQ(f.scanner->spellLanguage(), SpellLanguage::french);
+    // No Settings window in this test: its item is dimmed.
+    EXPECT_FALSE(menu.item(QStringLiteral("More Options in Settings…"))->isEnabled());
+}
+
+TEST(FolderBar, SwitchesListsShowsTheFolderAndTheLastScan)
+{
+    BarsFixture f;
+    f.scan();
+    auto* bar = f.window->findChild<FolderBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->refresh();
+    EXPECT_EQ(bar->listButton(0)->text(), f.scanner->label(ResultsMode::byName));
+    EXPECT_TRUE(bar->listButton(0)->isChecked());
+    bar->listButton(2)->click();
+    EXPECT_EQ(f.scanner->resultsMode(), ResultsMode::everything);
+    EXPECT_EQ(bar->folderPath()->text(), f.root);
+    EXPECT_THAT(bar->folderButton()->toolTip().toStdString(),
+                ::testing::HasSubstr("Click to show this folder in the file manager"));
+    bar->folderButton()->click();
+    ASSERT_EQ(f.desktop->calls("revealInFileManager").size(), 1);
+    EXPECT_EQ(f.desktop->calls("revealInFileManager").first().arguments, QStringList{f.root});
+    EXPECT_FALSE(bar->dateLabel()->isHidden());
+    EXPECT_EQ(bar->dateText()->text(), Scanner::dateText(*f.scanner->lastScanDate()));
+}
+
+TEST(StatusBar, ShowsTheCountWhileScanningTheStatusAfterAndTheMarksButton)
+{
+    BarsFixture f(true);
+    auto* bar = f.window->findChild<StatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    f.startHeldScan();
+    EXPECT_THAT(bar->text().toStdString(), ::testing::MatchesRegex("Scanning… [0-9]+ items"));
+    f.scanner->stop();
+    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    f.gated->open();
+    f.settle();
+    EXPECT_EQ(bar->text(), f.scanner->status());
+
+    EXPECT_TRUE(bar->clearMarksButton()->isHidden());
+    f.scanner->setMarkedForTrash({f.root + QStringLiteral("/summer trip.txt")});
+    f.settle();
+    EXPECT_FALSE(bar->clearMarksButton()->isHidden());
+    EXPECT_EQ(bar->clearMarksButton()->text(), QStringLiteral("Clear 1 Deletion Mark"));
+    bar->clearMarksButton()->click();
+    f.settle();
+    EXPECT_TRUE(f.scanner->markedForTrash().isEmpty());
+    EXPECT_TRUE(bar->clearMarksButton()->isHidden());
+    bar->helpButton()->click();
+    EXPECT_EQ(f.helpShown, 1);
+    EXPECT_EQ(bar->helpButton()->toolTip(), QStringLiteral("Quillvane Help (F1)"));
+}
+
+TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)
+{
+    BarsFixture f;
+    f.scan();
+    ASSERT_EQ(f.scanner->emptyFolders().size(), 2);
+    EmptyFoldersSheet sheet(*f.scanner);
+    EXPECT_EQ(sheet.title(), QStringLiteral("2 empty folders found"));
+    ASSERT_EQ(sheet.rows().size(), 2);
+    EXPECT_TRUE(sheet.rows()[0]->isChecked());
+    EXPECT_EQ(sheet.moveButton()->text(), QStringLiteral("Move 2 to Trash"));
+
+    sheet.rows()[1]->click();
+    EXPECT_EQ(f.scanner->emptyFolderChoice().size(), 1);
+    EXPECT_EQ(sheet.moveButton()->text(), QStringLiteral("Move 1 to Trash"));
+    sheet.untickAllButton()->click();
+    EXPECT_EQ(sheet.moveButton()->text(), QStringLiteral("Move 0 to Trash"));
+    EXPECT_FALSE(sheet.moveButton()->isEnabled());
+    sheet.tickAllButton()->click();
+    EXPECT_TRUE(sheet.rows()[1]->isChecked());
+
+    f.scanner->setShowEmptyFolders(true);
+    sheet.rows()[0]->click();
+    sheet.notNowButton()->click();
+    EXPECT_FALSE(f.scanner->showEmptyFolders());
+    EXPECT_EQ(f.scanner->emptyFolderChoice().size(), 1);
+    EXPECT_EQ(f.scanner->emptyFolders().size(), 2);
+}
+
+TEST(SweepShine, SweepsEasedThenPausesAndPulsesThreePercent)
+{
+    const struct
+    {
+        double seconds;
+        std::optional<double> position;
+    } cases[] = {
+        {0, 0.0}, {0.65, 0.5}, {1.3 + 1.8 * 0, std::nullopt}, {1.4, std::nullopt}, {1.8 + 0.65, 0.5}};
+    for (const auto& c : cases) {
+        const std::optional<double> p = SweepShine::position(c.seconds);
+        ASSERT_EQ(p.has_value(), c.position.has_value()) << c.seconds;
+        if (p) {
+            EXPECT_NEAR(*p, *c.position, 1e-9) << c.seconds;
+        }
+    }
+    const SweepShine::Stops atStart = SweepShine::stops(0);
+    EXPECT_DOUBLE_EQ(atStart.clearBefore, 0);
+    EXPECT_DOUBLE_EQ(atStart.clearAfter, 0.18);
+    const SweepShine::Stops middle = SweepShine::stops(0.5);
+    EXPECT_NEAR(middle.clearBefore, 0.32, 1e-12);
+    EXPECT_NEAR(middle.clearAfter, 0.68, 1e-12);
+    EXPECT_NEAR(SweepShine::scale(1.8 / 4), 1.03, 1e-12);
+    EXPECT_NEAR(SweepShine::scale(1.8 * 3 / 4), 0.97, 1e-12);
+}
+
+} // namespace
