@@ -1,6 +1,7 @@
 // The program's entry: one instance per session, the model, the main window and the launch steps.
 #include "app/about_window.h"
 #include "app/app_delegate.h"
+#include "app/command_line.h"
 #include "app/help/help_window.h"
 #include "app/menus.h"
 #include "app/screenshot_hook.h"
@@ -8,6 +9,7 @@
 #include "app/window_helpers.h"
 #include "model/brand.h"
 #include "scanner/scanner.h"
+#include "ui/common/alert_host.h"
 #include "ui/common/brand_actions.h"
 #include "ui/common/brand_banner.h"
 #include "ui/common/icons.h"
@@ -41,8 +43,14 @@ int main(int argc, char** argv)
                                  QStringLiteral("[folder…]"));
     parser.process(app);
 
+    // A name that is not UTF-8 would open (and be remembered as) another path: refused, with a message.
+    const CommandLine::Folders arguments =
+        CommandLine::usableFolderArguments(parser.positionalArguments(), argc, argv);
+    for (const QString& refusal : arguments.refusals)
+        std::fprintf(stderr, "quillvane: %s\n", refusal.toUtf8().constData());
+
     // A Quillvane already running takes the folders, and this launch ends here.
-    const QStringList paths = Handover::absolutePaths(parser.positionalArguments(), QDir::currentPath());
+    const QStringList paths = Handover::absolutePaths(arguments.arguments, QDir::currentPath());
     SingleInstance::Claim claim = SingleInstance::claim(Handover::defaultSocketPath(), paths);
     switch (claim.outcome) {
     case SingleInstance::Outcome::handedOver:
@@ -82,6 +90,8 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     WindowHelpers::setMainWindow(&window);
     BrandActions::setAboutPresenter([] { AboutWindow::shared().show(); });
+    if (delegate.settingsPresenter)
+        WindowHelpers::setSettingsPresenter([&delegate] { delegate.showSettings(); });
     UpdateChecker::shared().setSettingsOpener([] { WindowHelpers::openSettingsWindow(); });
     delegate.checkForUpdatesAtLaunch = [] { UpdateChecker::shared().checkAtLaunchIfWanted(); };
     HomePage::Actions home;
@@ -98,6 +108,17 @@ int main(int argc, char** argv)
         hooks.checkForUpdates = [] { Edition::checkForUpdates(); };
     new AppMenus(scanner, window, std::move(hooks));
     ScreenshotHook::installIfAsked(scanner, &window);
+
+    if (!arguments.refusals.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, text = arguments.refusals.join(QLatin1Char('\n'))] {
+            window.alertHost().show(Alert{.title = text,
+                                          .message = {},
+                                          .buttons = {},
+                                          .defaultButton = -1,
+                                          .style = AlertStyle::warning,
+                                          .onClose = {}});
+        });
+    }
 
     QList<QUrl> folders;
     for (const QString& path : paths)

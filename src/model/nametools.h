@@ -71,6 +71,9 @@ bool isValidName(const QString& name);
 
 // The paths under which nothing is ever scanned or touched (see realHomeDirectory for the home places).
 const QStringList& protectedPrefixes();
+// Places under the protected prefixes that hold user data (removable drives, home folders kept under
+// /var): not protected. Network and portal mounts under /run/user/<uid> are not protected either.
+const QStringList& userDataPlaces();
 // The folders inside the home folder that are protected in the same way.
 const QStringList& protectedHomeFolders();
 // Folder names the scan never enters (compared exactly). Trash folders of other users (".Trash-1001")
@@ -87,6 +90,7 @@ const QSet<QString>& videoExts();
 QString realHomeDirectory();
 
 // "/" itself, or a path in or under a protected prefix or protected home folder. ".." is resolved first.
+// A path in the home folder is judged by the protected home folders alone.
 // The overloads with `home` judge against that home folder instead of realHomeDirectory().
 bool isProtectedLocation(const QUrl& url);
 bool isProtectedLocation(const QUrl& url, const QString& home);

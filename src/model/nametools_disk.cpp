@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +74,13 @@ const QStringList& protectedPrefixes()
         QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/proc"), QStringLiteral("/run"),
         QStringLiteral("/srv"), QStringLiteral("/sys"), QStringLiteral("/var"), QStringLiteral("/snap")};
     return prefixes;
+}
+
+const QStringList& userDataPlaces()
+{
+    static const QStringList places{QStringLiteral("/run/media"), QStringLiteral("/run/mount"),
+                                    QStringLiteral("/var/home"), QStringLiteral("/var/mnt")};
+    return places;
 }
 
 const QStringList& protectedHomeFolders()
@@ -176,18 +185,22 @@ bool isProtectedLocation(const QUrl& url, const QString& home)
     const auto under = [&path](const QString& root) {
         return path == root || (path.startsWith(root) && path.at(root.size()) == QLatin1Char('/'));
     };
-    for (const QString& prefix : protectedPrefixes()) {
-        if (under(prefix))
-            return true;
-    }
+    // The home folder and everything in it are judged by the home places alone, wherever the system
+    // keeps home folders (under /var/home on some).
     const QString cleanHome = QDir::cleanPath(home);
-    if (cleanHome.startsWith(QLatin1Char('/'))) {
-        for (const QString& folder : protectedHomeFolders()) {
-            if (under(QDir::cleanPath(cleanHome + QLatin1Char('/') + folder)))
-                return true;
-        }
+    if (cleanHome.startsWith(QLatin1Char('/')) && cleanHome != QLatin1String("/") && under(cleanHome)) {
+        return std::any_of(protectedHomeFolders().begin(), protectedHomeFolders().end(),
+                           [&](const QString& folder) {
+                               return under(QDir::cleanPath(cleanHome + QLatin1Char('/') + folder));
+                           });
     }
-    return false;
+    if (std::any_of(userDataPlaces().begin(), userDataPlaces().end(), under))
+        return false;
+    // /run/user/<uid>/gvfs (network and phone mounts) and /run/user/<uid>/doc (the document portal).
+    static const QRegularExpression userMounts(QStringLiteral("^/run/user/[0-9]+/(gvfs|doc)(/|$)"));
+    if (userMounts.match(path).hasMatch())
+        return false;
+    return std::any_of(protectedPrefixes().begin(), protectedPrefixes().end(), under);
 }
 
 bool isProtectedFolder(const QUrl& url)

@@ -71,7 +71,18 @@ TEST(ProtectedLocation, Table)
         {"/snap/core", true},
         {"/boot", true},
         {"/srv/share", true},
-        {"/run/media/usb", true},
+        // User data under the system prefixes: drives, network and portal mounts, homes kept under /var.
+        {"/run/media/u/USB", false},
+        {"/run/mount/x", false},
+        {"/run/user/1000/gvfs/smb-share:server=s,share=d", false},
+        {"/run/user/1000/doc/ab12/report.pdf", false},
+        {"/run/user/1000", true},
+        {"/run/user/1000/gvfsx", true},
+        {"/run/lock", true},
+        {"/run/mediax", true},
+        {"/var/lib", true},
+        {"/var/mnt/disk", false},
+        {"/var/home/other/Docs", false},
         {"/media/usb/Photos", false},
         {"/home/tester", false},
         {"/home/tester/Library", true},
@@ -90,6 +101,21 @@ TEST(ProtectedLocation, Table)
     // Nothing that cannot be named as an absolute path is ever touched.
     EXPECT_TRUE(NameTools::isProtectedLocation(QUrl(), fakeHome));
     EXPECT_TRUE(NameTools::isProtectedLocation(QUrl(QStringLiteral("https://example.com/a")), fakeHome));
+}
+
+// A home folder kept under /var is judged by the home places alone.
+TEST(ProtectedLocation, HomeUnderASystemPrefix)
+{
+    const QString home = QStringLiteral("/var/home/u");
+    const std::pair<const char*, bool> cases[] = {
+        {"/var/home/u", false},
+        {"/var/home/u/Docs", false},
+        {"/var/home/u/.config/app", true},
+        {"/var/lib", true},
+        {"/etc", true},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(NameTools::isProtectedLocation(at(u8(path)), home), expected) << path;
 }
 
 TEST(ProtectedLocation, RealHomeComesFromTheUserDatabase)

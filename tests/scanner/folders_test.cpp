@@ -135,7 +135,14 @@ TEST(Folders, ChoosingAFolderAsksTheOpenPanel)
     EXPECT_TRUE(request.chooseFolders);
     EXPECT_FALSE(request.chooseFiles);
     EXPECT_FALSE(request.multipleSelection);
+    EXPECT_EQ(request.title, QStringLiteral("Quillvane"));
+    // The first time in the home folder, then in the last folder chosen.
+    EXPECT_EQ(fixture.desktop->openPanels().first().startFolder, QDir::homePath());
+    EXPECT_EQ(request.startFolder, QDir::homePath());
     ASSERT_TRUE(scandriver::finishScan(*fixture.scanner, *fixture.clock));
+    fixture.desktop->queueOpenPanelAnswer(std::nullopt);
+    fixture.scanner->chooseFolder();
+    EXPECT_EQ(fixture.desktop->openPanels().last().startFolder, chosen);
 }
 
 TEST(Folders, FrontFileManagerWindowIsNotOffered)

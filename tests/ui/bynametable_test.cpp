@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gmock/gmock.h>
 
@@ -386,4 +387,52 @@ TEST(ByNameTable, DoubleClickPreviewsTheClickedRowAndTheTickBoxMarksWithoutPrevi
     doubleClick(box);
     EXPECT_THAT(f.scanner->markedForTrash(), ElementsAre(f.path(QStringLiteral("a/Alpha Fotos.jpg"))));
     EXPECT_FALSE(f.scanner->quickLookURL());
+}
+
+// A right-click only shows the menu, a tick only ticks: the selection, the status line and the
+// clipboard stay as they were until an entry runs. A click on a long name never scrolls sideways.
+TEST(ByNameTable, RightClicksAndTicksLeaveTheSelectionAndClicksNeverScrollSideways)
+{
+    TableFixture f;
+    const QString longName = QStringLiteral(
+        "Gamma Adress with a name much much much much much much much much much longer than the "
+        "table is wide, so that it must scroll.txt");
+    for (const QString& name : {QStringLiteral("a/Alpha fotos.jpg"), QStringLiteral("a/Beta fotos.txt"),
+                                QStringLiteral("a/") + longName})
+        f.file(name);
+    ASSERT_TRUE(f.scan());
+    ByNameTable& table = f.makeTable();
+    f.turn();
+    f.select({QStringLiteral("Alpha fotos.jpg")});
+    f.turn();
+    const QString status = f.scanner->status();
+    f.desktop->clearCalls();
+
+    const auto click = [&](const QPoint& at, Qt::MouseButton button) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, table.viewport()->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+            QApplication::sendEvent(table.viewport(), &event);
+        }
+        f.turn();
+    };
+
+    click(f.pointOf(QStringLiteral("Beta fotos.txt")), Qt::RightButton);
+    EXPECT_THAT(f.viewSelection(), ElementsAre("Alpha fotos.jpg"));
+    click(f.pointOf(QStringLiteral("Beta fotos.txt"), ByNameModel::deleteColumn), Qt::LeftButton);
+    EXPECT_THAT(f.scanner->markedForTrash(), ElementsAre(f.path(QStringLiteral("a/Beta fotos.txt"))));
+    EXPECT_THAT(f.viewSelection(), ElementsAre("Alpha fotos.jpg"));
+    EXPECT_THAT(f.modelSelection(), ElementsAre("Alpha fotos.jpg"));
+    EXPECT_EQ(f.scanner->status(), status);
+    EXPECT_THAT(f.desktop->calls(QStringLiteral("copyToClipboard")), IsEmpty());
+
+    // The long name's cell is far wider than the table: a click selects it and the Delete column stays.
+    ASSERT_GT(table.columnWidth(ByNameModel::nameColumn), table.viewport()->width());
+    const QModelIndex cell = table.model()->index(f.rowOf(longName), ByNameModel::nameColumn);
+    click(QPoint(table.viewport()->width() - 20, table.visualRect(cell).center().y()), Qt::LeftButton);
+    EXPECT_THAT(f.modelSelection(), ElementsAre(longName));
+    EXPECT_EQ(table.horizontalScrollBar()->value(), 0);
+    f.scanner->setSelection({f.scanner->issues().first().id});
+    f.turn();
+    EXPECT_EQ(table.horizontalScrollBar()->value(), 0);
 }

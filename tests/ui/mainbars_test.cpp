@@ -7,6 +7,7 @@
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/resulttables.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/scanoptions.h"
 #include "ui/main/statusbar.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -252,6 +254,74 @@ TEST(SweepShine, SweepsEasedThenPausesAndPulsesThreePercent)
     EXPECT_NEAR(middle.clearAfter, 0.68, 1e-12);
     EXPECT_NEAR(SweepShine::scale(1.8 / 4), 1.03, 1e-12);
     EXPECT_NEAR(SweepShine::scale(1.8 * 3 / 4), 0.97, 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WordTable, ShowsTheModelsGroupsAndSelectsByKey)
+{
+    BarsFixture f;
+    f.spellChecker->setGuesses(QStringLiteral("Teh"), {});
+    testenv::writeFile(f.root + QStringLiteral("/Teh plan.txt"));
+    f.scan();
+    auto* table = f.window->findChild<WordTable*>();
+    ASSERT_NE(table, nullptr);
+    table->refresh();
+    QAbstractItemModel* model = table->model();
+    ASSERT_EQ(model->rowCount(), f.scanner->visibleWordGroups().size());
+    int teh = -1;
+    int recieve = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == QLatin1String("Teh"))
+            teh = row;
+        if (model->index(row, 0).data().toString() == QLatin1String("Recieve"))
+            recieve = row;
+    }
+    ASSERT_GE(teh, 0);
+    ASSERT_GE(recieve, 0);
+    EXPECT_EQ(model->index(teh, 2).data().toString(), QStringLiteral("—"));
+    EXPECT_EQ(model->index(teh, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("No suggestions"));
+    EXPECT_EQ(model->index(recieve, 2).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Suggestions: Receive"));
+    table->selectRow(teh);
+    EXPECT_EQ(f.scanner->selectedWordKey(), QStringLiteral("teh"));
+    EXPECT_FALSE(table->isSortingEnabled());
+}
+
+TEST(AllItemsTable, SortsByItsHeadersAndWritesSelectionAndMarksIntoTheModel)
+{
+    BarsFixture f;
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    table->refresh();
+    QAbstractItemModel* model = table->model();
+    ASSERT_EQ(model->rowCount(), f.scanner->visibleItemRows().size());
+    table->horizontalHeader()->sectionClicked(1);
+    ASSERT_EQ(f.scanner->itemSort().size(), 1);
+    EXPECT_EQ(f.scanner->itemSort().first().column, ItemSortKey::Column::name);
+    EXPECT_EQ(f.scanner->itemSort().first().order, Qt::AscendingOrder);
+    table->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(f.scanner->itemSort().first().order, Qt::DescendingOrder);
+    table->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(f.scanner->itemSort().first().column, ItemSortKey::Column::modified);
+    table->refresh();
+
+    int trip = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 1).data().toString() == QLatin1String("summer trip.txt"))
+            trip = row;
+    }
+    ASSERT_GE(trip, 0);
+    EXPECT_EQ(model->index(trip, 3).data().toString(),
+              f.scanner->relativeFolder(QUrl::fromLocalFile(f.root + "/summer trip.txt")));
+    EXPECT_EQ(model->index(trip, 3).data(Qt::ToolTipRole).toString(), f.root);
+    table->selectRow(trip);
+    EXPECT_EQ(f.scanner->itemSelection(), QSet<QString>{f.root + QStringLiteral("/summer trip.txt")});
+    ASSERT_TRUE(model->setData(model->index(trip, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(f.scanner->markedForTrash().contains(f.root + QStringLiteral("/summer trip.txt")));
 }
 
 } // namespace

@@ -139,10 +139,12 @@ TEST(MainWindow, TitleIsTheProductNameAndTheOpenFolderAsTyped)
         QString shown;
     };
     const Case cases[] = {
-        {std::nullopt, QStringLiteral("Quillvane")},
+        {std::nullopt, QStringLiteral("Quillvane — No folder chosen")},
         {QStringLiteral("/home/anna/Summer Photos"), QStringLiteral("Quillvane — Summer Photos")},
         // Qt would take "[*]" for its modified mark and hide it.
         {QStringLiteral("/data/a[*]b & <i>c<i>"), QStringLiteral("Quillvane — a[*]b & <i>c<i>")},
+        // A title is one line: a line feed shows as its symbol.
+        {QStringLiteral("/data/two\nlines"), QStringLiteral("Quillvane — two\u240Alines")},
     };
     WindowFixture f;
     for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QTextDocument>
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -200,4 +202,39 @@ TEST(NameLabel, ATickAnywhereShowsInEveryCellAndBoxOfTheItem)
     EXPECT_FALSE(box.isChecked());
     EXPECT_FALSE(otherBox.isChecked());
     EXPECT_FALSE(label.cell().marked);
+}
+
+// On a selected row the misspelled words, the plain name and the line through a marked name all stay
+// readable against the selection, in a light and in a dark palette.
+TEST(NameLabel, SelectedRowsKeepTheirContrast)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xf6, 0xf5, 0xf4));
+    light.setColor(QPalette::WindowText, QColor(0x1e, 0x1e, 0x1e));
+    light.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf2));
+    for (const QPalette& palette : {light, dark}) {
+        for (const bool marked : {false, true}) {
+            const NameCellPainter::Colors shown = NameCellPainter::colors(
+                cellFor(QStringLiteral("/n/Teh notes.txt"), {QStringLiteral("Teh")}, {}, marked), palette,
+                true);
+            const QColor selection = palette.color(QPalette::Highlight);
+            EXPECT_GE(contrast(shown.plain, selection), 3.0) << marked;
+            EXPECT_GE(contrast(shown.misspelled, selection), 3.0) << marked;
+            EXPECT_GE(contrast(shown.strike, selection), 3.0) << marked;
+        }
+    }
 }

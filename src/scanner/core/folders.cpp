@@ -2,6 +2,8 @@
 // open check, makes the folder current, puts it first among the recent folders and scans it.
 #include "scanner/scanner.h"
 
+#include "model/brand.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,6 +14,15 @@ void Scanner::chooseFolder()
     request.chooseFolders = true;
     request.chooseFiles = false;
     request.multipleSelection = false;
+    request.title = Brand::appName();
+    // Where the user last was: the most recent folder that is still there, else the home folder.
+    request.startFolder = QDir::homePath();
+    for (const QString& path : std::as_const(recentFolders_)) {
+        if (fileSystem().facts(path).isDirectory()) {
+            request.startFolder = path;
+            break;
+        }
+    }
     const std::optional<QStringList> chosen = desktop().runOpenPanel(request);
     if (!chosen || chosen->isEmpty())
         return;

@@ -594,18 +594,77 @@ void ByNameTable::showContextMenu(const QPoint& pos)
         menu->exec(viewport()->mapToGlobal(pos));
 }
 
-void ByNameTable::mouseDoubleClickEvent(QMouseEvent* event)
+bool ByNameTable::onTickBox(const QPoint& pos) const
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    bool onTickBox = false;
-    if (index.isValid() && index.column() == ByNameModel::deleteColumn) {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || index.column() != ByNameModel::deleteColumn)
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return TrashMarkDelegate::indicatorRect(option, this).contains(pos);
+}
+
+void ByNameTable::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* sideways = horizontalScrollBar();
+    const int x = sideways->value();
+    QTableView::scrollTo(index, hint);
+    sideways->setValue(x);
+}
+
+void ByNameTable::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && onTickBox(pos))) {
+        // The release still reaches the tick box's delegate, which ticks it.
+        pressKept_ = event->button() == Qt::LeftButton;
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    pressKept_ = false;
+    QTableView::mousePressEvent(event);
+}
+
+void ByNameTable::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressKept_ || (event->buttons() & Qt::RightButton)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void ByNameTable::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!std::exchange(pressKept_, false)) {
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    // The view saw no press, so the release goes to the tick box's delegate from here.
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && onTickBox(pos)) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.rect = visualRect(index);
-        onTickBox = TrashMarkDelegate::indicatorRect(option, this).contains(event->position().toPoint());
+        itemDelegateForIndex(index)->editorEvent(event, model(), option, index);
+    }
+    event->accept();
+}
+
+void ByNameTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && onTickBox(event->position().toPoint())) {
+        // The second click of two on a tick box is one more tick, on its release, like the first.
+        pressKept_ = true;
+        event->accept();
+        return;
     }
     QTableView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && index.isValid() && !onTickBox)
+    if (event->button() == Qt::LeftButton && index.isValid())
         primaryAction(index);
 }
 

@@ -81,12 +81,21 @@ public:
     // The ids a click on `row` acts on.
     QSet<QUuid> targetOf(int row) const;
 
+    // Rows only: the horizontal position stays where the user put it, so the Delete column stays in
+    // view when a long name is clicked.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     // The rows were brought up to date; the fitted width may have changed.
     void rowsRefreshed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A right-click leaves the selection alone (the menu acts on the row under the pointer), and a click
+    // on a tick box only ticks it: neither selects a row.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -103,6 +112,7 @@ private:
     void nameSectionResized(int logical, int oldSize, int newSize);
     void showContextMenu(const QPoint& pos);
     void primaryAction(const QModelIndex& index);
+    bool onTickBox(const QPoint& pos) const;
 
     Scanner& scanner_;
     ByNameModel* model_ = nullptr;
@@ -115,6 +125,8 @@ private:
     // nothing about what the user chose and must never reach the model.
     bool syncing_ = false;
     bool fitting_ = false;
+    // A press that the table keeps from the view (on a tick box): its moves select nothing either.
+    bool pressKept_ = false;
     int sortSection_ = ByNameModel::nameColumn;
     int nameMinimum_ = 0;
     // What the Name column's minimum was worked out from, so that rows added at the end are the only

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -130,6 +131,46 @@ QWidget* sheetPlaceholder(const QString& title)
 
 } // namespace
 
+// A divider handle that shows its grip (and the resize pointer) only while it can be dragged; otherwise
+// it is a plain line.
+class DividerHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QSplitterHandle::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange) {
+            if (isEnabled())
+                setCursor(orientation() == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
+            else
+                setCursor(Qt::ArrowCursor);
+        }
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (isEnabled()) {
+            QSplitterHandle::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(Theme::color(Theme::Color::separator, palette()));
+        const int x = width() / 2;
+        painter.drawLine(x, 0, x, height());
+    }
+};
+
+class DividerSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new DividerHandle(orientation(), this); }
+};
+
 // The row beside the folder bar: the results pane and the detail panel. By Name and By Word split it at
 // a fixed place worked out from the list's fitted width; All Items lets the user drag the divider.
 class ResultsRow : public QWidget
@@ -138,7 +179,7 @@ public:
     ResultsRow(QWidget* results, QWidget* detail, QWidget* parent) : QWidget(parent), results_(results)
     {
         detail_ = detail;
-        splitter_ = new QSplitter(Qt::Horizontal, this);
+        splitter_ = new DividerSplitter(Qt::Horizontal, this);
         splitter_->setChildrenCollapsible(false);
         splitter_->addWidget(results);
         splitter_->addWidget(detail);
@@ -391,10 +432,20 @@ bool MainWindow::isSplitDraggable() const
 QString MainWindow::titleFor(const std::optional<QUrl>& root)
 {
     if (!root)
-        return Brand::appName();
+        return Brand::appName() + QStringLiteral(" — No folder chosen");
     // "[*]" in a window title is Qt's placeholder for the modified mark; doubled, it shows as typed.
     QString folder = lastPathComponent(*root);
     folder.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    // A title is one line: a line end or other control character in the name shows as its symbol
+    // ("␊" for a line feed) instead of breaking the title or vanishing.
+    for (QChar& c : folder) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F)
+            c = QChar(u'\u2421');
+        else if (c.unicode() == 0x85 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            c = QChar(u'\u2424');
+    }
     return Brand::appName() + QStringLiteral(" — ") + folder;
 }
 

@@ -172,6 +172,18 @@ QList<NameTools::NameRun> displayedRuns(const NameCell& cell, const QFont& font,
     return elideMiddle(runs, width, regular, bold);
 }
 
+Colors colors(const NameCell& cell, const QPalette& palette, bool selected)
+{
+    if (selected) {
+        const QColor onSelection = palette.color(QPalette::HighlightedText);
+        return {onSelection, onSelection, onSelection, onSelection};
+    }
+    const QColor danger = Theme::color(Theme::Color::danger, palette);
+    return {cell.marked ? Theme::color(Theme::Color::secondaryText, palette)
+                        : Theme::color(Theme::Color::primaryText, palette),
+            Theme::color(Theme::Color::misspelledWord, palette), danger, danger};
+}
+
 void paint(QPainter* painter, const QRect& rect, const NameCell& cell, const QFont& font,
            const QPalette& palette, bool selected)
 {
@@ -179,20 +191,19 @@ void paint(QPainter* painter, const QRect& rect, const NameCell& cell, const QFo
     painter->save();
 
     const QColor secondary = Theme::color(Theme::Color::secondaryText, palette);
-    const QColor danger = Theme::color(Theme::Color::danger, palette);
+    const Colors shown = colors(cell, palette, selected);
     if (cell.marked)
-        cachedIcon(QStringLiteral("trash"), danger).paint(painter, g.icon);
+        cachedIcon(QStringLiteral("trash"), shown.markIcon).paint(painter, g.icon);
     else
-        cachedIcon(cell.isFolder ? QStringLiteral("folder") : QStringLiteral("doc"), secondary)
+        cachedIcon(cell.isFolder ? QStringLiteral("folder") : QStringLiteral("doc"),
+                   selected ? shown.plain : secondary)
             .paint(painter, g.icon);
 
     const QFont bold = boldOf(font);
     const QFontMetricsF metrics(font);
     const double baseline = g.name.top() + (g.name.height() - metrics.height()) / 2.0 + metrics.ascent();
-    const QColor plain = cell.marked ? secondary
-                         : selected  ? palette.color(QPalette::HighlightedText)
-                                     : Theme::color(Theme::Color::primaryText, palette);
-    const QColor highlight = Theme::color(Theme::Color::misspelledWord, palette);
+    const QColor plain = shown.plain;
+    const QColor highlight = shown.misspelled;
 
     painter->setClipRect(g.name.adjusted(0, 0, 1, 0));
     double x = g.name.left();
@@ -205,7 +216,7 @@ void paint(QPainter* painter, const QRect& rect, const NameCell& cell, const QFo
     if (cell.marked) {
         // A red line through the name, not the text colour that QFont::setStrikeOut would use.
         const double y = baseline - metrics.strikeOutPos();
-        painter->setPen(QPen(danger, std::max(1.0, metrics.lineWidth())));
+        painter->setPen(QPen(shown.strike, std::max(1.0, metrics.lineWidth())));
         painter->drawLine(QPointF(g.name.left(), y), QPointF(x, y));
     }
     painter->setClipping(false);
@@ -341,7 +352,9 @@ Placeholder::Placeholder(const QString& text, QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     const int margin = Theme::standardMargin();
     layout->setContentsMargins(margin, margin, margin, margin);
-    layout->addWidget(label_, 1, Qt::AlignCenter);
+    // The label takes the whole width and centres its text, so a short text stays on one line; a label
+    // placed at its own size hint would wrap even in a wide pane.
+    layout->addWidget(label_, 1);
 }
 
 QString Placeholder::text() const

@@ -53,7 +53,19 @@ QSize sizeHint(const NameCell& cell, const QFont& font);
 // the item is marked, shortened in the middle with "…" when it does not fit.
 QList<NameTools::NameRun> displayedRuns(const NameCell& cell, const QFont& font, int width);
 
-// `selected` draws the plain parts of the name in the palette's highlighted-text colour.
+// The colours of a cell's name: its plain parts, its misspelled words, the line through a marked name
+// and the marked item's icon. On a selected row all are the palette's highlighted-text colour, which
+// stays readable on the selection (red or grey on it would not); bold and the line still tell them apart.
+struct Colors
+{
+    QColor plain;
+    QColor misspelled;
+    QColor strike;
+    QColor markIcon;
+};
+Colors colors(const NameCell& cell, const QPalette& palette, bool selected);
+
+// `selected` draws the name in the colours of a selected row (colors()).
 void paint(QPainter* painter, const QRect& rect, const NameCell& cell, const QFont& font,
            const QPalette& palette, bool selected);
 

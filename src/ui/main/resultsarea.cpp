@@ -1,5 +1,7 @@
 #include "ui/main/resultsarea.h"
 
+#include "ui/main/resulttables.h"
+
 #include "scanner/scanner.h"
 #include "ui/main/bynametable.h"
 
@@ -15,8 +17,8 @@ ResultsArea::ResultsArea(Scanner& scanner, AlertHost& alerts, QWidget* parent)
     stack_ = new QStackedWidget(this);
     byName_ = new ByNameTable(scanner_, stack_);
     // The By Word and All Items tables take these places when they exist.
-    byWord_ = new QWidget(stack_);
-    allItems_ = new QWidget(stack_);
+    byWord_ = new WordTable(scanner_, stack_);
+    allItems_ = new AllItemsTable(scanner_, stack_);
     stack_->addWidget(byName_);
     stack_->addWidget(byWord_);
     stack_->addWidget(allItems_);

@@ -329,7 +329,9 @@ void PreviewWindow::showDetails(const QString& path, const QString& mimeName)
         labelView->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto* valueView = new PlainLabel(value, detailsGrid_);
         valueView->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        valueView->setWordWrap(true);
+        // Only the folder path may run long enough to wrap; a date or a size cut short by wrapping in a
+        // grid placed at its own size would lose its end.
+        valueView->setWordWrap(label == tr("Where"));
         grid->addWidget(labelView, row, 0);
         grid->addWidget(valueView, row, 1);
         ++row;

@@ -1,0 +1,38 @@
+#include "app/command_line.h"
+
+#include "model/brand.h"
+
+#include <QSet>
+#include <QStringDecoder>
+
+namespace CommandLine {
+
+Folders usableFolderArguments(const QStringList& positional, int argc, const char* const* argv)
+{
+    // The forms Qt made of the arguments that are not UTF-8. Options are plain ASCII, so none of these
+    // can be one.
+    QSet<QString> undecodable;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView bytes(argv[i]);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(bytes);
+        if (utf8.hasError())
+            undecodable.insert(decoded);
+    }
+    Folders folders;
+    for (const QString& argument : positional) {
+        if (undecodable.contains(argument))
+            folders.refusals.append(notUtf8Message(argument));
+        else
+            folders.arguments.append(argument);
+    }
+    return folders;
+}
+
+QString notUtf8Message(const QString& decodedName)
+{
+    return QStringLiteral("%1 can't open “%2”: its name is not valid UTF-8.")
+        .arg(Brand::appName(), decodedName);
+}
+
+} // namespace CommandLine
