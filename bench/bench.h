@@ -7,7 +7,11 @@
 //
 // where the function takes the arguments after the subcommand's name and returns the exit status.
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
 
 class QTemporaryDir;
 
@@ -26,6 +30,35 @@ double peakResidentMegabytes();
 // Points the XDG folders and Enchant's word-list folder into `home`, so that a run reads and touches none of
 // the user's own settings, word lists or logs. False when `home` is not valid or a folder cannot be made.
 bool isolateUserFolders(const QTemporaryDir& home);
+
+// The longest the event loop went without serving a 5 ms timer, from start() on.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(5);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const qint64 now = elapsed_.elapsed();
+            maxStall_ = std::max(maxStall_, now - lastTick_);
+            lastTick_ = now;
+        });
+    }
+    void start()
+    {
+        elapsed_.start();
+        tick_.start();
+    }
+    qint64 maxStallMs() const { return maxStall_; }
+    const QElapsedTimer& clock() const { return elapsed_; }
+
+private:
+    QTimer tick_;
+    QElapsedTimer elapsed_;
+    qint64 lastTick_ = 0;
+    qint64 maxStall_ = 0;
+};
 
 } // namespace bench
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
 #include <QWindow>
 
 #include <gmock/gmock.h>
@@ -186,6 +187,16 @@ TEST(MainWindow, TheResultsPaneFitsTheVisibleNamesAndFollowsTheFilterField)
     EXPECT_EQ(wide, expectedWidth());
     EXPECT_FALSE(f.window->isSplitDraggable());
     EXPECT_EQ(table->nameColumnMinimum(), ColumnFit::nameWidth(f.scanner->visibleIssues()));
+    // A divider that cannot be dragged is a plain line: no grip, no resize pointer.
+    QSplitter* split = f.window->findChild<QSplitter*>();
+    ASSERT_TRUE(split && split->handle(1));
+    EXPECT_EQ(split->handle(1)->cursor().shape(), Qt::ArrowCursor);
+    const QImage handle = split->handle(1)->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < handle.height(); ++y)
+        for (int x = 0; x < handle.width(); ++x)
+            colours.insert(handle.pixel(x, y));
+    EXPECT_LE(colours.size(), 2);
 
     // Typing in the filter field filters the model's list; the pane narrows to the names left.
     f.window->filterField()->setText(QStringLiteral("summer"));
@@ -202,6 +213,7 @@ TEST(MainWindow, TheResultsPaneFitsTheVisibleNamesAndFollowsTheFilterField)
     f.scanner->setResultsMode(ResultsMode::everything);
     f.turn();
     EXPECT_TRUE(f.window->isSplitDraggable());
+    EXPECT_EQ(split->handle(1)->cursor().shape(), Qt::SplitHCursor);
     EXPECT_GE(f.window->resultsPaneWidth(), Theme::points(520));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QTextDocument>
 
 #include <cmath>
@@ -237,4 +238,23 @@ TEST(NameLabel, SelectedRowsKeepTheirContrast)
             EXPECT_GE(contrast(shown.strike, selection), 3.0) << marked;
         }
     }
+}
+
+// A short placeholder stays on one line in a wide pane; a long one wraps in a narrow pane.
+TEST(NameLabel, PlaceholderTextsWrapOnlyWhenTheyMust)
+{
+    Placeholder placeholder(
+        QStringLiteral("Select a name to see suggestions. Ctrl-click or Shift-click to select several."));
+    placeholder.resize(1200, 400);
+    placeholder.show();
+    QCoreApplication::processEvents();
+    auto* label = placeholder.findChild<QLabel*>();
+    ASSERT_TRUE(label);
+    const int line = QFontMetrics(label->font()).height();
+    EXPECT_LT(label->heightForWidth(label->width()), 2 * line);
+    EXPECT_GT(label->width(), QFontMetrics(label->font()).horizontalAdvance(placeholder.text()));
+
+    placeholder.resize(200, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GE(label->heightForWidth(label->width()), 2 * line);
 }

@@ -1,0 +1,97 @@
+// quillvane-bench window DIR
+//
+// Scans DIR with the main window shown on Qt's offscreen platform, then switches through By Name, By Word
+// and All Items and sorts All Items by each of its columns, measuring how long the event loop goes without
+// serving a 5 ms timer. One line at the end:
+//
+//     window items=<n> seconds=<s> max_stall_ms=<ms>
+//
+// Built only with the widgets (not in a core-only build).
+#include "bench.h"
+
+#include "scanner/scanner.h"
+#include "ui/main/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+int fail(const char* message)
+{
+    std::fprintf(stderr, "quillvane-bench window: %s\n", message);
+    return 2;
+}
+
+int runWindowBench(const QStringList& arguments)
+{
+    if (arguments.size() != 1)
+        return fail("usage: window DIR");
+    const QString folder = QDir(arguments.first()).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail("DIR is not a folder");
+    QTemporaryDir home;
+    if (!bench::isolateUserFolders(home))
+        return fail("cannot make a temporary folder for the settings");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    int argc = 1;
+    char name[] = "quillvane-bench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    Scanner scanner(ScannerServices::system());
+    MainWindow window(scanner);
+    window.resize(1400, 900);
+    window.show();
+
+    bench::StallMeter stalls;
+
+    // After the scan: one step per turn, each given time to settle, so every view refresh is measured.
+    QList<std::function<void()>> steps;
+    for (const ResultsMode mode : ResultsMode::allCases())
+        steps << [&scanner, mode] { scanner.setResultsMode(mode); };
+    for (const auto column :
+         {ItemSortKey::Column::name, ItemSortKey::Column::modified, ItemSortKey::Column::folder})
+        for (const auto order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            steps << [&scanner, column, order] { scanner.setItemSort({ItemSortKey{column, order}}); };
+    std::function<void(int)> runStep = [&](int index) {
+        if (index >= steps.size()) {
+            QTimer::singleShot(50, &application, &QCoreApplication::quit);
+            return;
+        }
+        steps[index]();
+        QTimer::singleShot(100, &application, [&runStep, index] { runStep(index + 1); });
+    };
+    QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
+        if (!scanner.isScanning())
+            QTimer::singleShot(100, &application, [&runStep] { runStep(0); });
+    });
+    QObject::connect(&scanner, &Scanner::showEmptyFoldersChanged, [&] {
+        if (scanner.showEmptyFolders())
+            scanner.setShowEmptyFolders(false);
+    });
+    QTimer::singleShot(0, [&] {
+        stalls.start();
+        scanner.setRoot(QUrl::fromLocalFile(folder));
+    });
+    application.exec();
+
+    if (!scanner.lastScanDate())
+        return fail("the scan did not finish");
+    std::printf("window items=%lld seconds=%.2f max_stall_ms=%lld\n",
+                static_cast<long long>(scanner.scanned()), double(stalls.clock().elapsed()) / 1000.0,
+                static_cast<long long>(stalls.maxStallMs()));
+    return 0;
+}
+
+} // namespace
+
+QUILLVANE_BENCH_COMMAND(window, "window DIR", runWindowBench);
