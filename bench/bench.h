@@ -14,6 +14,7 @@
 #include <algorithm>
 
 class QTemporaryDir;
+class Scanner;
 
 namespace bench {
 
@@ -30,6 +31,9 @@ double peakResidentMegabytes();
 // Points the XDG folders and Enchant's word-list folder into `home`, so that a run reads and touches none of
 // the user's own settings, word lists or logs. False when `home` is not valid or a folder cannot be made.
 bool isolateUserFolders(const QTemporaryDir& home);
+
+// Runs the event loop until the model's scan has ended (at most ten minutes).
+void waitForScan(Scanner& scanner);
 
 // The longest the event loop went without serving a 5 ms timer, from start() on.
 class StallMeter

@@ -5,10 +5,14 @@
 // Each command lives in its own file and registers itself there (bench.h).
 #include "bench.h"
 
+#include "scanner/scanner.h"
+
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -68,6 +72,18 @@ bool isolateUserFolders(const QTemporaryDir& home)
         qputenv(variable, QFile::encodeName(path));
     }
     return true;
+}
+
+void waitForScan(Scanner& scanner)
+{
+    QEventLoop loop;
+    QObject::connect(&scanner, &Scanner::isScanningChanged, &loop, [&] {
+        if (!scanner.isScanning())
+            loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    if (scanner.isScanning())
+        loop.exec();
 }
 
 } // namespace bench

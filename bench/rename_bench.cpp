@@ -12,10 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -44,18 +42,6 @@ bool makeFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::NewOnly | QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-void waitForScan(Scanner& scanner)
-{
-    QEventLoop loop;
-    QObject::connect(&scanner, &Scanner::isScanningChanged, &loop, [&] {
-        if (!scanner.isScanning())
-            loop.quit();
-    });
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-    if (scanner.isScanning())
-        loop.exec();
 }
 
 double seconds(const QElapsedTimer& timer)
@@ -117,7 +103,7 @@ int runRenameBench(const QStringList& arguments)
     {
         Scanner scanner(ScannerServices::system());
         scanner.setRoot(QUrl::fromLocalFile(work));
-        waitForScan(scanner);
+        bench::waitForScan(scanner);
         std::printf("scanned: %lld items listed, %lld issues\n", qlonglong(scanner.allItems().size()),
                     qlonglong(scanner.issues().size()));
 
@@ -160,7 +146,7 @@ int runRenameBench(const QStringList& arguments)
                 break;
             }
         }
-        waitForScan(scanner);
+        bench::waitForScan(scanner);
 
         std::printf("main thread's processor seconds: rename=%.3f undo=%.3f raw=%.3f\n", forwardCpu, undoCpu,
                     rawCpu);

@@ -114,6 +114,10 @@ class ScanTask;
 namespace scanwalk {
 class ScanPipeline;
 }
+// The Rename Tools' items in preview order, read when the sheet opens (changes/batch_preview.h).
+namespace batchpreview {
+struct Prepared;
+}
 
 // What the model asks of the main window. The window fills it in once it exists; until then (and in
 // tests that leave a hook empty) the model behaves as if no main window were shown.
@@ -515,6 +519,22 @@ public:
     // Renames every target with all the fixes as one batch, then forgets the fixed words' choices.
     void applyMulti(const PendingMulti& pending);
 
+    // Rename Tools (changes/batch.cpp). Every option assignment rebuilds the preview while the sheet is
+    // shown; the preview holds every item whose name would change, with its problem if it has one.
+    // Sets the tool (and the scope, when given; `selected` with nothing selected becomes `all`), shows the
+    // sheet and rebuilds the preview.
+    void openBatch(BatchTool tool, std::optional<ItemScope> scope = std::nullopt);
+    // The scopes the sheet offers: all four, without `selected` while nothing is selected.
+    QList<ItemScope> availableScopes() const;
+    // The preview rows without a problem.
+    int batchReadyCount() const;
+    // The date patterns the sheet offers (ICU syntax); the first is the default.
+    static const QStringList& dateFormats();
+    // Renames the ready rows as one batch titled after the tool, closes the sheet and clears the preview.
+    void applyBatch();
+    // The batch title of the current tool and options ("Replace “a” with “b”", "Tidy Up", …).
+    QString batchTitle() const;
+
     // undo (changes/undo.cpp)
     bool canUndo() const { return !history_.isEmpty(); }
     QString undoTitle() const;
@@ -613,6 +633,11 @@ public:
     void removeFromWordList(const QSet<QString>& words);
     // Where the safety copy of My Word List is kept.
     QString wordListSafetyCopyPath() const;
+    // Hyphenated words (files/hyphenated.cpp). The hyphenated words in the stems of the issues' names
+    // that are not kept whole yet, first spelling met, each once (case ignored).
+    QStringList hyphenatedWords(const QList<Issue>& issues) const;
+    // Puts the words on My Word List and checks the names that hold them again at once.
+    void keepHyphenated(const QStringList& words);
 
 private:
     // --- start-up, open checks, words, word list: private steps ---
@@ -623,6 +648,9 @@ private:
     void saveCurrentCheck();
     // Ends a running scan so that its walk leaves no trace (new scan identifier).
     void endRunningScan();
+    // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
+    // those that come out clean leave the results.
+    void recheck(const QStringList& words);
     void removeWordFromResults(const QString& word);
     void removeWordsFromResults(const QSet<QString>& lowerCasedWords);
     // After ignored_, learned_ or personalSet_ change: the scan's workers see the new words.
@@ -772,6 +800,9 @@ private:
     // After each successful move (paths as filePath() gives them): the session carries the lists over.
     void updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
+    // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
+    // the same, so that typing in the find field does not read every item again.
+    std::shared_ptr<const batchpreview::Prepared> batchItems_;
 
     // --- results and selection (results.cpp, selection.cpp) ---
     QList<Issue> visible(const QList<Issue>& list) const; // search filter, then `issueSort`

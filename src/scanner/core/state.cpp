@@ -100,4 +100,3 @@ void Scanner::quickLookURLDidChange(const std::optional<QUrl>& previous)
 // Each is called from its place already. Whoever builds one defines it in the concern's own file and
 // deletes its empty body here.
 
-void Scanner::refreshBatchPreview() {}

@@ -534,7 +534,7 @@ std::unique_ptr<QMenu> ByNameTable::contextMenuAt(const QPoint& pos)
     QStringList words;
     for (const Misspelling& misspelling : Scanner::uniqueMisspellings(targetIssues))
         words << misspelling.word;
-    const QStringList hyphenated = ModelCalls::hyphenatedWords(scanner_, targetIssues);
+    const QStringList hyphenated = scanner_.hyphenatedWords(targetIssues);
 
     auto menu = std::make_unique<QMenu>(this);
     const auto add = [&menu](const QString& text, bool available, auto action) {
@@ -573,9 +573,8 @@ std::unique_ptr<QMenu> ByNameTable::contextMenuAt(const QPoint& pos)
             [this, words] { scanner_.addWordsToWordList(words); });
     }
     if (!hyphenated.isEmpty()) {
-        add(QStringLiteral("Keep Hyphenated Words (%1)").arg(hyphenated.size()),
-            ModelCalls::canKeepHyphenated<>,
-            [this, hyphenated] { ModelCalls::keepHyphenated(scanner_, hyphenated); });
+        add(QStringLiteral("Keep Hyphenated Words (%1)").arg(hyphenated.size()), true,
+            [this, hyphenated] { scanner_.keepHyphenated(hyphenated); });
     }
     menu->addSeparator();
     for (const BatchTool tool : BatchTool::allCases()) {

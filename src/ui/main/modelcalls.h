@@ -1,7 +1,7 @@
 #pragma once
 
 // The model operations that the main window calls and that come with later parts of the model
-// (deletion marks and the Trash, clean-ups, hyphenated words, the Rename Tools, exports). Each call is
+// (deletion marks and the Trash, clean-ups, the Rename Tools, exports). Each call is
 // resolved when this file is compiled: where the model has the operation the call goes straight to it; where
 // it does not yet, the command is offered disabled (can…() is false) and the call does nothing, or, for a
 // plain reading of published state, the view works it out from that state. missing() lists what is not
@@ -130,7 +130,7 @@ template <typename S> bool trashEmptyFolders(S& s)
     }
 }
 
-// --- clean-ups, words and My Word List ---
+// --- clean-ups ---
 
 // The issues that carry at least one spacing or dash clean-up.
 template <typename S> qsizetype cleanupCount(const S& s)
@@ -182,37 +182,12 @@ template <typename S> bool fixCleanups(S& s, const QList<Issue>& issues)
     }
 }
 
-// The hyphenated words of the issues that are not kept yet; none while the model cannot keep them.
-template <typename S> QStringList hyphenatedWords(const S& s, const QList<Issue>& issues)
-{
-    if constexpr (requires {
-                      {
-                          s.hyphenatedWords(issues)
-                          } -> std::convertible_to<QStringList>;
-                  })
-        return s.hyphenatedWords(issues);
-    else
-        return {};
-}
-
-template <typename S = Scanner> constexpr bool canKeepHyphenated = requires(S& s, QStringList words)
-{
-    s.keepHyphenated(words);
-};
-template <typename S> bool keepHyphenated(S& s, const QStringList& words)
-{
-    if constexpr (canKeepHyphenated<S>) {
-        s.keepHyphenated(words);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 // --- Rename Tools ---
 
+// Offered once the main window can show the Rename Tools sheet as well (the model has the operation).
+inline constexpr bool renameToolsSheetShown = false;
 template <typename S = Scanner>
-constexpr bool canOpenBatch = requires(S& s, BatchTool tool, std::optional<ItemScope> scope)
+constexpr bool canOpenBatch = renameToolsSheetShown && requires(S& s, BatchTool tool, std::optional<ItemScope> scope)
 {
     s.openBatch(tool, scope);
 };
@@ -256,7 +231,6 @@ inline QStringList missing()
     note(canFixCleanups<>, "fixCleanups");
     note(canFixAllCleanups<>, "fixAllCleanups");
     note(canExportResults<>, "exportResults");
-    note(canKeepHyphenated<>, "keepHyphenated");
     note(canOpenBatch<>, "openBatch");
     return names;
 }

@@ -155,7 +155,7 @@ SpacingGroup::SpacingGroup(Scanner& scanner, const QList<Issue>& affected, QWidg
     });
     connect(keep_, &QPushButton::clicked, this, [this, model] {
         if (model && !hyphenated_.isEmpty())
-            ModelCalls::keepHyphenated(*model, QStringList(hyphenated_));
+            model->keepHyphenated(QStringList(hyphenated_));
     });
     // Which hyphenated words are still to keep follows My Word List and the words ignored.
     connect(&scanner_, &Scanner::personalWordsChanged, refresher_, &Panels::Coalescer::schedule);
@@ -178,7 +178,7 @@ QString SpacingGroup::keepToolTip(const QStringList& words)
 
 void SpacingGroup::refresh()
 {
-    hyphenated_ = ModelCalls::hyphenatedWords(scanner_, affected_);
+    hyphenated_ = scanner_.hyphenatedWords(affected_);
     const qsizetype count = hyphenated_.size();
     keep_->setVisible(count > 0);
     if (count == 0)

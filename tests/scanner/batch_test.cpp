@@ -1,0 +1,294 @@
+// The Rename Tools: the preview (order, numbering, dates, the three problems), what rebuilds it, and
+// applying it as one undoable batch.
+#include "rename_fixture.h"
+
+#include "scanner/changes/batch_preview.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct BatchFixture : RenameFixture
+{
+    // Every item under the test's folder, as a scan would list them.
+    void items(const QStringList& relatives)
+    {
+        QList<QUrl> urls;
+        for (const QString& relative : relatives) {
+            if (relative.endsWith(QLatin1Char('/')))
+                folderAt(relative.chopped(1));
+            else
+                file(relative);
+            urls.append(url(relative.endsWith(QLatin1Char('/')) ? relative.chopped(1) : relative));
+        }
+        setAllItems(urls);
+    }
+    // "relative → new name [problem]" per row, paths from the test's folder.
+    QStringList rows() const
+    {
+        QStringList out;
+        for (const BatchPreviewItem& row : scanner->batchPreview()) {
+            QString line = filePath(row.url).mid(root.size() + 1) + QStringLiteral(" → ") + row.newName;
+            if (row.problem)
+                line += QStringLiteral(" [") + *row.problem + QLatin1Char(']');
+            out.append(line);
+        }
+        return out;
+    }
+};
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    const utimbuf times{.actime = when.toSecsSinceEpoch(), .modtime = when.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+} // namespace
+
+TEST(RenameTools, NumbersPerFolderOrRunningInTheFileManagersOrder)
+{
+    BatchFixture f;
+    f.items({"b.txt", "a.txt", "sub/", "sub/d.txt", "sub/c.txt", "file 10.txt", "file 2.txt"});
+    f.scanner->openBatch(BatchTool::numberDate, ItemScope(ItemScope::files));
+    EXPECT_THAT(f.rows(), ElementsAre("a.txt → a 001.txt", "b.txt → b 002.txt", "file 2.txt → file 2 003.txt",
+                                      "file 10.txt → file 10 004.txt", "sub/c.txt → c 001.txt",
+                                      "sub/d.txt → d 002.txt"));
+
+    f.scanner->setNumberPerFolder(false);
+    EXPECT_THAT(f.rows(), ElementsAre("a.txt → a 001.txt", "b.txt → b 002.txt", "file 2.txt → file 2 003.txt",
+                                      "file 10.txt → file 10 004.txt", "sub/c.txt → c 005.txt",
+                                      "sub/d.txt → d 006.txt"));
+
+    // Scope all: the folder is an item of its parent; prefix, start, width and separator as set.
+    f.scanner->setNumberPerFolder(true);
+    f.scanner->setBatchScope(ItemScope::all);
+    f.scanner->setNumberPosition(AffixPosition::prefix);
+    f.scanner->setNumberStart(9);
+    f.scanner->setNumberDigits(2);
+    f.scanner->setAffixSeparator(QStringLiteral("_"));
+    EXPECT_THAT(f.rows(), ElementsAre("a.txt → 09_a.txt", "b.txt → 10_b.txt", "file 2.txt → 11_file 2.txt",
+                                      "file 10.txt → 12_file 10.txt", "sub → 13_sub", "sub/c.txt → 09_c.txt",
+                                      "sub/d.txt → 10_d.txt"));
+
+    f.scanner->setBatchScope(ItemScope::folders);
+    EXPECT_THAT(f.rows(), ElementsAre("sub → 09_sub"));
+    // Neither number nor date: nothing changes.
+    f.scanner->setAddNumber(false);
+    EXPECT_THAT(f.rows(), IsEmpty());
+}
+
+TEST(RenameTools, DatesFromTheChosenSourceOnlyWhenTheNameLacksThem)
+{
+    BatchFixture f;
+    f.items({"Beach.jpg", "Dunes 2024.jpg", "gone.jpg"});
+    setModified(f.path("Beach.jpg"), QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+    setModified(f.path("Dunes 2024.jpg"), QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+    QFile::remove(f.path("gone.jpg")); // its date cannot be read: no date, the number still comes
+    f.scanner->setAddDate(true);
+    f.scanner->setDateSource(DateSource::modified);
+    f.scanner->openBatch(BatchTool::numberDate);
+    EXPECT_THAT(f.rows(),
+                ElementsAre("Beach.jpg → 2024-05-01 Beach 001.jpg",
+                            "Dunes 2024.jpg → 2024-05-01 Dunes 2024 002.jpg", "gone.jpg → gone 003.jpg"));
+
+    f.scanner->setAddNumber(false);
+    f.scanner->setDateFormat(QStringLiteral("yyyy"));
+    f.scanner->setDatePosition(AffixPosition::suffix);
+    EXPECT_THAT(f.rows(), ElementsAre("Beach.jpg → Beach 2024.jpg"));
+
+    // ICU patterns, not Qt's: quoted literal text and the month's name.
+    EXPECT_EQ(
+        batchpreview::formatDate(QDateTime(QDate(2024, 5, 1), QTime(12, 0)), QStringLiteral("'d'dd MMMM")),
+        QStringLiteral("d01 May"));
+}
+
+TEST(RenameTools, ProblemsOfTheNewNames)
+{
+    BatchFixture f;
+    f.items({"ax.txt", "xa.txt", "xb.txt", "b.txt", "x.txt", "sub/", "sub/xa.txt"});
+    f.scanner->setFindText(QStringLiteral("x"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    EXPECT_THAT(f.rows(),
+                ElementsAre("ax.txt → a.txt",
+                            // an empty stem would leave a hidden file that the next scan drops
+                            "x.txt → .txt [Not a valid name]", "xa.txt → a.txt [Same as another new name]",
+                            "xb.txt → b.txt [Name already in use]", // b.txt keeps its name
+                            "sub/xa.txt → a.txt"));                 // another folder
+    EXPECT_EQ(f.scanner->batchReadyCount(), 2);
+
+    f.scanner->setReplaceText(QStringLiteral("/"));
+    EXPECT_THAT(f.rows(),
+                ElementsAre("ax.txt → a/.txt [Not a valid name]", "x.txt → /.txt [Not a valid name]",
+                            "xa.txt → /a.txt [Not a valid name]", "xb.txt → /b.txt [Not a valid name]",
+                            "sub/xa.txt → /a.txt [Not a valid name]"));
+}
+
+TEST(RenameTools, CaseOnlyNamesAreTakenOnlyByAnotherItem)
+{
+    BatchFixture f;
+    f.items({"report.txt", "Report.txt", "notes.txt", "ci/plan.txt"});
+    f.files->addCaseInsensitiveFolder(f.path("ci"));
+    f.scanner->openBatch(BatchTool::changeCase);
+    // Linux tells report.txt and Report.txt apart: renaming would meet the other file. On the
+    // case-insensitive folder the new name finds the item itself, which is no problem.
+    EXPECT_THAT(f.rows(),
+                ElementsAre("notes.txt → Notes.txt", "report.txt → Report.txt [Name already in use]",
+                            "ci/plan.txt → Plan.txt"));
+}
+
+TEST(RenameTools, FindAndReplaceIsPlainTextWithOptionalCaseAndWholeWords)
+{
+    BatchFixture f;
+    f.items({"STRASSE plan.txt", "Straßenbahn.txt", "a.b c.txt", "abc.txt"});
+    f.scanner->openBatch(BatchTool::findReplace);
+    EXPECT_THAT(f.rows(), IsEmpty()); // nothing to find yet
+    EXPECT_EQ(f.scanner->batchReadyCount(), 0);
+
+    f.scanner->setFindText(QStringLiteral("straße"));
+    f.scanner->setReplaceText(QStringLiteral("Weg"));
+    EXPECT_THAT(f.rows(), ElementsAre("STRASSE plan.txt → Weg plan.txt", "Straßenbahn.txt → Wegnbahn.txt"));
+    f.scanner->setFindWholeWords(true);
+    EXPECT_THAT(f.rows(), ElementsAre("STRASSE plan.txt → Weg plan.txt"));
+    f.scanner->setFindMatchCase(true);
+    EXPECT_THAT(f.rows(), IsEmpty());
+
+    // The find text is never a pattern.
+    f.scanner->setFindMatchCase(false);
+    f.scanner->setFindWholeWords(false);
+    f.scanner->setFindText(QStringLiteral("."));
+    f.scanner->setReplaceText(QStringLiteral("$0"));
+    EXPECT_THAT(f.rows(), ElementsAre("a.b c.txt → a$0b c.txt"));
+}
+
+TEST(RenameTools, TidyUpAndChangeCaseWorkOnTheStemOnly)
+{
+    BatchFixture f;
+    f.items({"my_holiday photos (2).JPG", "Trip.Notes.TXT", "Holiday (2019).txt"});
+    f.scanner->openBatch(BatchTool::tidy);
+    // A copy marker goes; a year in parentheses is no copy marker.
+    EXPECT_THAT(f.rows(), ElementsAre("my_holiday photos (2).JPG → my holiday photos.JPG"));
+    f.scanner->setTidyDots(true);
+    EXPECT_THAT(f.rows(), ElementsAre("my_holiday photos (2).JPG → my holiday photos.JPG",
+                                      "Trip.Notes.TXT → Trip Notes.TXT"));
+
+    f.scanner->setBatchTool(BatchTool::changeCase);
+    f.scanner->setCaseStyle(CaseStyle::upper);
+    EXPECT_THAT(f.rows(), ElementsAre("Holiday (2019).txt → HOLIDAY (2019).txt",
+                                      "my_holiday photos (2).JPG → MY_HOLIDAY PHOTOS (2).JPG",
+                                      "Trip.Notes.TXT → TRIP.NOTES.TXT"));
+}
+
+TEST(RenameTools, WhatRebuildsThePreview)
+{
+    BatchFixture f;
+    f.items({"teh.txt"});
+    int rebuilds = 0;
+    QObject::connect(f.scanner.get(), &Scanner::batchPreviewChanged, [&rebuilds] { ++rebuilds; });
+
+    // Hidden sheet: options keep their values, the preview stays as it is.
+    f.scanner->setFindText(QStringLiteral("teh"));
+    EXPECT_EQ(rebuilds, 0);
+    // Nothing is selected: the selected scope falls back to all, and is not offered.
+    f.scanner->openBatch(BatchTool::findReplace, ItemScope(ItemScope::selected));
+    EXPECT_EQ(f.scanner->batchScope(), ItemScope(ItemScope::all));
+    EXPECT_TRUE(f.scanner->showBatchSheet());
+    EXPECT_THAT(
+        f.scanner->availableScopes(),
+        ElementsAre(ItemScope(ItemScope::all), ItemScope(ItemScope::files), ItemScope(ItemScope::folders)));
+    ASSERT_EQ(f.scanner->batchPreview().size(), 1);
+
+    // An equal value rebuilds too (fresh rows); a change of the results does not.
+    const QUuid before = f.scanner->batchPreview().first().id;
+    rebuilds = 0;
+    f.scanner->setFindText(QStringLiteral("teh"));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_NE(f.scanner->batchPreview().first().id, before);
+    f.setAllItems({});
+    EXPECT_EQ(f.scanner->batchPreview().size(), 1);
+
+    // Closing keeps the rows until the next opening.
+    f.scanner->setShowBatchSheet(false);
+    const QString shown = f.scanner->batchPreview().first().newName;
+    f.scanner->setReplaceText(QStringLiteral("the"));
+    EXPECT_EQ(f.scanner->batchPreview().first().newName, shown);
+    f.scanner->openBatch(BatchTool::findReplace);
+    EXPECT_THAT(f.rows(), IsEmpty()); // the items are gone from the results now
+}
+
+TEST(RenameTools, ApplyRenamesTheReadyRowsAsOneBatch)
+{
+    BatchFixture f;
+    f.items({"teh a.txt", "teh b.txt", "xteh.txt", "the b.txt"});
+    f.scanner->setFindText(QStringLiteral("teh"));
+    f.scanner->setReplaceText(QStringLiteral("the"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    ASSERT_THAT(f.rows(), ElementsAre("teh a.txt → the a.txt", "teh b.txt → the b.txt [Name already in use]",
+                                      "xteh.txt → xthe.txt"));
+
+    f.scanner->applyBatch();
+
+    EXPECT_FALSE(f.scanner->showBatchSheet());
+    EXPECT_THAT(f.scanner->batchPreview(), IsEmpty());
+    EXPECT_THAT(f.namesIn(), ElementsAre("teh b.txt", "the a.txt", "the b.txt", "xthe.txt"));
+    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Replace “teh” with “the”: renamed 2 items.")))
+        << f.scanner->status().toStdString();
+    ASSERT_EQ(f.scanner->history().size(), 1);
+    EXPECT_EQ(f.scanner->history().first().records.size(), 2);
+    EXPECT_EQ(f.scanner->history().first().title, QStringLiteral("Replace “teh” with “the”"));
+
+    f.scanner->undoLast();
+    EXPECT_THAT(f.namesIn(), ElementsAre("teh a.txt", "teh b.txt", "the b.txt", "xteh.txt"));
+}
+
+TEST(RenameTools, ApplyWithEveryRowFlaggedOnlyClosesTheSheet)
+{
+    BatchFixture f;
+    f.items({"A.txt", "A 2.txt"});
+    const QString statusBefore = f.scanner->status();
+    f.scanner->setFindText(QStringLiteral(" 2"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    ASSERT_THAT(f.rows(), ElementsAre("A 2.txt → A.txt [Name already in use]"));
+    f.scanner->applyBatch();
+    EXPECT_FALSE(f.scanner->showBatchSheet());
+    EXPECT_THAT(f.scanner->batchPreview(), IsEmpty());
+    EXPECT_EQ(f.scanner->status(), statusBefore);
+    EXPECT_THAT(f.scanner->history(), IsEmpty());
+}
+
+TEST(RenameTools, BatchTitles)
+{
+    BatchFixture f;
+    f.scanner->setFindText(QStringLiteral("a%1"));
+    EXPECT_EQ(f.scanner->batchTitle(), QStringLiteral("Replace “a%1” with “”"));
+    f.scanner->setBatchTool(BatchTool::tidy);
+    EXPECT_EQ(f.scanner->batchTitle(), QStringLiteral("Tidy Up"));
+    f.scanner->setBatchTool(BatchTool::changeCase);
+    f.scanner->setCaseStyle(CaseStyle::upper);
+    EXPECT_EQ(f.scanner->batchTitle(), QStringLiteral("Change to UPPER CASE"));
+    f.scanner->setBatchTool(BatchTool::numberDate);
+    EXPECT_EQ(f.scanner->batchTitle(), QStringLiteral("Number & Date"));
+}
+
+TEST(RenameTools, FoldersSortByCodePoints)
+{
+    // UTF-16 order would put U+FF21 (fullwidth A) after U+1F600, which code points put before it.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString fullwidth = QString::fromUtf8("\uFF21");
+    EXPECT_LT(batchpreview::compareCodePoints(fullwidth, emoji), 0);
+    EXPECT_GT(batchpreview::compareCodePoints(QStringLiteral("b"), QStringLiteral("B")), 0);
+    EXPECT_LT(batchpreview::compareCodePoints(QStringLiteral("a"), QStringLiteral("ab")), 0);
+    EXPECT_EQ(batchpreview::compareCodePoints(emoji, emoji), 0);
+
+    BatchFixture f;
+    f.items({"Z/", "Z/x.txt", "a/", "a/x.txt"});
+    f.scanner->setFindText(QStringLiteral("x"));
+    f.scanner->setReplaceText(QStringLiteral("y"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    EXPECT_THAT(f.rows(), ElementsAre("Z/x.txt → y.txt", "a/x.txt → y.txt")); // case-sensitive: Z before a
+}
