@@ -123,21 +123,11 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
 
 void MainToolbar::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void MainToolbar::refresh()
 {
-    pending_ = false;
     const bool scanning = scanner_.isScanning();
     const bool homeShown = scanner_.showHome() || !scanner_.hasResults();
     setItem(
