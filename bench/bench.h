@@ -45,6 +45,9 @@ public:
         tick_.setInterval(5);
         QObject::connect(&tick_, &QTimer::timeout, [this] {
             const qint64 now = elapsed_.elapsed();
+            if (verbose_ && now - lastTick_ > 50)
+                std::fprintf(stderr, "stall %lld ms ending at %lld ms\n",
+                             static_cast<long long>(now - lastTick_), static_cast<long long>(now));
             maxStall_ = std::max(maxStall_, now - lastTick_);
             lastTick_ = now;
         });
@@ -60,6 +63,8 @@ public:
 private:
     QTimer tick_;
     QElapsedTimer elapsed_;
+    // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr, to find what causes it.
+    bool verbose_ = qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0;
     qint64 lastTick_ = 0;
     qint64 maxStall_ = 0;
 };

@@ -67,6 +67,9 @@ int runWindowBench(const QStringList& arguments)
             QTimer::singleShot(50, &application, &QCoreApplication::quit);
             return;
         }
+        if (qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0)
+            std::fprintf(stderr, "step %d at %lld ms\n", index,
+                         static_cast<long long>(stalls.clock().elapsed()));
         steps[index]();
         QTimer::singleShot(100, &application, [&runStep, index] { runStep(index + 1); });
     };

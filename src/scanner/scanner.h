@@ -443,7 +443,6 @@ private:
     std::vector<std::shared_ptr<scanwalk::ScanPipeline>> retiredScans_;
 
 public:
-
     // --- checking (checking.cpp) ---
     // The longest all-capitals word that is skipped while `skipAllCaps` is on.
     static constexpr int acronymLength = scancheck::acronymLength;
@@ -464,10 +463,10 @@ private:
     // The accepted words as they are now, as a snapshot that the scan's workers share. A new snapshot is
     // made when one of the sets has changed since the last one.
     std::shared_ptr<const scancheck::AcceptedWords> currentAcceptedWords();
-    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ = std::make_shared<scancheck::AcceptedWordsBox>();
+    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ =
+        std::make_shared<scancheck::AcceptedWordsBox>();
 
 public:
-
     // --- results and selection (results.cpp, selection.cpp) ---
     // Worked out afresh on every read from `issues`, `allItems`, `searchText` and the sort orders;
     // nothing derived is stored.
@@ -531,7 +530,7 @@ public:
     bool canRenameWhole(const QUrl& url) const;
     void renameWhole(const QUrl& url);
     QList<Issue> issuesWith(CleanupKind kind) const; // the issues with a clean-up of that kind, in order
-    qsizetype cleanupCount() const;              // the issues with at least one clean-up
+    qsizetype cleanupCount() const;                  // the issues with at least one clean-up
     // The clean-ups of the given kinds (none: every kind) of the issues, as one batch.
     void fixCleanups(const QList<Issue>& issues, const std::optional<QSet<CleanupKind>>& kinds);
     void fixAllCleanups();
@@ -712,7 +711,6 @@ private:
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
 
 public:
-
 Q_SIGNALS:
     // Emitted after every assignment to a published property, right after the property's own signal.
     void changed(Scanner::Property property);
@@ -864,6 +862,16 @@ private:
     // --- results and selection (results.cpp, selection.cpp) ---
     QList<Issue> visible(const QList<Issue>& list) const; // search filter, then `issueSort`
     static QList<WordGroup> groups(const QList<Issue>& list);
+    // What the result lists keep between reads (results.cpp): the word groups of `issues`, which a scan's
+    // appends only extend, the All Items rows with their sort keys, and the names' sort keys.
+    struct ResultsCache;
+    ResultsCache& resultsCache() const;
+    const QList<WordGroup>& issueGroups() const; // groups(issues_), kept
+    ResultsCache& groupedIssues() const;         // the groups of every issue, in order of first appearance
+    void watchResultsForCaches();                // from the constructor, before any view connects
+    void forgetCachedItemRows();                 // the dates were read again
+    mutable std::shared_ptr<ResultsCache> resultsCache_;
+    bool appendingIssues_ = false;
     QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter
     // The row of visible(previous) that takes the place of selected rows that all left `issues`.
     std::optional<QUuid> issueTakingThePlaceOf(const QList<Issue>& previous, const QSet<QUuid>& selected,

@@ -107,6 +107,7 @@ void Scanner::resume(const OpenCheck& given)
     setResultsMode(check.resultsMode);
     setMarkedForTrash(check.markedForTrash);
     dateCache_.clear();
+    forgetCachedItemRows();
     setSelection({});
     setSelectedWordKey(std::nullopt);
     followSelectionInQuickLook();

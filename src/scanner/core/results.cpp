@@ -1,6 +1,9 @@
 // The result lists: the By Name rows, the word groups, the All Items rows, their labels and the date
-// and folder texts. Nothing here is stored: every read works the lists out again from `issues`,
-// `allItems`, `searchText` and the two sort orders, so they can never disagree with the results.
+// and folder texts. Every read works the lists out from `issues`, `allItems`, `searchText` and the two
+// sort orders. What is costly to work out is kept in a ResultsCache and checked against its source: the
+// word groups of `issues` (a scan's appends only add their new rows), the All Items rows with their dates
+// and sort keys (until `allItems` changes), and the collation keys of names (by text), so that sorting
+// 100,000 rows costs byte comparisons, most of them of one 64-bit number.
 #include "scanner/scanner.h"
 
 #include "model/icu_bridge.h"
@@ -85,14 +88,6 @@ struct IssueRow
     qsizetype index;
 };
 
-// A row of the sort of a whole list: its name's key is worked out once, so that sorting many thousands
-// of names costs byte comparisons rather than a collation each.
-struct KeyedIssueRow
-{
-    QByteArray key;
-    qsizetype index;
-};
-
 // The order of the By Name table: by the sort keys in turn, then in list order, which makes the sort
 // stable and the order total.
 struct IssueRowOrder
@@ -109,6 +104,102 @@ struct IssueRowOrder
         return a.index < b.index;
     }
 };
+
+// A collation key with its first eight bytes as one number, which decides most comparisons.
+struct SortKey
+{
+    quint64 prefix = 0;
+    QByteArray bytes;
+
+    SortKey() = default;
+    explicit SortKey(QByteArray key) : bytes(std::move(key))
+    {
+        for (qsizetype i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes[i]) : 0u);
+    }
+    int compare(const SortKey& other) const
+    {
+        if (prefix != other.prefix)
+            return prefix < other.prefix ? -1 : 1;
+        return bytes.compare(other.bytes);
+    }
+};
+
+// Collation keys by text. Emptied when it holds far more texts than the list being sorted, so that keys
+// of earlier scans do not pile up.
+class SortKeyCache
+{
+public:
+    explicit SortKeyCache(QByteArray (*make)(const QString&)) : make_(make) {}
+    void fitFor(qsizetype texts)
+    {
+        if (keys_.size() > 2 * texts + 4096)
+            keys_.clear();
+    }
+    SortKey key(const QString& text)
+    {
+        auto found = keys_.constFind(text);
+        if (found == keys_.constEnd())
+            found = keys_.insert(text, SortKey(make_(text)));
+        return *found;
+    }
+
+private:
+    QByteArray (*make_)(const QString&);
+    QHash<QString, SortKey> keys_;
+};
+
+// A row of the sort of a whole list: its name's key is worked out once, so that sorting many thousands
+// of names costs byte comparisons rather than a collation each.
+struct KeyedIssueRow
+{
+    SortKey key;
+    qsizetype index;
+};
+
+QByteArray standardKeyOf(const QString& text)
+{
+    return Text::standardSortKey(text);
+}
+
+void addToGroups(const Issue& issue, QHash<QString, qsizetype>& indexOfKey, QList<WordGroup>& groups)
+{
+    for (const Misspelling& misspelling : issue.misspellings) {
+        const QString key = Text::wordKey(misspelling.word);
+        auto found = indexOfKey.constFind(key);
+        if (found == indexOfKey.constEnd()) {
+            found = indexOfKey.insert(key, groups.size());
+            groups.append(WordGroup{
+                .key = key, .word = misspelling.word, .suggestions = misspelling.suggestions, .issues = {}});
+        }
+        QList<Issue>& members = groups[*found].issues;
+        // A name joins a group once, even if two of its flagged words differ only in case.
+        if (members.isEmpty() || members.last().id != issue.id)
+            members.append(issue);
+    }
+}
+
+// Most names first, then by key.
+void sortGroups(QList<WordGroup>& groups)
+{
+    std::stable_sort(groups.begin(), groups.end(), [](const WordGroup& a, const WordGroup& b) {
+        if (a.count() != b.count())
+            return a.count() > b.count();
+        return scalarLess(a.key, b.key);
+    });
+}
+
+QList<WordGroup> filteredGroups(QList<WordGroup> all, const SearchFilter& filter)
+{
+    if (filter.keepsEverything())
+        return all;
+    QList<WordGroup> kept;
+    for (WordGroup& group : all) {
+        if (filter.keeps(group.word))
+            kept.append(std::move(group));
+    }
+    return kept;
+}
 
 int compareDates(const QDateTime& a, const QDateTime& b)
 {
@@ -157,6 +248,56 @@ bool isUnknownDate(const QDateTime& date)
 
 } // namespace
 
+struct Scanner::ResultsCache
+{
+    // The word groups of `issues`: `groups` in order of first appearance, made from its first
+    // `groupedIssues` rows; `sorted` in table order once asked for.
+    bool groupsValid = false;
+    qsizetype groupedIssues = 0;
+    QHash<QString, qsizetype> indexOfKey;
+    QList<WordGroup> groups;
+    std::optional<QList<WordGroup>> sorted;
+
+    // The All Items rows of `allItems`, with their dates; the keys once a sort asked for them.
+    struct Item
+    {
+        ItemRow row;
+        SortKey name;
+        SortKey folder;
+    };
+    std::optional<std::vector<Item>> items;
+    bool itemKeys = false;
+
+    SortKeyCache nameKeys{&NameOrder::sortKey};
+    SortKeyCache standardKeys{&standardKeyOf};
+};
+
+Scanner::ResultsCache& Scanner::resultsCache() const
+{
+    if (!resultsCache_)
+        resultsCache_ = std::make_shared<ResultsCache>();
+    return *resultsCache_;
+}
+
+void Scanner::watchResultsForCaches()
+{
+    // Connected first, so the caches are marked stale before any view reads the new lists.
+    connect(
+        this, &Scanner::issuesChanged, this,
+        [this] {
+            if (!appendingIssues_)
+                resultsCache().groupsValid = false;
+        },
+        Qt::DirectConnection);
+    connect(this, &Scanner::allItemsChanged, this, &Scanner::forgetCachedItemRows, Qt::DirectConnection);
+}
+
+void Scanner::forgetCachedItemRows()
+{
+    resultsCache().items.reset();
+    resultsCache().itemKeys = false;
+}
+
 // --- the lists
 // ----------------------------------------------------------------------------------------------
 
@@ -179,8 +320,10 @@ QList<Issue> Scanner::visible(const QList<Issue>& list) const
     const bool reverse = issueSort_.first().comparator.order == Qt::DescendingOrder;
     std::vector<KeyedIssueRow> order;
     order.reserve(size_t(kept.size()));
+    SortKeyCache& keys = resultsCache().nameKeys;
+    keys.fitFor(kept.size());
     for (qsizetype i = 0; i < kept.size(); ++i)
-        order.push_back(KeyedIssueRow{NameOrder::sortKey(kept[i].name()), i});
+        order.push_back(KeyedIssueRow{keys.key(std::as_const(kept)[i].name()), i});
     std::sort(order.begin(), order.end(), [reverse](const KeyedIssueRow& a, const KeyedIssueRow& b) {
         const int byName = a.key.compare(b.key);
         if (byName != 0)
@@ -243,34 +386,44 @@ QList<WordGroup> Scanner::groups(const QList<Issue>& list)
 {
     QHash<QString, qsizetype> indexOfKey;
     QList<WordGroup> groups;
-    for (const Issue& issue : list) {
-        for (const Misspelling& misspelling : issue.misspellings) {
-            const QString key = wordKey(misspelling.word);
-            auto found = indexOfKey.constFind(key);
-            if (found == indexOfKey.constEnd()) {
-                found = indexOfKey.insert(key, groups.size());
-                groups.append(WordGroup{.key = key,
-                                        .word = misspelling.word,
-                                        .suggestions = misspelling.suggestions,
-                                        .issues = {}});
-            }
-            QList<Issue>& members = groups[*found].issues;
-            // A name joins a group once, even if two of its flagged words differ only in case.
-            if (members.isEmpty() || members.last().id != issue.id)
-                members.append(issue);
-        }
-    }
-    std::stable_sort(groups.begin(), groups.end(), [](const WordGroup& a, const WordGroup& b) {
-        if (a.count() != b.count())
-            return a.count() > b.count();
-        return scalarLess(a.key, b.key);
-    });
+    for (const Issue& issue : list)
+        addToGroups(issue, indexOfKey, groups);
+    sortGroups(groups);
     return groups;
+}
+
+const QList<WordGroup>& Scanner::issueGroups() const
+{
+    ResultsCache& cache = groupedIssues();
+    if (!cache.sorted) {
+        cache.sorted = cache.groups;
+        sortGroups(*cache.sorted);
+    }
+    return *cache.sorted;
+}
+
+Scanner::ResultsCache& Scanner::groupedIssues() const
+{
+    ResultsCache& cache = resultsCache();
+    if (!cache.groupsValid || cache.groupedIssues > issues_.size()) {
+        cache.groupsValid = true;
+        cache.groupedIssues = 0;
+        cache.indexOfKey.clear();
+        cache.groups.clear();
+        cache.sorted.reset();
+    }
+    if (cache.groupedIssues < issues_.size()) {
+        for (qsizetype i = cache.groupedIssues; i < issues_.size(); ++i)
+            addToGroups(issues_[i], cache.indexOfKey, cache.groups);
+        cache.groupedIssues = issues_.size();
+        cache.sorted.reset();
+    }
+    return cache;
 }
 
 QList<WordGroup> Scanner::wordGroups() const
 {
-    return groups(issues_);
+    return issueGroups();
 }
 
 QString Scanner::wordKey(const QString& word)
@@ -280,71 +433,71 @@ QString Scanner::wordKey(const QString& word)
 
 QList<WordGroup> Scanner::visibleWordGroups() const
 {
-    return visibleGroups(issues_);
+    return filteredGroups(issueGroups(), SearchFilter(searchText_));
 }
 
 QList<WordGroup> Scanner::visibleGroups(const QList<Issue>& list) const
 {
-    QList<WordGroup> all = groups(list);
-    const SearchFilter filter(searchText_);
-    if (filter.keepsEverything())
-        return all;
-    QList<WordGroup> kept;
-    for (WordGroup& group : all) {
-        if (filter.keeps(group.word))
-            kept.append(std::move(group));
-    }
-    return kept;
+    return filteredGroups(groups(list), SearchFilter(searchText_));
 }
 
 QList<ItemRow> Scanner::visibleItemRows()
 {
-    const SearchFilter filter(searchText_);
-    QList<ItemRow> rows;
-    rows.reserve(allItems_.size());
-    for (const QUrl& url : std::as_const(allItems_)) {
-        if (filter.keeps(lastPathComponent(url)))
-            rows.append(ItemRow{.url = url, .modified = modifiedDate(url)}); // read once, then cached
+    ResultsCache& cache = resultsCache();
+    if (!cache.items) {
+        cache.items.emplace();
+        cache.items->reserve(size_t(allItems_.size()));
+        for (const QUrl& url : std::as_const(allItems_)) // dates read once, then cached
+            cache.items->push_back(
+                ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}, {}, {}});
     }
-    if (itemSort_.isEmpty() || rows.size() < 2)
-        return rows;
+    std::vector<ResultsCache::Item>& items = *cache.items;
 
-    struct Keyed
-    {
-        QString name;
-        QString folder;
-        qsizetype index;
-    };
-    std::vector<Keyed> order;
-    order.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        order.push_back(Keyed{rows[i].name(), rows[i].folder(), i});
-    std::stable_sort(order.begin(), order.end(), [this, &rows](const Keyed& a, const Keyed& b) {
-        for (const ItemSortKey& key : itemSort_) {
-            int result = 0;
-            switch (key.column) {
-            case ItemSortKey::Column::name:
-                result = Text::standardCompare(a.name, b.name);
-                break;
-            case ItemSortKey::Column::modified:
-                result = compareDates(rows[a.index].modified, rows[b.index].modified);
-                break;
-            case ItemSortKey::Column::folder:
-                result = Text::standardCompare(a.folder, b.folder);
-                break;
+    const SearchFilter filter(searchText_);
+    std::vector<qsizetype> order;
+    order.reserve(items.size());
+    for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
+        if (filter.keepsEverything() || filter.keeps(items[size_t(i)].row.name()))
+            order.push_back(i);
+    }
+    if (!itemSort_.isEmpty() && order.size() > 1) {
+        if (!cache.itemKeys) {
+            cache.standardKeys.fitFor(qsizetype(items.size()));
+            for (ResultsCache::Item& item : items) {
+                item.name = cache.standardKeys.key(item.row.name());
+                item.folder = cache.standardKeys.key(item.row.folder());
             }
-            if (key.order == Qt::DescendingOrder)
-                result = -result;
-            if (result != 0)
-                return result < 0;
+            cache.itemKeys = true;
         }
-        return false;
-    });
-    QList<ItemRow> sorted;
-    sorted.reserve(rows.size());
-    for (const Keyed& entry : order)
-        sorted.append(std::move(rows[entry.index]));
-    return sorted;
+        std::sort(order.begin(), order.end(), [this, &items](qsizetype a, qsizetype b) {
+            const ResultsCache::Item& first = items[size_t(a)];
+            const ResultsCache::Item& second = items[size_t(b)];
+            for (const ItemSortKey& key : itemSort_) {
+                int result = 0;
+                switch (key.column) {
+                case ItemSortKey::Column::name:
+                    result = first.name.compare(second.name);
+                    break;
+                case ItemSortKey::Column::modified:
+                    result = compareDates(first.row.modified, second.row.modified);
+                    break;
+                case ItemSortKey::Column::folder:
+                    result = first.folder.compare(second.folder);
+                    break;
+                }
+                if (key.order == Qt::DescendingOrder)
+                    result = -result;
+                if (result != 0)
+                    return result < 0;
+            }
+            return a < b; // stable: the scan's order breaks ties
+        });
+    }
+    QList<ItemRow> rows;
+    rows.reserve(qsizetype(order.size()));
+    for (const qsizetype i : order)
+        rows.append(items[size_t(i)].row);
+    return rows;
 }
 
 // --- labels and texts
@@ -357,15 +510,9 @@ QString Scanner::label(ResultsMode mode) const
     case ResultsMode::byName:
         count = issues_.size();
         break;
-    case ResultsMode::byWord: {
-        QSet<QString> keys;
-        for (const Issue& issue : issues_) {
-            for (const Misspelling& misspelling : issue.misspellings)
-                keys.insert(wordKey(misspelling.word));
-        }
-        count = keys.size();
+    case ResultsMode::byWord:
+        count = groupedIssues().groups.size();
         break;
-    }
     case ResultsMode::everything:
         count = allItems_.size();
         break;

@@ -13,6 +13,7 @@
 #include "model/shortcuts.h"
 #include "model/text.h"
 
+#include <QScopedValueRollback>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -115,6 +116,8 @@ QList<Issue> Scanner::occurrences(const QString& word) const
 
 void Scanner::appendIssues(QList<Issue> batch)
 {
+    // The cached word groups only take in the new rows.
+    const QScopedValueRollback appending(appendingIssues_, true);
     if (selection_ != checkedSelection_ || selectedWordKey_ != checkedWordKey_) {
         // Someone set a selection since the last upkeep: check it once on the ordinary road.
         QList<Issue> next = issues_;

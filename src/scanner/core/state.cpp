@@ -45,6 +45,7 @@ Scanner::Scanner(ScannerServices services, QObject* parent) : QObject(parent), s
     const platform::DefaultsValue copyName = defaults().storedValue(SettingKey::copyNameOnSelect);
     copyNameOnSelect_ = copyName.isFlag() ? copyName.toFlag() : true;
 
+    watchResultsForCaches();
     defaults().registerDefaults(registeredSettingDefaults());
     readSettings();
     finishStartUp();

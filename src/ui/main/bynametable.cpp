@@ -371,10 +371,17 @@ void ByNameTable::measureRows(qsizetype unchangedRows)
         measuredRows_ = 0;
         widestName_ = 0;
         mostCleanups_ = 0;
+        if (nameWidths_.size() > 2 * rows.size() + 4096)
+            nameWidths_.clear();
     }
     for (qsizetype row = measuredRows_; row < rows.size(); ++row) {
-        if (!ColumnFit::reachesCap(widestName_))
-            widestName_ = std::max(widestName_, ColumnFit::measure(rows[row].name(), true));
+        if (!ColumnFit::reachesCap(widestName_)) {
+            const QString name = rows[row].name();
+            auto width = nameWidths_.constFind(name);
+            if (width == nameWidths_.constEnd())
+                width = nameWidths_.insert(name, ColumnFit::measure(name, true));
+            widestName_ = std::max(widestName_, *width);
+        }
         mostCleanups_ = std::max(mostCleanups_, rows[row].cleanups.size());
     }
     measuredRows_ = rows.size();

@@ -132,6 +132,9 @@ private:
     // What the Name column's minimum was worked out from, so that rows added at the end are the only
     // ones measured: the number of rows measured, the widest bold name and the most clean-ups.
     qsizetype measuredRows_ = 0;
+    // The bold widths of the names shown, so that measuring every row again (after a sorted insert)
+    // costs look-ups; ColumnFit's own cache is smaller than a large list.
+    QHash<QString, int> nameWidths_;
     int widestName_ = 0;
     qsizetype mostCleanups_ = 0;
     // The last refresh of the rows took this long; the next waits at least twice as long, so that a very

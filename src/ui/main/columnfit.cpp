@@ -135,7 +135,7 @@ int ColumnFit::byNameListWidth(const QList<Issue>& issues)
     return nameWidth(issues) + deleteWidth() + Theme::points(24);
 }
 
-int ColumnFit::byWordListWidth(const QList<WordGroup>& groups)
+std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
 {
     QStringList words;
     QStringList counts;
@@ -148,8 +148,14 @@ int ColumnFit::byWordListWidth(const QList<WordGroup>& groups)
         counts << QString::number(group.count());
         suggestions << (group.suggestions.isEmpty() ? QStringLiteral("—") : group.suggestions.first());
     }
-    return textWidth(words, QStringLiteral("Misspelled word")) + textWidth(counts, QStringLiteral("Names")) +
-           textWidth(suggestions, QStringLiteral("Top suggestion")) + endBuffer() + Theme::points(24);
+    return {textWidth(words, QStringLiteral("Misspelled word")), textWidth(counts, QStringLiteral("Names")),
+            textWidth(suggestions, QStringLiteral("Top suggestion")) + endBuffer()};
+}
+
+int ColumnFit::byWordListWidth(const QList<WordGroup>& groups)
+{
+    const std::array<int, 3> columns = byWordColumns(groups);
+    return columns[0] + columns[1] + columns[2] + Theme::points(24);
 }
 
 int ColumnFit::detailPanelWidth()

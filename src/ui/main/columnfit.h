@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class ColumnFit
 {
 public:
@@ -47,7 +49,10 @@ public:
 
     // The width the By Name list asks for: its two columns plus 24 points.
     static int byNameListWidth(const QList<Issue>& issues);
-    // The width the By Word list asks for: its three columns, the end buffer and 24 points.
+    // The By Word list's three columns: textWidth() of the words, the counts and the top suggestions
+    // ("—" for none), the last one with the end buffer after it.
+    static std::array<int, 3> byWordColumns(const QList<WordGroup>& groups);
+    // The width the By Word list asks for: its three columns (with the end buffer) and 24 points.
     static int byWordListWidth(const QList<WordGroup>& groups);
 
     // The detail panel's ideal width: five physical inches of the primary screen, from 420 to 720

@@ -4,12 +4,16 @@
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
+#include "ui/main/columnfit.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -37,19 +41,61 @@ template <typename Self> void scheduleOnce(Self* self, bool& pending)
         Qt::QueuedConnection);
 }
 
+// A table model over one of the model's lists, brought up to date from a newer copy of that list.
+template <typename Row> class RowsModel : public QAbstractTableModel
+{
+public:
+    QList<Row> rows;
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(rows.size()); }
+
+    // When every row shown is still in `next`, in the same order, the rows that came in are inserted
+    // (a scan adds them in a few runs) and the others told that their texts may have changed, so the view
+    // keeps its place and its selection and lays out only the new rows. Any other change resets the model.
+    template <typename Same> void update(QList<Row> next, Same same)
+    {
+        constexpr qsizetype mostRuns = 16;
+        struct Run
+        {
+            qsizetype at;
+            qsizetype count;
+        };
+        QList<Run> runs;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < next.size() && runs.size() <= mostRuns; ++i) {
+            if (kept < rows.size() && same(rows[kept], next[i]))
+                ++kept;
+            else if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
+                ++runs.last().count;
+            else
+                runs.append(Run{i, 1});
+        }
+        if (kept < rows.size() || runs.size() > mostRuns || rows.isEmpty()) {
+            beginResetModel();
+            rows = std::move(next);
+            endResetModel();
+            return;
+        }
+        // Each run goes in at its final place; the runs before it are in already.
+        for (const Run& run : std::as_const(runs)) {
+            beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
+            rows.insert(run.at, run.count, Row{});
+            std::move(next.begin() + run.at, next.begin() + run.at + run.count, rows.begin() + run.at);
+            endInsertRows();
+        }
+        rows = std::move(next);
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(rows.size()) - 1, columnCount({}) - 1));
+    }
+};
+
 } // namespace
 
 // --- By Word ---
 
-class WordTable::Model : public QAbstractTableModel
+class WordTable::Model : public RowsModel<WordGroup>
 {
 public:
-    QList<WordGroup> groups;
-
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : int(groups.size());
-    }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -60,7 +106,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const WordGroup& group = groups[index.row()];
+        const WordGroup& group = rows[index.row()];
         switch (index.column()) {
         case 0:
             if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
@@ -86,12 +132,6 @@ public:
         }
         return {};
     }
-    void reset(QList<WordGroup> rows)
-    {
-        beginResetModel();
-        groups = std::move(rows);
-        endResetModel();
-    }
 };
 
 WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
@@ -110,41 +150,68 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
         const QModelIndexList rows = selectionModel()->selectedRows();
         std::optional<QString> key;
         if (!rows.isEmpty())
-            key = model_->groups[rows.first().row()].key;
+            key = model_->rows[rows.first().row()].key;
         if (key != scanner_.selectedWordKey())
             scanner_.setSelectedWordKey(key);
     });
-    for (const auto signal :
-         {&Scanner::issuesChanged, &Scanner::searchTextChanged, &Scanner::selectedWordKeyChanged})
-        connect(&scanner_, signal, this, [this] { scheduleOnce(this, pending_); });
+    for (const auto signal : {&Scanner::issuesChanged, &Scanner::searchTextChanged})
+        connect(&scanner_, signal, this, [this] { schedule(true); });
+    connect(&scanner_, &Scanner::selectedWordKeyChanged, this, [this] { schedule(false); });
     refresh();
+}
+
+void WordTable::schedule(bool rows)
+{
+    rowsDirty_ = rowsDirty_ || rows;
+    // A hidden table catches up when it is shown.
+    if (isVisible())
+        scheduleOnce(this, pending_);
+}
+
+void WordTable::showEvent(QShowEvent* event)
+{
+    refresh();
+    QTableView::showEvent(event);
 }
 
 void WordTable::refresh()
 {
     pending_ = false;
     syncing_ = true;
-    model_->reset(scanner_.visibleWordGroups());
-    resizeColumnsToContents();
+    if (std::exchange(rowsDirty_, false)) {
+        model_->update(scanner_.visibleWordGroups(),
+                       [](const WordGroup& a, const WordGroup& b) { return a.key == b.key; });
+        fitColumns();
+    }
     const std::optional<QString> key = scanner_.selectedWordKey();
-    for (int row = 0; key && row < model_->groups.size(); ++row) {
-        if (model_->groups[row].key == *key) {
-            selectRow(row);
+    int selected = -1;
+    for (int row = 0; key && row < model_->rows.size(); ++row) {
+        if (model_->rows[row].key == *key) {
+            selected = row;
             break;
         }
     }
+    if (selected >= 0)
+        selectRow(selected);
+    else
+        clearSelection();
     syncing_ = false;
+}
+
+void WordTable::fitColumns()
+{
+    const std::array<int, 3> widths = ColumnFit::byWordColumns(model_->rows);
+    for (int column = 0; column < 3; ++column)
+        horizontalHeader()->resizeSection(column, widths[size_t(column)]);
 }
 
 // --- All Items ---
 
-class AllItemsTable::Model : public QAbstractTableModel
+class AllItemsTable::Model : public RowsModel<ItemRow>
 {
 public:
     explicit Model(Scanner& scanner) : scanner_(scanner) {}
-    QList<ItemRow> rows;
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
@@ -205,11 +272,11 @@ public:
         scanner_.setMarked(rows[index.row()].url, value.toInt() == Qt::Checked);
         return true;
     }
-    void reset(QList<ItemRow> items)
+    // The Delete and Name cells of every row, after the marks changed.
+    void marksChanged()
     {
-        beginResetModel();
-        rows = std::move(items);
-        endResetModel();
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(rows.size()) - 1, 1));
     }
 
 private:
@@ -253,17 +320,41 @@ AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(par
         scanner_.quickLookSelection();
     });
     for (const auto signal :
-         {&Scanner::allItemsChanged, &Scanner::searchTextChanged, &Scanner::itemSortChanged,
-          &Scanner::itemSelectionChanged, &Scanner::markedForTrashChanged})
-        connect(&scanner_, signal, this, [this] { scheduleOnce(this, pending_); });
+         {&Scanner::allItemsChanged, &Scanner::searchTextChanged, &Scanner::itemSortChanged})
+        connect(&scanner_, signal, this, [this] { schedule(true); });
+    connect(&scanner_, &Scanner::itemSelectionChanged, this, [this] { schedule(false); });
+    connect(&scanner_, &Scanner::markedForTrashChanged, this, [this] {
+        marksDirty_ = true;
+        schedule(false);
+    });
     refresh();
+}
+
+void AllItemsTable::schedule(bool rows)
+{
+    rowsDirty_ = rowsDirty_ || rows;
+    // A hidden table catches up when it is shown.
+    if (isVisible())
+        scheduleOnce(this, pending_);
+}
+
+void AllItemsTable::showEvent(QShowEvent* event)
+{
+    refresh();
+    QTableView::showEvent(event);
 }
 
 void AllItemsTable::refresh()
 {
     pending_ = false;
     syncing_ = true;
-    model_->reset(scanner_.visibleItemRows());
+    if (std::exchange(rowsDirty_, false)) {
+        model_->update(scanner_.visibleItemRows(),
+                       [](const ItemRow& a, const ItemRow& b) { return a.url == b.url; });
+        marksDirty_ = false;
+    }
+    if (std::exchange(marksDirty_, false))
+        model_->marksChanged();
     const QList<ItemSortKey> sort = scanner_.itemSort();
     if (!sort.isEmpty()) {
         const int section = sort.first().column == ItemSortKey::Column::modified ? 2

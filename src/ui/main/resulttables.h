@@ -2,7 +2,8 @@
 
 // The By Word and All Items tables of the results area. Both show the model's lists as they are now,
 // write the selection into the model, and (All Items) write the sort order into `itemSort` when a header
-// is clicked. The rows are read again from the model once per turn after a change.
+// is clicked. The rows are read again from the model once per turn after a change of the list, and rows
+// that only came in are inserted rather than the table reset; a hidden table catches up when shown.
 
 #include <QTableView>
 
@@ -13,14 +14,20 @@ class WordTable : public QTableView
     Q_OBJECT
 public:
     explicit WordTable(Scanner& scanner, QWidget* parent = nullptr);
+    // Brings the rows (when they may have changed) and the selection up to date now.
     void refresh();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    void schedule();
+    void schedule(bool rows);
+    void fitColumns();
     Scanner& scanner_;
     class Model;
     Model* model_ = nullptr;
     bool pending_ = false;
+    bool rowsDirty_ = true;
     bool syncing_ = false;
 };
 
@@ -29,19 +36,23 @@ class AllItemsTable : public QTableView
     Q_OBJECT
 public:
     explicit AllItemsTable(Scanner& scanner, QWidget* parent = nullptr);
+    // Brings the rows (when they may have changed), the marks and the selection up to date now.
     void refresh();
     // The entries of the context menu for the given rows (made the selection first).
     void showMenuFor(const QModelIndex& index, const QPoint& globalPos);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void schedule();
+    void schedule(bool rows);
     void targetRow(const QModelIndex& index);
     Scanner& scanner_;
     class Model;
     Model* model_ = nullptr;
     bool pending_ = false;
+    bool rowsDirty_ = true;
+    bool marksDirty_ = false;
     bool syncing_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -286,6 +287,7 @@ void PathText::refresh()
     if (text == text_)
         return;
     text_ = text;
+    measuredWidth_ = -1;
     updateGeometry();
     update();
 }
@@ -293,17 +295,42 @@ void PathText::refresh()
 QStringList PathText::fittedLines(const QString& text, const QFontMetrics& metrics, int width, int maxLines)
 {
     width = std::max(width, 1);
+    // Most paths fit on their line whole.
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    // Greedy: each line takes characters while the line still fits. The sum of the characters' own
+    // advances finds the break in one pass; the line itself is then measured, since shaping can make it
+    // a little wider or narrower than the sum. Stops once it has more than `maxLines` lines: the caller
+    // then only needs to know that it does not fit.
+    QHash<QString, int> advances;
+    const auto advance = [&](const QString& character) {
+        auto found = advances.constFind(character);
+        if (found == advances.constEnd())
+            found = advances.insert(character, metrics.horizontalAdvance(character));
+        return *found;
+    };
     const auto breakLines = [&](const QStringList& characters) {
         QStringList lines;
-        QString line;
-        for (const QString& character : characters) {
-            if (!line.isEmpty() && metrics.horizontalAdvance(line + character) > width) {
-                lines.append(line);
-                line.clear();
+        qsizetype start = 0;
+        while (start < characters.size()) {
+            qsizetype end = start + 1;
+            int sum = advance(characters[start]);
+            while (end < characters.size() && sum + advance(characters[end]) <= width)
+                sum += advance(characters[end++]);
+            QString line = characters.mid(start, end - start).join(QString());
+            while (end - start > 1 && metrics.horizontalAdvance(line) > width) {
+                --end;
+                line.chop(characters[end].size());
             }
-            line += character;
+            while (end < characters.size() && metrics.horizontalAdvance(line + characters[end]) <= width)
+                line += characters[end++];
+            lines.append(line);
+            start = end;
+            if (lines.size() > maxLines)
+                return lines;
         }
-        lines.append(line);
+        if (lines.isEmpty())
+            lines.append(QString());
         return lines;
     };
     const QStringList characters = Text::characters(text);
@@ -360,8 +387,12 @@ QSize PathText::minimumSizeHint() const
 
 int PathText::heightForWidth(int width) const
 {
-    return int(fittedLines(text_, fontMetrics(), textWidth(width), maxLines()).size()) *
-           fontMetrics().lineSpacing();
+    if (width != measuredWidth_) {
+        measuredHeight_ = int(fittedLines(text_, fontMetrics(), textWidth(width), maxLines()).size()) *
+                          fontMetrics().lineSpacing();
+        measuredWidth_ = width;
+    }
+    return measuredHeight_;
 }
 
 void PathText::paintEvent(QPaintEvent* event)
@@ -406,6 +437,7 @@ void PathText::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        measuredWidth_ = -1;
         updateGeometry();
         update();
     }

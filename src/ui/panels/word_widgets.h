@@ -153,4 +153,7 @@ private:
     QUrl url_;
     bool full_;
     QString text_;
+    // The last heightForWidth() answer: layouts ask for the same width many times.
+    mutable int measuredWidth_ = -1;
+    mutable int measuredHeight_ = 0;
 };
