@@ -278,8 +278,8 @@ void AppMenus::buildNames()
 
     add(
         names_, "exportResultsAction", QStringLiteral("Export Results…"), Command::exportResults,
-        [this] { return ModelCalls::canExportResults<> && !scanner_.issues().isEmpty(); },
-        [this] { ModelCalls::exportResults(scanner_); });
+        [this] { return !scanner_.issues().isEmpty(); },
+        [this] { scanner_.exportResults(); });
     add(names_, "showLogAction", QStringLiteral("Show Rename Log"), std::nullopt, {},
         [this] { scanner_.showLog(); });
 }
@@ -321,21 +321,11 @@ QAction* AppMenus::action(const QString& objectName) const
 
 void AppMenus::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void AppMenus::refresh()
 {
-    pending_ = false;
     // The list counts walk every result; during a scan they follow only while the View menu is open.
     const bool countsWanted = !scanner_.isScanning() || view_->isVisible();
     for (const Item& item : std::as_const(items_)) {

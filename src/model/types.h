@@ -398,6 +398,9 @@ struct RenameRecord
     // back only that item, never another one that has taken its name since.
     quint64 device = 0;
     quint64 inode = 0;
+    // Its birth time in nanoseconds since the epoch, 0 where the file system records none: a freed
+    // inode number goes straight to the next new file on some file systems (ext4).
+    qint64 birth = 0;
 };
 
 // One undoable batch. Identity is the id.
@@ -408,6 +411,9 @@ struct RenameBatch
     QDateTime date{};
     QList<RenameRecord> records{};
     BatchKind kind = BatchKind::rename;
+    // The folder the batch worked in: undo reaches the items from there without following a link.
+    // Empty: each item's own folder.
+    QString base{};
 };
 
 // The result of renaming one item.

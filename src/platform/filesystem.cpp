@@ -5,10 +5,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -130,9 +135,11 @@ int openRegularFile(const QByteArray& path, qint64* size, FileError* error)
 
 // One write keeps the lines of an appended text whole; a short write (a full disk) is finished off or
 // reported.
-FileError writeAll(int fd, const QByteArray& bytes)
+FileError writeAll(int fd, const QByteArray& bytes, qsizetype* count = nullptr)
 {
-    qsizetype written = 0;
+    qsizetype ignored = 0;
+    qsizetype& written = count ? *count : ignored;
+    written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
         if (result < 0) {
@@ -145,17 +152,6 @@ FileError writeAll(int fd, const QByteArray& bytes)
         written += result;
     }
     return {};
-}
-
-bool lexists(const QByteArray& path, int* error)
-{
-    struct stat info
-    {
-    };
-    if (::lstat(path.constData(), &info) == 0)
-        return true;
-    *error = errno;
-    return false;
 }
 
 } // namespace
@@ -199,8 +195,11 @@ FileFacts PosixFileSystem::facts(const QString& path) const
         // Two mounts of one device (a bind mount) are still two places between which nothing is renamed.
         result.mount = (extended.stx_mask & STATX_MNT_ID) ? extended.stx_mnt_id : result.device;
         result.modified = utcFromTimespec(extended.stx_mtime.tv_sec, extended.stx_mtime.tv_nsec);
-        if (extended.stx_mask & STATX_BTIME)
+        if (extended.stx_mask & STATX_BTIME) {
             result.created = utcFromTimespec(extended.stx_btime.tv_sec, extended.stx_btime.tv_nsec);
+            result.birthNanoseconds =
+                qint64(extended.stx_btime.tv_sec) * 1000000000 + extended.stx_btime.tv_nsec;
+        }
         return result;
     }
     if (errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -226,14 +225,12 @@ FileFacts PosixFileSystem::facts(const QString& path) const
     return result;
 }
 
-FolderListing PosixFileSystem::listFolder(const QString& path) const
+namespace {
+
+// Lists the folder open at `fd`, which it takes over (and closes).
+FolderListing listDescriptor(int fd)
 {
     FolderListing listing;
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        listing.error = FileError::fromErrno(errno);
-        return listing;
-    }
     DIR* folder = ::fdopendir(fd);
     if (!folder) {
         listing.error = FileError::fromErrno(errno);
@@ -274,41 +271,200 @@ FolderListing PosixFileSystem::listFolder(const QString& path) const
     return listing;
 }
 
-FileError PosixFileSystem::moveNoReplace(const QString& from, const QString& to)
+// The part of `path` below `base` ("" for the base itself), or false when `path` does not lie there.
+bool relativeBelow(const QByteArray& base, const QByteArray& path, QByteArray* relative)
 {
-    const QByteArray source = encoded(from);
-    const QByteArray target = encoded(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return {};
-    const int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-        return moveWithoutRenameFlag(from, to);
-    return FileError::fromErrno(error);
+    if (path == base) {
+        relative->clear();
+        return true;
+    }
+    const QByteArray prefix = base.endsWith('/') ? base : base + '/';
+    if (!path.startsWith(prefix))
+        return false;
+    *relative = path.mid(prefix.size());
+    return true;
 }
 
-FileError PosixFileSystem::moveWithoutRenameFlag(const QString& from, const QString& to)
+// The kernel has openat2 until it says otherwise (ENOSYS; EPERM from a sandbox's filter).
+std::atomic<bool> openat2Missing{false};
+
+int openBeneathWithOpenat2(int baseFd, const QByteArray& relative, int flags)
 {
-    const QByteArray source = encoded(from);
-    const QByteArray target = encoded(to);
+    open_how how{};
+    how.flags = std::uint64_t(flags | O_DIRECTORY | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+    return int(::syscall(SYS_openat2, baseFd, relative.constData(), &how, sizeof how));
+}
+
+// One component at a time; each is opened with O_NOFOLLOW, so a link stops the walk.
+int openBeneathOneByOne(int baseFd, const QByteArray& relative, int flags)
+{
+    int current = baseFd;
+    const QList<QByteArray> parts = relative.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        if (part.isEmpty() || part == "." || part == "..") {
+            if (current != baseFd)
+                ::close(current);
+            errno = EINVAL;
+            return -1;
+        }
+        const bool last = i == parts.size() - 1;
+        // O_PATH with O_NOFOLLOW would open a link itself; the folders on the way need no more than that.
+        const int next = ::openat(current, part.constData(),
+                                  (last ? flags : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        if (next < 0 && (error == ENOTDIR || error == ELOOP)) {
+            struct stat info
+            {
+            };
+            if (::fstatat(current, part.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode))
+                errno = ELOOP;
+            else
+                errno = error;
+        } else {
+            errno = error;
+        }
+        if (current != baseFd) {
+            const int kept = errno;
+            ::close(current);
+            errno = kept;
+        }
+        if (next < 0)
+            return -1;
+        current = next;
+    }
+    return current;
+}
+
+} // namespace
+
+FileError FileSystem::linkOnTheWay()
+{
+    return FileError::withMessage(ELOOP, QStringLiteral("a folder on its path has been replaced by a link"));
+}
+
+int PosixFileSystem::openFolderBeneath(const QString& base, const QString& path, int flags, FileError* error,
+                                       bool oneByOne)
+{
+    const QByteArray baseBytes = encoded(base);
+    QByteArray relative;
+    if (!relativeBelow(baseBytes, encoded(path), &relative)) {
+        *error = FileError::withMessage(EXDEV, QStringLiteral("it is outside the folder"));
+        return -1;
+    }
+    // The base itself is the folder the user chose, reached as given.
+    const int baseFd =
+        ::open(baseBytes.constData(), (relative.isEmpty() ? flags : O_PATH) | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd < 0) {
+        *error = FileError::fromErrno(errno);
+        return -1;
+    }
+    if (relative.isEmpty())
+        return baseFd;
+    int fd = -1;
+    if (!oneByOne && !openat2Missing.load(std::memory_order_relaxed)) {
+        fd = openBeneathWithOpenat2(baseFd, relative, flags);
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+            openat2Missing.store(true, std::memory_order_relaxed);
+            fd = openBeneathOneByOne(baseFd, relative, flags);
+        }
+    } else {
+        fd = openBeneathOneByOne(baseFd, relative, flags);
+    }
+    const int openError = errno;
+    ::close(baseFd);
+    if (fd < 0)
+        *error = openError == ELOOP ? linkOnTheWay() : FileError::fromErrno(openError);
+    return fd;
+}
+
+FolderListing PosixFileSystem::listFolder(const QString& path) const
+{
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        FolderListing listing;
+        listing.error = FileError::fromErrno(errno);
+        return listing;
+    }
+    return listDescriptor(fd);
+}
+
+FolderListing PosixFileSystem::listFolderBeneath(const QString& base, const QString& path) const
+{
+    FileError error;
+    const int fd = openFolderBeneath(base, path, O_RDONLY, &error);
+    if (fd < 0) {
+        FolderListing listing;
+        listing.error = error;
+        return listing;
+    }
+    return listDescriptor(fd);
+}
+
+bool PosixFileSystem::isFatFamilyVolume(const QString& path) const
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(encoded(path).constData(), &info) != 0)
+        return false;
+    constexpr unsigned long exfatMagic = 0x2011BAB0;
+    constexpr unsigned long ntfsMagic = 0x5346544E;  // ntfs and ntfs3
+    constexpr unsigned long ntfs3Magic = 0x7366746E; // "ntfs"
+    const auto type = static_cast<unsigned long>(info.f_type);
+    if (type == MSDOS_SUPER_MAGIC || type == exfatMagic || type == ntfsMagic || type == ntfs3Magic)
+        return true;
+    if (type != FUSE_SUPER_MAGIC)
+        return false;
+    // A FUSE driver: the mount table names it (fuse.exfat, fuseblk for ntfs-3g and exfat-fuse…).
+    struct stat item
+    {
+    };
+    if (::stat(encoded(path).constData(), &item) != 0)
+        return false;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray device =
+        QByteArray::number(major(item.st_dev)) + ':' + QByteArray::number(minor(item.st_dev));
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf("-");
+        if (fields.size() < 3 || fields[2] != device || separator < 0 || separator + 1 >= fields.size())
+            continue;
+        const QByteArray type = fields[separator + 1].toLower();
+        return type == "fuseblk" || type.contains("fat") || type.contains("ntfs");
+    }
+    return false;
+}
+
+namespace {
+
+// renameat2's fallback for file systems that refuse RENAME_NOREPLACE, on two folder descriptors.
+FileError moveWithoutRenameFlagAt(int fromFolder, const QByteArray& source, int toFolder,
+                                  const QByteArray& target)
+{
     struct stat sourceInfo
     {
     };
-    if (::lstat(source.constData(), &sourceInfo) != 0)
+    if (::fstatat(fromFolder, source.constData(), &sourceInfo, AT_SYMLINK_NOFOLLOW) != 0)
         return FileError::fromErrno(errno);
 
     if (!S_ISDIR(sourceInfo.st_mode)) {
         // link() never replaces; flags 0 makes it link a symbolic link itself, not what it points to.
-        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0) {
-            if (::unlink(source.constData()) == 0)
+        if (::linkat(fromFolder, source.constData(), toFolder, target.constData(), 0) == 0) {
+            if (::unlinkat(fromFolder, source.constData(), 0) == 0)
                 return {};
             const int error = errno;
             // Take back the second name only when it still is our item, so nothing is lost either way.
             struct stat targetInfo
             {
             };
-            if (::lstat(target.constData(), &targetInfo) == 0 && targetInfo.st_dev == sourceInfo.st_dev &&
-                targetInfo.st_ino == sourceInfo.st_ino)
-                ::unlink(target.constData());
+            if (::fstatat(toFolder, target.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
+                targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+                ::unlinkat(toFolder, target.constData(), 0);
             return FileError::fromErrno(error);
         }
         const int error = errno;
@@ -317,14 +473,74 @@ FileError PosixFileSystem::moveWithoutRenameFlag(const QString& from, const QStr
             return FileError::fromErrno(error);
     }
 
-    int lookupError = 0;
-    if (lexists(target, &lookupError))
+    // No atomic road is left: the target is looked at right before a plain rename.
+    struct stat targetInfo
+    {
+    };
+    if (::fstatat(toFolder, target.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0)
         return FileError::fromErrno(EEXIST);
-    if (lookupError != ENOENT)
-        return FileError::fromErrno(lookupError);
-    if (::rename(source.constData(), target.constData()) != 0)
+    if (errno != ENOENT)
         return FileError::fromErrno(errno);
+    if (::renameat(fromFolder, source.constData(), toFolder, target.constData()) != 0) {
+        const FileError failed = FileError::fromErrno(errno);
+        return FileError::withMessage(
+            failed.code,
+            QStringLiteral("%1 (this drive can't make the move in one step)").arg(failed.message));
+    }
     return {};
+}
+
+FileError moveNoReplaceAt(int fromFolder, const QByteArray& source, int toFolder, const QByteArray& target)
+{
+    if (::renameat2(fromFolder, source.constData(), toFolder, target.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+        return moveWithoutRenameFlagAt(fromFolder, source, toFolder, target);
+    return FileError::fromErrno(error);
+}
+
+// A path's folder and last name.
+void splitPath(const QString& path, QString* folder, QByteArray* name)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    *folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    *name = encoded(path.mid(slash + 1));
+}
+
+} // namespace
+
+FileError PosixFileSystem::moveNoReplace(const QString& from, const QString& to)
+{
+    return moveNoReplaceAt(AT_FDCWD, encoded(from), AT_FDCWD, encoded(to));
+}
+
+FileError PosixFileSystem::moveWithoutRenameFlag(const QString& from, const QString& to)
+{
+    return moveWithoutRenameFlagAt(AT_FDCWD, encoded(from), AT_FDCWD, encoded(to));
+}
+
+FileError PosixFileSystem::moveNoReplaceBeneath(const QString& fromBase, const QString& from,
+                                                const QString& toBase, const QString& to)
+{
+    QString fromFolder;
+    QString toFolder;
+    QByteArray fromName;
+    QByteArray toName;
+    splitPath(from, &fromFolder, &fromName);
+    splitPath(to, &toFolder, &toName);
+    if (from == fromBase || to == toBase || fromName.isEmpty() || toName.isEmpty())
+        return FileError::fromErrno(EINVAL);
+    FileError error;
+    const Descriptor source(openFolderBeneath(fromBase, fromFolder, O_PATH, &error));
+    if (!source.valid())
+        return error;
+    if (fromFolder == toFolder && fromBase == toBase)
+        return moveNoReplaceAt(source.get(), fromName, source.get(), toName);
+    const Descriptor target(openFolderBeneath(toBase, toFolder, O_PATH, &error));
+    if (!target.valid())
+        return error;
+    return moveNoReplaceAt(source.get(), fromName, target.get(), toName);
 }
 
 FileError PosixFileSystem::createDirectory(const QString& path)
@@ -340,7 +556,7 @@ FileError PosixFileSystem::createDirectory(const QString& path)
             next = full.size();
         if (next > position) {
             const QByteArray part = full.left(next);
-            if (::mkdir(part.constData(), 0755) != 0) {
+            if (::mkdir(part.constData(), 0700) != 0) {
                 const int error = errno;
                 struct stat info
                 {
@@ -356,34 +572,74 @@ FileError PosixFileSystem::createDirectory(const QString& path)
     return {};
 }
 
-FileError PosixFileSystem::appendToFile(const QString& path, const QByteArray& bytes)
-{
-    Descriptor file(::open(encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (!file.valid())
-        return FileError::fromErrno(errno);
-    if (const FileError error = writeAll(file.get(), bytes); error.failed())
-        return error;
-    if (file.close() != 0)
-        return FileError::fromErrno(errno);
-    return {};
-}
-
 namespace {
 
-// Each append opens the file again, through the file system's own appendToFile().
-class AppendingThroughFileSystem : public FileSystem::Appender
+// Opens a file for appending (created, mode 0600, when missing): O_NOFOLLOW refuses a link at the path,
+// a dangling one included, and O_NONBLOCK keeps a named pipe from holding us up before the type test.
+int openForAppend(const QByteArray& path, FileError* error)
 {
-public:
-    AppendingThroughFileSystem(FileSystem& fileSystem, QString path)
-        : fileSystem_(fileSystem), path_(std::move(path))
-    {
+    Descriptor file(
+        ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!file.valid()) {
+        *error = errno == ELOOP ? FileError::withMessage(ELOOP, QStringLiteral("It is a link."))
+                                : FileError::fromErrno(errno);
+        return -1;
     }
-    FileError append(const QByteArray& bytes) override { return fileSystem_.appendToFile(path_, bytes); }
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0) {
+        *error = FileError::fromErrno(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+        return -1;
+    }
+    // A file made by an earlier version, readable by everyone: it holds full paths.
+    if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid())
+        ::fchmod(file.get(), info.st_mode & 0700);
+    return file.release();
+}
 
-private:
-    FileSystem& fileSystem_;
-    QString path_;
-};
+// Appends the bytes; a write cut short is cut back off, so that the file holds whole writes only.
+FileError appendWhole(int fd, const QByteArray& bytes)
+{
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    qsizetype written = 0;
+    const FileError error = writeAll(fd, bytes, &written);
+    if (error.failed() && written > 0 && before >= 0)
+        (void)!::ftruncate(fd, before);
+    return error;
+}
+
+FileSystem::Tail tailOf(int fd, qint64 count)
+{
+    FileSystem::Tail tail;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        tail.error = FileError::fromErrno(errno);
+        return tail;
+    }
+    tail.size = qint64(info.st_size);
+    const qint64 wanted = qBound<qint64>(0, count, tail.size);
+    tail.bytes.resize(qsizetype(wanted));
+    qsizetype filled = 0;
+    while (filled < tail.bytes.size()) {
+        const ssize_t result = ::pread(fd, tail.bytes.data() + filled, size_t(tail.bytes.size() - filled),
+                                       off_t(tail.size - wanted + filled));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0) {
+            tail.error = FileError::fromErrno(result < 0 ? errno : EIO);
+            return tail;
+        }
+        filled += result;
+    }
+    return tail;
+}
 
 // One descriptor for every append, opened on the first.
 class PosixAppender : public FileSystem::Appender
@@ -400,24 +656,46 @@ public:
 
     FileError append(const QByteArray& bytes) override
     {
-        if (fd_ < 0) {
-            fd_ = ::open(path_.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-            if (fd_ < 0)
-                return FileError::fromErrno(errno);
-        }
-        return writeAll(fd_, bytes);
+        if (const FileError error = open(); error.failed())
+            return error;
+        return appendWhole(fd_, bytes);
+    }
+
+    FileSystem::Tail tail(qint64 count) override
+    {
+        FileSystem::Tail failed;
+        failed.error = open();
+        if (failed.error.failed())
+            return failed;
+        return tailOf(fd_, count);
     }
 
 private:
+    FileError open()
+    {
+        FileError error;
+        if (fd_ < 0)
+            fd_ = openForAppend(path_, &error);
+        return error;
+    }
+
     QByteArray path_;
     int fd_ = -1;
 };
 
 } // namespace
 
-std::unique_ptr<FileSystem::Appender> FileSystem::openForAppending(const QString& path)
+FileError PosixFileSystem::appendToFile(const QString& path, const QByteArray& bytes)
 {
-    return std::make_unique<AppendingThroughFileSystem>(*this, path);
+    FileError error;
+    Descriptor file(openForAppend(encoded(path), &error));
+    if (!file.valid())
+        return error;
+    if (const FileError failed = appendWhole(file.get(), bytes); failed.failed())
+        return failed;
+    if (file.close() != 0)
+        return FileError::fromErrno(errno);
+    return {};
 }
 
 std::unique_ptr<FileSystem::Appender> PosixFileSystem::openForAppending(const QString& path)

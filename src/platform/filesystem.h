@@ -40,6 +40,9 @@ struct FileFacts
     std::uint64_t mount = 0;  // the mount's identity (statx's mount id; the device where there is none)
     QDateTime modified;       // content modification, UTC
     QDateTime created;        // birth time, UTC; invalid when the file system does not record it
+    // The birth time to the nanosecond (since the epoch), 0 when the file system does not record one.
+    // With device and inode it tells a file from a new one that got a freed inode number.
+    qint64 birthNanoseconds = 0;
 
     bool exists() const { return error.ok(); }
     bool isDirectory() const { return kind == EntryKind::Directory; }
@@ -95,29 +98,61 @@ public:
     virtual bool sameItem(const QString& a, const QString& b) const;
 
     virtual FolderListing listFolder(const QString& path) const = 0;
+    // Lists `path`, reached from `base` without following a link: `base` is opened as given, every folder
+    // below it down to `path` itself with links refused. A folder on the way that is now a link is an
+    // ELOOP error (linkOnTheWay()), and nothing is listed.
+    virtual FolderListing listFolderBeneath(const QString& base, const QString& path) const = 0;
+
+    // The error of a path that runs through a link below its base folder.
+    static FileError linkOnTheWay();
+    // Whether the volume that holds `path` is of the FAT family (vfat, exFAT, NTFS), whose names cannot
+    // hold ? * < > | \ " : or control characters, nor end with a dot or a space.
+    virtual bool isFatFamilyVolume(const QString& path) const = 0;
 
     // Moves (renames) an item; never replaces anything at `to` (EEXIST then). Both paths on one file system.
     virtual FileError moveNoReplace(const QString& from, const QString& to) = 0;
+    // The same move, with the folder of `from` opened from `fromBase` and the folder of `to` from `toBase`
+    // as listFolderBeneath() opens a folder, and the move made with renameat2 on their descriptors: a
+    // folder on either way that has been swapped for a link stops the move (linkOnTheWay()), so nothing
+    // outside the bases is ever moved. Each path must lie below (or be) its base.
+    virtual FileError moveNoReplaceBeneath(const QString& fromBase, const QString& from,
+                                           const QString& toBase, const QString& to) = 0;
+    FileError moveNoReplaceBeneath(const QString& base, const QString& from, const QString& to)
+    {
+        return moveNoReplaceBeneath(base, from, base, to);
+    }
 
     // Creates a folder and any missing parents; an existing folder is fine.
     virtual FileError createDirectory(const QString& path) = 0;
 
-    // Appends the bytes with one write() to a file opened with O_APPEND (created, mode 0644, when missing).
+    // Appends the bytes with one write() to a file opened with O_APPEND (created, mode 0600, when missing).
+    // Only a regular file is written: a link at the path is never followed and a named pipe never blocks
+    // (both are refused), and a write cut short (a full disk) is undone by cutting the file back.
     virtual FileError appendToFile(const QString& path, const QByteArray& bytes) = 0;
     virtual LineFeedAnswer endsWithLineFeed(const QString& path) const = 0;
 
+    // The end of a file being appended to: its size and its last bytes.
+    struct Tail
+    {
+        FileError error;
+        qint64 size = 0;
+        QByteArray bytes; // the last bytes asked for (all of them in a smaller file)
+    };
     // A file kept open for appending, for a writer that appends many times in a row (the rename log, one
     // line per move): each append() is one write() on a descriptor opened with O_APPEND, as appendToFile
-    // does, without opening the file again every time. Dropping it closes the file.
+    // does (the same refusals, the same undoing of a cut-off write), without opening the file again every
+    // time. Dropping it closes the file.
     class Appender
     {
     public:
         virtual ~Appender() = default;
         virtual FileError append(const QByteArray& bytes) = 0;
+        // The size and the last `count` bytes of the file.
+        virtual Tail tail(qint64 count) = 0;
     };
-    // Opens nothing yet: the first append() opens the file (created, mode 0644, when missing), and one that
-    // failed to open tries again on the next. The default goes through appendToFile() for every append.
-    virtual std::unique_ptr<Appender> openForAppending(const QString& path);
+    // Opens nothing yet: the first append() or tail() opens the file (created, mode 0600, when missing),
+    // and one that failed to open tries again on the next.
+    virtual std::unique_ptr<Appender> openForAppending(const QString& path) = 0;
 
     // Writes the whole file through a temporary file that then replaces the old one.
     virtual FileError writeFileAtomically(const QString& path, const QByteArray& bytes) = 0;
@@ -146,7 +181,12 @@ class PosixFileSystem : public FileSystem
 public:
     FileFacts facts(const QString& path) const override;
     FolderListing listFolder(const QString& path) const override;
+    FolderListing listFolderBeneath(const QString& base, const QString& path) const override;
+    bool isFatFamilyVolume(const QString& path) const override;
     FileError moveNoReplace(const QString& from, const QString& to) override;
+    using FileSystem::moveNoReplaceBeneath;
+    FileError moveNoReplaceBeneath(const QString& fromBase, const QString& from, const QString& toBase,
+                                   const QString& to) override;
     FileError createDirectory(const QString& path) override;
     FileError appendToFile(const QString& path, const QByteArray& bytes) override;
     LineFeedAnswer endsWithLineFeed(const QString& path) const override;
@@ -160,6 +200,13 @@ public:
 
     // The fallback of moveNoReplace for file systems that refuse RENAME_NOREPLACE; public for tests.
     static FileError moveWithoutRenameFlag(const QString& from, const QString& to);
+
+    // Opens the folder `path` from `base` without following a link below `base` (see listFolderBeneath),
+    // with openat2(RESOLVE_NO_SYMLINKS) or, where the kernel lacks it or `oneByOne` asks, one component
+    // at a time with O_NOFOLLOW. `flags` are open()'s (O_PATH, O_RDONLY). Gives the descriptor, which the
+    // caller closes, or -1 and the error. Public for tests and for other writers of the platform layer.
+    static int openFolderBeneath(const QString& base, const QString& path, int flags, FileError* error,
+                                 bool oneByOne = false);
 };
 
 } // namespace platform

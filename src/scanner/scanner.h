@@ -109,6 +109,8 @@ inline constexpr QLatin1StringView copyNameOnSelect{"copyNameOnSelect"};
 inline constexpr QLatin1StringView lastFolder{"lastFolder"};
 } // namespace SettingKey
 
+class QJsonObject;
+
 // The running scan's work, defined with the scan.
 class ScanTask;
 namespace scanwalk {
@@ -575,7 +577,17 @@ public:
     QUrl logURL() const;
     void showLog();
 
-    // --- My Word List, backup and exports (files/wordlist.cpp, files/backup.cpp) ---
+    // --- My Word List, backup and exports (files/wordlist_file.cpp, files/backup.cpp,
+    // files/results_export.cpp). Each asks for its file in a panel; a cancelled panel does nothing. ---
+    // My Word List to a text file, and new words from one; both report on wordListMessage.
+    void exportWordList();
+    void importWordList();
+    // The settings and My Word List to one JSON file, and back (adding words, never removing any); both
+    // report on backupMessage.
+    void exportBackup();
+    void importBackup();
+    // The results (the By Name rows in stored order) as a CSV file; reports on the status line.
+    void exportResults();
 
     // --- Quick Look, reveal and web search (core/quicklook.cpp) ---
     // The items the preview can move through: the selection when it holds the previewed item, else that
@@ -662,6 +674,9 @@ public:
     void addWordsToWordList(const QStringList& words);
     // Removes the words of exactly these spellings.
     void removeFromWordList(const QSet<QString>& words);
+    // Words that the word-list file could not give back whole (a comma, a leading "#", more than 100
+    // characters…) are refused: addToWordList() says so on the status line, addTypedWord() on
+    // wordListMessage, addWordsToWordList() names them in its own message.
     // Where the safety copy of My Word List is kept.
     QString wordListSafetyCopyPath() const;
     // Hyphenated words (files/hyphenated.cpp). The hyphenated words in the stems of the issues' names
@@ -679,6 +694,12 @@ private:
     void saveCurrentCheck();
     // Ends a running scan so that its walk leaves no trace (new scan identifier).
     void endRunningScan();
+    // addToWordList() without the message: the refusal text, if the word was refused.
+    std::optional<QString> addToWordListIfFit(const QString& word);
+    // The settings of a backup made on this system (files/backup.cpp).
+    void restoreSettings(const QJsonObject& settings);
+    // My Word List's order: the user's language, letter case ignored, stable.
+    static QStringList inListOrder(QStringList words);
     // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
     // those that come out clean leave the results.
     void recheck(const QStringList& words);

@@ -9,10 +9,13 @@
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 
 using namespace platform;
@@ -257,6 +260,88 @@ TEST_F(FileSystemTest, MoveCarriesTheItemItself)
     }
 }
 
+// A folder of the way swapped for a link (to a folder outside, or as the last folder) is refused on both
+// roads, openat2 and one component at a time; a file in the way and a path outside the base are errors too.
+TEST_F(FileSystemTest, FoldersBeneathABaseAreReachedWithoutFollowingALink)
+{
+    const QString base = dir + QStringLiteral("/base");
+    const QString outside = dir + QStringLiteral("/outside");
+    testenv::writeFile(base + QStringLiteral("/a/b/inside.txt"), "in");
+    testenv::writeFile(outside + QStringLiteral("/c/x.txt"), "out");
+    testenv::writeFile(base + QStringLiteral("/file"), "f");
+    makeSymlink(outside, base + QStringLiteral("/link"));
+    makeSymlink(outside, base + QStringLiteral("/a/inner"));
+    struct Case
+    {
+        const char* path;
+        int error;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"/a", 0},
+        {"/a/b", 0},
+        {"/link", ELOOP},
+        {"/link/c", ELOOP},
+        {"/a/inner/c", ELOOP},
+        {"/file/x", ENOTDIR},
+    };
+    for (const bool oneByOne : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + (oneByOne ? " one by one" : " openat2"));
+            FileError error;
+            const int fd = PosixFileSystem::openFolderBeneath(base, base + QLatin1String(c.path), O_RDONLY,
+                                                              &error, oneByOne);
+            if (fd >= 0)
+                ::close(fd);
+            EXPECT_EQ(fd >= 0 ? 0 : error.code, c.error);
+            if (c.error == ELOOP) {
+                EXPECT_EQ(error.message, FileSystem::linkOnTheWay().message);
+            }
+        }
+    }
+    FileError error;
+    EXPECT_LT(PosixFileSystem::openFolderBeneath(base, outside, O_RDONLY, &error), 0);
+    EXPECT_EQ(error.code, EXDEV);
+    EXPECT_EQ(fs.listFolderBeneath(base, base + QStringLiteral("/link/c")).error.code, ELOOP);
+    EXPECT_THAT(names(fs.listFolderBeneath(base, base + QStringLiteral("/a/b")).entries),
+                ElementsAre("inside.txt"));
+}
+
+TEST_F(FileSystemTest, MoveBeneathABaseNeverRenamesThroughALink)
+{
+    const QString base = dir + QStringLiteral("/base");
+    const QString outside = dir + QStringLiteral("/outside");
+    const QString trash = dir + QStringLiteral("/trash");
+    testenv::writeFile(base + QStringLiteral("/sub/a.txt"), "mine");
+    testenv::writeFile(outside + QStringLiteral("/a.txt"), "theirs");
+    fs.createDirectory(trash + QStringLiteral("/files"));
+
+    // Within one folder, and from one base into another.
+    ASSERT_TRUE(fs.moveNoReplaceBeneath(base, base + QStringLiteral("/sub/a.txt"),
+                                        base + QStringLiteral("/sub/b.txt"))
+                    .ok());
+    ASSERT_TRUE(fs.moveNoReplaceBeneath(base, base + QStringLiteral("/sub/b.txt"), trash,
+                                        trash + QStringLiteral("/files/b.txt"))
+                    .ok());
+    EXPECT_EQ(contentsOf(trash + QStringLiteral("/files/b.txt")), "mine");
+    EXPECT_EQ(
+        fs.moveNoReplaceBeneath(base, base + QStringLiteral("/nothing"), base + QStringLiteral("/x")).code,
+        ENOENT);
+
+    // The folder swapped for a link to one outside that holds an item of the same name.
+    ASSERT_EQ(::rmdir(raw(base + QStringLiteral("/sub")).constData()), 0);
+    makeSymlink(outside, base + QStringLiteral("/sub"));
+    const FileError error = fs.moveNoReplaceBeneath(base, base + QStringLiteral("/sub/a.txt"),
+                                                    base + QStringLiteral("/sub/c.txt"));
+    EXPECT_EQ(error.code, ELOOP);
+    EXPECT_EQ(contentsOf(outside + QStringLiteral("/a.txt")), "theirs");
+    EXPECT_FALSE(fs.exists(outside + QStringLiteral("/c.txt")));
+    // The link itself, as an item of the base, is renamed like any item.
+    EXPECT_TRUE(
+        fs.moveNoReplaceBeneath(base, base + QStringLiteral("/sub"), base + QStringLiteral("/sub2")).ok());
+    EXPECT_EQ(readLink(base + QStringLiteral("/sub2")), outside);
+}
+
 TEST_F(FileSystemTest, CreateDirectoryMakesParentsAndNamesWhatIsInTheWay)
 {
     const QString deep = dir + QStringLiteral("/a/b/c");
@@ -285,9 +370,77 @@ TEST_F(FileSystemTest, AppendAddsToTheEndAndTellsTheLastByte)
     EXPECT_EQ(contentsOf(log), "header\nrow without end");
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    EXPECT_EQ(fs.facts(log).permissions & 0777, 0644u & ~mask);
+    EXPECT_EQ(fs.facts(log).permissions & 0777, 0600u & ~mask); // it holds full paths
 
     EXPECT_EQ(fs.appendToFile(dir + QStringLiteral("/no/such/folder/log.csv"), "x").code, ENOENT);
+}
+
+// Nothing is appended through a link (a dangling one creates nothing) or to a named pipe (no hang), by
+// either road of appending.
+TEST_F(FileSystemTest, AppendWritesOnlyARegularFile)
+{
+    const QString target = testenv::writeFile(dir + QStringLiteral("/elsewhere.txt"), "theirs");
+    makeSymlink(target, dir + QStringLiteral("/link.csv"));
+    makeSymlink(dir + QStringLiteral("/created-by-us.txt"), dir + QStringLiteral("/dangling.csv"));
+    ASSERT_EQ(::mkfifo(raw(dir + QStringLiteral("/pipe.csv")).constData(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        int error;
+    } cases[] = {{"link.csv", ELOOP}, {"dangling.csv", ELOOP}, {"pipe.csv", EINVAL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + QLatin1Char('/') + QLatin1String(c.name);
+        EXPECT_EQ(fs.appendToFile(path, "row\n").code, c.error);
+        const auto appender = fs.openForAppending(path);
+        EXPECT_EQ(appender->tail(2).error.code, c.error);
+        EXPECT_EQ(appender->append("row\n").code, c.error);
+    }
+    EXPECT_EQ(contentsOf(target), "theirs");
+    EXPECT_FALSE(fs.exists(dir + QStringLiteral("/created-by-us.txt")));
+}
+
+// A write cut short by a full disk leaves the file as it was before it: a small tmpfs where this test
+// may mount one, and the file-size limit (which cuts a write short the same way) everywhere.
+TEST_F(FileSystemTest, AnAppendCutShortIsTakenBack)
+{
+    const QString mountPoint = dir + QStringLiteral("/small");
+    fs.createDirectory(mountPoint);
+    const bool mounted =
+        ::geteuid() == 0 &&
+        std::system(("mount -t tmpfs -o size=8k tmpfs '" + raw(mountPoint) + "' 2>/dev/null").constData()) ==
+            0;
+    for (const bool tmpfs : {true, false}) {
+        if (tmpfs && !mounted)
+            continue;
+        SCOPED_TRACE(tmpfs ? "full tmpfs" : "file-size limit");
+        const QString path = (tmpfs ? mountPoint : dir) + QStringLiteral("/log.csv");
+        const auto log = fs.openForAppending(path);
+        ASSERT_TRUE(log->append("\"header\"\n").ok());
+        const QByteArray big(20000, 'x');
+        struct rlimit saved
+        {
+        };
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (!tmpfs) {
+            struct rlimit limit = saved;
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const FileError cut = log->append(big);
+        const FileError cutAgain = fs.appendToFile(path, big);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+
+        EXPECT_EQ(cut.code, tmpfs ? ENOSPC : EFBIG);
+        EXPECT_EQ(cutAgain.code, cut.code);
+        EXPECT_EQ(contentsOf(path), "\"header\"\n");
+        EXPECT_EQ(log->tail(2).bytes, "\"\n");
+        EXPECT_EQ(log->tail(100).size, 9);
+    }
+    if (mounted)
+        std::system(("umount '" + raw(mountPoint) + "'").constData());
 }
 
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)

@@ -1,5 +1,6 @@
 // The rename road: nothing is ever replaced, the case-only detour, faults, order and the lists.
 #include "rename_fixture.h"
+#include "scan_driver.h"
 
 #include <QRegularExpression>
 
@@ -105,6 +106,100 @@ TEST(RenameRoad, CaseOnlyRenameOnACaseInsensitiveFolderGoesThroughAHiddenName)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(
         lines[1].endsWith(QStringLiteral(",\"%1\",\"%2\"").arg(f.path("report.txt"), f.path("Report.txt"))));
+}
+
+// FUSE FAT and exFAT drivers give "Report.txt" an inode of its own although it names "report.txt".
+TEST(RenameRoad, CaseOnlyRenameWhereEachSpellingHasItsOwnInodeGoesThroughAHiddenName)
+{
+    RenameFixture f;
+    f.file("report.txt", "mine");
+    f.file("Other.txt", "theirs");
+    f.file("other.txt", "mine too"); // the folder lists both: two items, as on a case-sensitive disk
+    f.files->addCaseInsensitiveFolder(f.root, /*distinctInodes=*/true);
+
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("report.txt"), QStringLiteral("Report.txt")},
+                                            {f.url("other.txt"), QStringLiteral("Other.txt")}}),
+              1);
+
+    EXPECT_THAT(f.namesIn(), ElementsAre("Other.txt", "Report.txt", "other.txt"));
+    EXPECT_EQ(f.contents("Report.txt"), "mine");
+    EXPECT_EQ(f.contents("Other.txt"), "theirs");
+    EXPECT_THAT(f.scanner->status().toStdString(),
+                ::testing::HasSubstr("other.txt (“Other.txt” already exists)"));
+}
+
+// Names that a FAT-family drive cannot hold are refused before any move, so no driver can lose the item
+// half-way through a failing rename.
+TEST(RenameRoad, NamesAFatDriveCannotHoldAreRefusedBeforeAnyMove)
+{
+    RenameFixture f;
+    f.files->addFatFamilyFolder(f.root);
+    const QStringList refused = {QStringLiteral("what?.txt"),
+                                 QStringLiteral("a*b"),
+                                 QStringLiteral("a<b>"),
+                                 QStringLiteral("a|b"),
+                                 QStringLiteral("a\\b"),
+                                 QStringLiteral("say \"hi\""),
+                                 QStringLiteral("tab\tname"),
+                                 QStringLiteral("ends with a dot."),
+                                 QStringLiteral("ends with a space ")};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        f.file("a.txt", "mine");
+        f.files->clearCalls();
+        EXPECT_EQ(f.scanner->runRenames(title, {{f.url("a.txt"), name}}), 0);
+        EXPECT_EQ(
+            f.scanner->status(),
+            QStringLiteral("Fix: renamed 0 items. 1 skipped: a.txt (“%1” isn't a valid name on this drive)")
+                .arg(name));
+        EXPECT_THAT(f.files->calls(FakeFileSystem::Operation::Move), IsEmpty());
+        EXPECT_THAT(f.namesIn(), ElementsAre("a.txt"));
+    }
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("a.txt"), QStringLiteral("a fine name.txt")}}), 1);
+}
+
+// A folder of the path swapped for a link between the scan and the fix, or between the fix and undo:
+// nothing outside the chosen folder is renamed, and the outcome names what was skipped.
+TEST(RenameRoad, AFolderSwappedForALinkIsNeverRenamedThrough)
+{
+    RenameFixture f;
+    const QString outside = f.folder + QStringLiteral("/outside");
+    testenv::writeFile(outside + QStringLiteral("/teh.txt"), "theirs");
+    f.file("sub/teh.txt", "mine");
+    f.file("top.txt", "mine");
+    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(f.root));
+    const auto swapForLink = [&](const QString& folder, const QString& aside) {
+        ASSERT_TRUE(QFile::rename(f.path(folder), aside));
+        ASSERT_TRUE(QFile::link(outside, f.path(folder)));
+    };
+
+    swapForLink("sub", f.path("sub-real"));
+    EXPECT_EQ(f.scanner->runRenames(title, {{f.url("sub/teh.txt"), QStringLiteral("the.txt")},
+                                            {f.url("top.txt"), QStringLiteral("top 2.txt")}}),
+              1);
+    EXPECT_EQ(
+        f.scanner->status().section(QStringLiteral("  ("), 0, 0),
+        QStringLiteral(
+            "Fix: renamed 1 item. 1 skipped: teh.txt (a folder on its path has been replaced by a link)"));
+    EXPECT_EQ(f.contents("sub-real/teh.txt"), "mine");
+    EXPECT_THAT(QDir(outside).entryList(QDir::Files), ElementsAre("teh.txt"));
+
+    // Renamed for real, then the folder is carried outside whole and a link put in its place: the item
+    // there is the very one renamed (same inode), yet undo does not follow the link to it.
+    ASSERT_TRUE(QFile::remove(f.path("sub")));
+    ASSERT_TRUE(QFile::rename(f.path("sub-real"), f.path("sub")));
+    ASSERT_EQ(f.scanner->runRenames(title, {{f.url("sub/teh.txt"), QStringLiteral("the.txt")}}), 1);
+    ASSERT_TRUE(QFile::remove(outside + QStringLiteral("/teh.txt")));
+    ASSERT_TRUE(QDir().rmdir(outside));
+    ASSERT_TRUE(QFile::rename(f.path("sub"), outside));
+    ASSERT_TRUE(QFile::link(outside, f.path("sub")));
+
+    f.scanner->undoLast();
+    ASSERT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    EXPECT_THAT(f.scanner->status().toStdString(),
+                ::testing::HasSubstr(
+                    "1 couldn't be restored: the.txt (a folder on its path has been replaced by a link)"));
+    EXPECT_THAT(QDir(outside).entryList(QDir::Files), ElementsAre("the.txt"));
 }
 
 TEST(RenameRoad, TargetAppearingBetweenTheCheckAndTheMoveIsNotReplaced)
@@ -369,6 +464,6 @@ TEST(RenameRoad, ALargeBatchIsCheckedAgainAsItWouldBeOneByOne)
     ASSERT_EQ(f.scanner->issues().size(), 600);
     for (const Issue& issue : f.scanner->issues())
         EXPECT_EQ(std::optional<Issue>(issue), f.scanner->check(issue.url, issue.id));
-    EXPECT_EQ(f.scanner->issues()[0].id, issues[1].id);     // kept its identifier
+    EXPECT_EQ(f.scanner->issues()[0].id, issues[1].id);       // kept its identifier
     EXPECT_EQ(f.scanner->issues()[400].url, issues[597].url); // had none: added at the end, in undo order
 }

@@ -46,12 +46,13 @@ public:
 
     platform::FolderListing listFolder(const QString& path) const override
     {
-        if (path == gated_) {
-            std::unique_lock lock(mutex_);
-            reached_ = true;
-            opened_.wait(lock, [this] { return open_; });
-        }
+        waitAtTheGate(path);
         return PosixFileSystem::listFolder(path);
+    }
+    platform::FolderListing listFolderBeneath(const QString& base, const QString& path) const override
+    {
+        waitAtTheGate(path);
+        return PosixFileSystem::listFolderBeneath(base, path);
     }
     bool reached() const
     {
@@ -67,6 +68,15 @@ public:
     ~GatedFileSystem() override { open(); }
 
 private:
+    void waitAtTheGate(const QString& path) const
+    {
+        if (path == gated_) {
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            opened_.wait(lock, [this] { return open_; });
+        }
+    }
+
     QString gated_;
     mutable std::mutex mutex_;
     mutable std::condition_variable opened_;

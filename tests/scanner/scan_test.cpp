@@ -4,6 +4,7 @@
 #include "scanner_fixture.h"
 
 #include "platform/fakes/fake_filesystem.h"
+#include "scanner/core/walk_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,6 +196,29 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // --- start, summary and failure ---------------------------------------------------------------------------
+
+// A subfolder swapped for a link to a folder outside between the listing of its parent and its own:
+// the walk does not enter it.
+TEST(Scan, TheWalkNeverEntersAFolderSwappedForALink)
+{
+    const QString dir = testenv::makeTempFolder(QStringLiteral("walk"));
+    const QString root = dir + QStringLiteral("/root");
+    testenv::writeFile(root + QStringLiteral("/sub/inside.txt"));
+    testenv::writeFile(dir + QStringLiteral("/outside/secret.txt"));
+    const platform::PosixFileSystem disk;
+    QStringList seen;
+    scanwalk::WalkVisitor visitor;
+    visitor.item = [&](const QString& path, bool isFolder) {
+        seen.append(path.mid(root.size() + 1));
+        if (isFolder) {
+            ASSERT_TRUE(QFile::rename(path, dir + QStringLiteral("/sub-aside")));
+            ASSERT_TRUE(QFile::link(dir + QStringLiteral("/outside"), path));
+        }
+    };
+    EXPECT_TRUE(scanwalk::walkFolder(
+        root, {}, disk, [] { return false; }, visitor));
+    EXPECT_THAT(seen, ElementsAre("sub"));
+}
 
 TEST(Scan, SummaryTexts)
 {

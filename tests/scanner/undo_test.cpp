@@ -114,6 +114,27 @@ TEST(Undo, MovesBackOnlyTheItemItRenamed)
     EXPECT_EQ(f.contents("a"), "mine");
 }
 
+// ext4 hands a freed inode number straight to the next new file: the birth time tells the two apart.
+TEST(Undo, ANewFileWithTheFreedInodeNumberKeepsItsName)
+{
+    RenameFixture f;
+    f.file("a", "mine");
+    f.scanner->runRenames(QStringLiteral("Number"), {{f.url("a"), QStringLiteral("a1")}});
+    const quint64 inode = f.scanner->history().last().records.first().inode;
+    ASSERT_TRUE(QFile::remove(f.path("a1")));
+    f.file("a1", "theirs");
+    // Where the disk did not reuse the number, the test still holds, on the inode alone.
+    if (f.files->facts(f.path("a1")).inode == inode && f.files->facts(f.path("a1")).birthNanoseconds == 0)
+        GTEST_SKIP() << "the inode number came back and the file system records no birth time";
+
+    f.scanner->undoLast();
+
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("Undid “Number”: restored 0 names. 1 couldn't be restored: "
+                                                  "a1 (a different item has that name now)"));
+    EXPECT_THAT(f.namesIn(), ElementsAre("a1"));
+    EXPECT_EQ(f.contents("a1"), "theirs");
+}
+
 TEST(Undo, PutsTrashedItemsBackUnlessTheirPlaceIsTakenOrTheyAreGone)
 {
     RenameFixture f;

@@ -43,10 +43,30 @@ void FakeFileSystem::setBeforeMove(std::function<void(const QString&, const QStr
     beforeMove_ = std::move(callback);
 }
 
-void FakeFileSystem::addCaseInsensitiveFolder(const QString& folder)
+void FakeFileSystem::addCaseInsensitiveFolder(const QString& folder, bool distinctInodes)
 {
     QMutexLocker lock(&mutex_);
     caseInsensitiveFolders_.insert(clean(folder));
+    if (distinctInodes)
+        distinctInodeFolders_.insert(clean(folder));
+}
+
+void FakeFileSystem::addFatFamilyFolder(const QString& folder)
+{
+    QMutexLocker lock(&mutex_);
+    fatFolders_.insert(clean(folder));
+}
+
+bool FakeFileSystem::isFatFamilyVolume(const QString& path) const
+{
+    {
+        QMutexLocker lock(&mutex_);
+        for (const QString& folder : fatFolders_) {
+            if (matches(folder, true, path))
+                return true;
+        }
+    }
+    return real_.isFatFamilyVolume(path);
 }
 
 void FakeFileSystem::addMountPoint(const QString& folder)
@@ -62,6 +82,9 @@ void FakeFileSystem::clearFaults()
     countRules_.clear();
     caseInsensitiveFolders_.clear();
     mountPoints_.clear();
+    distinctInodeFolders_.clear();
+    fatFolders_.clear();
+    cutAppends_.clear();
     beforeMove_ = nullptr;
 }
 
@@ -118,6 +141,16 @@ FileError FakeFileSystem::injectedFault(Operation operation, const QString& path
     return {};
 }
 
+FileError FakeFileSystem::pathFault(Operation operation, const QString& path) const
+{
+    QMutexLocker lock(&mutex_);
+    for (const PathRule& rule : pathRules_) {
+        if (rule.operation == operation && rule.remaining != 0 && matches(rule.path, rule.below, path))
+            return FileError::fromErrno(rule.errorNumber);
+    }
+    return {};
+}
+
 void FakeFileSystem::record(Operation operation, const QString& path, const QString& target,
                             const FileError& result) const
 {
@@ -147,8 +180,14 @@ FileFacts FakeFileSystem::facts(const QString& path) const
 {
     FileFacts result;
     result.error = injectedFault(Operation::Facts, path);
-    if (result.error.ok())
-        result = real_.facts(resolveCase(path));
+    if (result.error.ok()) {
+        const QString resolved = resolveCase(path);
+        result = real_.facts(resolved);
+        QMutexLocker lock(&mutex_);
+        if (resolved != path && result.exists() &&
+            distinctInodeFolders_.contains(clean(QFileInfo(path).path())))
+            result.inode ^= quint64(1) << 62;
+    }
     if (result.exists()) {
         QMutexLocker lock(&mutex_);
         // The innermost mount point around the path decides.
@@ -177,7 +216,18 @@ FolderListing FakeFileSystem::listFolder(const QString& path) const
     return listing;
 }
 
-FileError FakeFileSystem::moveNoReplace(const QString& from, const QString& to)
+FolderListing FakeFileSystem::listFolderBeneath(const QString& base, const QString& path) const
+{
+    FolderListing listing;
+    listing.error = injectedFault(Operation::ListFolder, path);
+    if (listing.error.ok())
+        listing = real_.listFolderBeneath(base, resolveCase(path));
+    record(Operation::ListFolder, path, {}, listing.error);
+    return listing;
+}
+
+FileError FakeFileSystem::fakeMove(const QString& from, const QString& to,
+                                   const std::function<FileError(const QString&, const QString&)>& move)
 {
     std::function<void(const QString&, const QString&)> beforeMove;
     {
@@ -192,10 +242,24 @@ FileError FakeFileSystem::moveNoReplace(const QString& from, const QString& to)
         if (resolveCase(to) != to)
             result = FileError::fromErrno(EEXIST);
         else
-            result = real_.moveNoReplace(resolveCase(from), to);
+            result = move(resolveCase(from), to);
     }
     record(Operation::Move, from, to, result);
     return result;
+}
+
+FileError FakeFileSystem::moveNoReplace(const QString& from, const QString& to)
+{
+    return fakeMove(from, to,
+                    [this](const QString& a, const QString& b) { return real_.moveNoReplace(a, b); });
+}
+
+FileError FakeFileSystem::moveNoReplaceBeneath(const QString& fromBase, const QString& from,
+                                               const QString& toBase, const QString& to)
+{
+    return fakeMove(from, to, [&](const QString& a, const QString& b) {
+        return real_.moveNoReplaceBeneath(fromBase, a, toBase, b);
+    });
 }
 
 FileError FakeFileSystem::createDirectory(const QString& path)
@@ -224,6 +288,57 @@ LineFeedAnswer FakeFileSystem::endsWithLineFeed(const QString& path) const
         answer = real_.endsWithLineFeed(resolveCase(path));
     record(Operation::EndsWithLineFeed, path, {}, answer.error);
     return answer;
+}
+
+void FakeFileSystem::cutNextAppend(const QString& path, qsizetype keep)
+{
+    QMutexLocker lock(&mutex_);
+    cutAppends_.insert(clean(path), keep);
+}
+
+// The real appender, behind the faults of the fake: each append counts as an Append call.
+class FakeFileSystem::Appending : public FileSystem::Appender
+{
+public:
+    Appending(FakeFileSystem& fake, const QString& path)
+        : fake_(fake), path_(path), real_(fake.real_.openForAppending(fake.resolveCase(path)))
+    {
+    }
+    FileError append(const QByteArray& bytes) override
+    {
+        FileError result = fake_.injectedFault(Operation::Append, path_);
+        qsizetype keep = -1;
+        {
+            QMutexLocker lock(&fake_.mutex_);
+            if (fake_.cutAppends_.contains(clean(path_)))
+                keep = fake_.cutAppends_.take(clean(path_));
+        }
+        if (result.ok() && keep >= 0) {
+            real_->append(bytes.left(keep));
+            result = FileError::fromErrno(ENOSPC);
+        } else if (result.ok()) {
+            result = real_->append(bytes);
+        }
+        fake_.record(Operation::Append, path_, {}, result);
+        return result;
+    }
+    // A file whose appends are made to fail cannot be opened either.
+    Tail tail(qint64 count) override
+    {
+        Tail refused;
+        refused.error = fake_.pathFault(Operation::Append, path_);
+        return refused.error.failed() ? refused : real_->tail(count);
+    }
+
+private:
+    FakeFileSystem& fake_;
+    QString path_;
+    std::unique_ptr<Appender> real_;
+};
+
+std::unique_ptr<FileSystem::Appender> FakeFileSystem::openForAppending(const QString& path)
+{
+    return std::make_unique<Appending>(*this, path);
 }
 
 FileError FakeFileSystem::writeFileAtomically(const QString& path, const QByteArray& bytes)

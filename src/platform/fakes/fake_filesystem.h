@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSet>
@@ -51,7 +52,14 @@ public:
     void setBeforeMove(std::function<void(const QString& from, const QString& to)> callback);
     // Names in this folder (not below it) that differ only by letter case name the same item, and a move
     // onto such a name is refused with EEXIST, as on a case-insensitive volume.
-    void addCaseInsensitiveFolder(const QString& folder);
+    // With `distinctInodes`, facts() of a name that differs only by case gives another inode number than
+    // the item's own name, as FUSE FAT and exFAT drivers do.
+    void addCaseInsensitiveFolder(const QString& folder, bool distinctInodes = false);
+    // The volume of this folder (and everything below it) reports a FAT-family file system.
+    void addFatFamilyFolder(const QString& folder);
+    // The next append to `path` writes only its first `keep` bytes and fails with ENOSPC, leaving the
+    // part written behind, as a process killed in mid-write would.
+    void cutNextAppend(const QString& path, qsizetype keep);
     // The folder acts as the top of a mount of its own: facts() of it and of everything inside it report
     // another mount and device (the items stay on the real disk, so moves still work).
     void addMountPoint(const QString& folder);
@@ -63,10 +71,16 @@ public:
 
     FileFacts facts(const QString& path) const override;
     FolderListing listFolder(const QString& path) const override;
+    FolderListing listFolderBeneath(const QString& base, const QString& path) const override;
+    bool isFatFamilyVolume(const QString& path) const override;
     FileError moveNoReplace(const QString& from, const QString& to) override;
+    using FileSystem::moveNoReplaceBeneath;
+    FileError moveNoReplaceBeneath(const QString& fromBase, const QString& from, const QString& toBase,
+                                   const QString& to) override;
     FileError createDirectory(const QString& path) override;
     FileError appendToFile(const QString& path, const QByteArray& bytes) override;
     LineFeedAnswer endsWithLineFeed(const QString& path) const override;
+    std::unique_ptr<Appender> openForAppending(const QString& path) override;
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
     FileError createPrivateDirectory(const QString& path) override;
@@ -75,6 +89,7 @@ public:
     FileError syncFileSystem(const QString& path) override;
 
 private:
+    class Appending;
     struct PathRule
     {
         Operation operation;
@@ -92,10 +107,15 @@ private:
 
     // The injected failure for this call, if any; counts the call.
     FileError injectedFault(Operation operation, const QString& path, const QString& target = {}) const;
+    // The error of a path rule that matches, without counting the call.
+    FileError pathFault(Operation operation, const QString& path) const;
     void record(Operation operation, const QString& path, const QString& target,
                 const FileError& result) const;
     // In a case-insensitive folder, the existing name that equals the path's last name but for case.
     QString resolveCase(const QString& path) const;
+    // Runs the before-move callback, then the move unless a fault or a case-insensitive folder refuses it.
+    FileError fakeMove(const QString& from, const QString& to,
+                       const std::function<FileError(const QString&, const QString&)>& move);
 
     PosixFileSystem real_;
     mutable QMutex mutex_;
@@ -103,6 +123,9 @@ private:
     mutable QList<CountRule> countRules_;
     QSet<QString> caseInsensitiveFolders_;
     QStringList mountPoints_;
+    QSet<QString> distinctInodeFolders_;
+    QSet<QString> fatFolders_;
+    QHash<QString, qsizetype> cutAppends_;
     std::function<void(const QString&, const QString&)> beforeMove_;
     mutable QList<Call> calls_;
 };

@@ -25,6 +25,9 @@ QString dateText(const QDateTime& date);
 // Appends the rows of one call (one action, one date) to the log. Each row is one write on the file,
 // opened for appending once per call, so that a crash part-way through a batch still leaves the record of
 // every move made before it. Failures are swallowed: a log that cannot be written never stops a rename.
+// Only a regular file is written (a link or a named pipe at the log's place is refused, and that refusal
+// is the one failure the caller shows); a row cut off by a full disk is taken back by the file system,
+// and one left by a crash is closed (an open quote, a missing line feed) before the next row.
 class RenameLogWriter
 {
 public:
@@ -33,9 +36,14 @@ public:
 
     void append(const RenameRecord& record);
     void append(const QList<RenameRecord>& records);
+    // " The rename log wasn't written: …" when something other than a file holds its place; empty
+    // otherwise.
+    QString refusal() const { return refusal_; }
 
 private:
     void write(QByteArray rows);
+    // What goes before the first row so that it starts a line of its own outside any quoted field.
+    QByteArray closingOfCutRow(qint64 size);
     QByteArray row(const RenameRecord& record) const;
 
     platform::FileSystem& fileSystem_;
@@ -45,4 +53,5 @@ private:
     // Whether the file is known to end with a whole line. False at first and after a failed write,
     // which may have left part of a line behind.
     bool endKnown_ = false;
+    QString refusal_;
 };

@@ -15,6 +15,15 @@ QString Scanner::RenameSession::listPath(const QUrl& url)
     return path;
 }
 
+QString Scanner::RenameSession::baseFor(const QString& path) const
+{
+    if (!base_.isEmpty() && path.size() > base_.size() &&
+        path.startsWith(base_.endsWith(QLatin1Char('/')) ? base_ : base_ + QLatin1Char('/')))
+        return base_;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 int Scanner::RenameSession::entryFor(const QString& path)
 {
     if (!sources_.holdsPrefixOf(path, true))

@@ -31,6 +31,13 @@ class Scanner::RenameSession
 public:
     explicit RenameSession(Scanner& scanner) : scanner_(scanner) {}
 
+    // The folder the moves start from: each item's folder is opened from there without following a link
+    // (FileSystem::moveNoReplaceBeneath). An item outside it, or with no base set, starts from its own
+    // folder.
+    void setBase(QString base) { base_ = std::move(base); }
+    const QString& base() const { return base_; }
+    QString baseFor(const QString& path) const;
+
     // For a large plan: the renamed names are checked on worker threads as soon as their paths are final
     // (no folder around them is in the plan), while the batch goes on moving. `depths` are the numbers of
     // path components of the plan's items.
@@ -74,6 +81,7 @@ private:
     void place(const QString& path, int entry);
 
     Scanner& scanner_;
+    QString base_;
     std::vector<Move> moves_;
     renamecheck::PathPrefixes sources_; // the paths moved
     std::vector<Entry> entries_;

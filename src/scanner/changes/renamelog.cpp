@@ -77,24 +77,47 @@ QByteArray RenameLogWriter::row(const RenameRecord& record) const
     return line;
 }
 
+QByteArray RenameLogWriter::closingOfCutRow(qint64 size)
+{
+    // Every quote toggles the quoted state (a doubled one twice), so the file's count of them says
+    // whether it ends inside a field. Past a size read back only the part after the last row's end.
+    constexpr qint64 wholeFileLimit = 256 * 1024 * 1024;
+    const platform::FileSystem::Tail end = file_->tail(qMin(size, wholeFileLimit));
+    if (end.error.failed() || end.bytes.isEmpty())
+        return "\n";
+    QByteArrayView open(end.bytes);
+    if (size > wholeFileLimit) {
+        const qsizetype rowEnd = open.lastIndexOf(QByteArrayView("\"\n"));
+        open = open.sliced(rowEnd < 0 ? 0 : rowEnd + 2);
+    }
+    const bool insideQuotes = open.count('"') % 2 == 1;
+    if (insideQuotes)
+        return "\"\n";
+    return end.bytes.endsWith('\n') ? QByteArray() : QByteArray("\n");
+}
+
 void RenameLogWriter::write(QByteArray rows)
 {
-    if (!endKnown_) {
-        // Only the first write of a call (or the one after a failure) looks at the file.
+    if (!file_) {
         fileSystem_.createDirectory(QFileInfo(path_).path());
-        const platform::FileFacts facts = fileSystem_.facts(path_);
-        if (facts.error.code == ENOENT || (facts.exists() && facts.isFile() && facts.size == 0)) {
-            rows.prepend(renamelog::headerLine().toUtf8() + '\n');
-        } else if (facts.exists()) {
-            // A file that was cut off mid-line (a crash, a full disk) gets its line ended first, so that
-            // our rows never run on from someone else's half line.
-            const platform::LineFeedAnswer end = fileSystem_.endsWithLineFeed(path_);
-            if (end.error.ok() && !end.endsWithLineFeed)
-                rows.prepend('\n');
-        }
-    }
-    if (!file_)
         file_ = fileSystem_.openForAppending(path_);
+    }
+    if (!endKnown_) {
+        // Only the first write of a call (or the one after a failure) looks at the file. Every row, and
+        // the header, ends with a quote and a line feed.
+        const platform::FileSystem::Tail end = file_->tail(2);
+        if (end.error.failed()) {
+            if (end.error.code == ELOOP || end.error.code == EINVAL)
+                refusal_ =
+                    QStringLiteral(" The rename log wasn't written: “%1” is a link or not a regular file.")
+                        .arg(path_);
+            return;
+        }
+        if (end.size == 0)
+            rows.prepend(renamelog::headerLine().toUtf8() + '\n');
+        else if (end.bytes != "\"\n")
+            rows.prepend(closingOfCutRow(end.size));
+    }
     endKnown_ = file_->append(rows).ok();
 }
 

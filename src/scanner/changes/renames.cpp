@@ -4,7 +4,8 @@
 // taken name by itself (there is no existence test before it that a race could slip past). On Linux two names
 // that differ only in letter case are two items, so a case-only rename onto a name that is taken by a
 // different item is refused like any other; the detour through a hidden temporary name is taken only
-// when the taken name is the item itself (a case-insensitive mount).
+// when the taken name is the item itself (a case-insensitive mount). Every move starts from the open folder
+// and follows no link on the way to the item's folder.
 #include "model/nametools.h"
 #include "model/shortcuts.h"
 #include "model/text.h"
@@ -22,6 +23,18 @@ namespace {
 QString alreadyExists(const QString& name)
 {
     return QStringLiteral("“%1” already exists").arg(name);
+}
+
+// Whether a FAT-family drive (vfat, exFAT, NTFS) can hold the name: none of ? * < > | \ " : nor a
+// control character, and no dot or space at the end. Some drivers lose an item whose rename to such a
+// name fails half-way, so these names are refused before any move.
+bool fatCanHold(const QString& name)
+{
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"?*<>|\\\":").contains(c);
+    });
 }
 
 // The reason shown for a failed move: a taken target in our words, anything else in the system's.
@@ -83,9 +96,14 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     QList<RenameRecord> done;
     QStringList skipped;
     int renamed = 0;
+    session.setBase(root_ ? filePath(*root_) : QString());
     const auto record = [this](const QUrl& from, const QUrl& to) {
         const platform::FileFacts moved = fileSystem().facts(filePath(to));
-        return RenameRecord{.from = from, .to = to, .device = moved.device, .inode = moved.inode};
+        return RenameRecord{.from = from,
+                            .to = to,
+                            .device = moved.device,
+                            .inode = moved.inode,
+                            .birth = moved.birthNanoseconds};
     };
     for (const qsizetype index : order) {
         const RenamePlanItem& item = plan[index];
@@ -113,10 +131,14 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
 
     if (!done.isEmpty()) {
         QList<RenameBatch> batches = history_;
-        batches.append(RenameBatch{.title = title, .date = date, .records = done, .kind = BatchKind::rename});
+        batches.append(RenameBatch{.title = title,
+                                   .date = date,
+                                   .records = done,
+                                   .kind = BatchKind::rename,
+                                   .base = session.base()});
         setHistory(std::move(batches));
     }
-    setStatus(batchOutcomeText(title, renamed, skipped, !done.isEmpty()));
+    setStatus(batchOutcomeText(title, renamed, skipped, !done.isEmpty()) + log.refusal());
     return renamed;
 }
 
@@ -135,10 +157,19 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
     platform::FileSystem& files = fileSystem();
     const QString folder = slash <= 0 ? QStringLiteral("/") : fromPath.left(slash);
     const QString targetPath = childPath(folder, newName);
+    if (files.isFatFamilyVolume(folder) && !fatCanHold(newName))
+        return RenameOutcome::failed(QStringLiteral("“%1” isn't a valid name on this drive").arg(newName));
+
+    // Every move starts from the checked folder and follows no link on the way down to the item's folder:
+    // a folder swapped for a link since the scan stops the move instead of renaming something elsewhere.
+    const QString base = session.baseFor(fromPath);
+    const auto move = [&](const QString& from, const QString& to) {
+        return files.moveNoReplaceBeneath(base, from, to);
+    };
 
     // One no-replace move: it refuses a taken name by itself, with no gap between a test and the move.
     const auto moveDirectly = [&] {
-        const platform::FileError error = files.moveNoReplace(fromPath, targetPath);
+        const platform::FileError error = move(fromPath, targetPath);
         if (error.failed())
             return RenameOutcome::failed(moveFailure(error, newName));
         updateAfterRename(fromPath, targetPath, session);
@@ -153,24 +184,34 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
     if (!taken.exists())
         return moveDirectly();
     const platform::FileFacts self = files.facts(fromPath);
-    if (!self.exists() || self.device != taken.device || self.inode != taken.inode)
+    if (!self.exists())
         return RenameOutcome::failed(alreadyExists(newName));
+    if (self.device != taken.device || self.inode != taken.inode) {
+        // Some case-insensitive drivers (FUSE FAT, exFAT) give each spelling of a name its own inode
+        // number: a taken name that the folder does not list as such is the item itself.
+        const platform::FolderListing listing = files.listFolderBeneath(base, folder);
+        const bool listed =
+            std::any_of(listing.entries.cbegin(), listing.entries.cend(),
+                        [&](const platform::FolderEntry& entry) { return entry.name == newName; });
+        if (listing.error.failed() || listed)
+            return RenameOutcome::failed(alreadyExists(newName));
+    }
 
     // Only the case changes and the new name already names this very item: the file system ignores
     // case here, so the rename goes through a hidden name in the same folder.
     const QString temporaryName =
         QStringLiteral(".quillvane-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString temporaryPath = childPath(folder, temporaryName);
-    const platform::FileError first = files.moveNoReplace(fromPath, temporaryPath);
+    const platform::FileError first = move(fromPath, temporaryPath);
     if (first.failed())
         return RenameOutcome::failed(first.message);
-    const platform::FileError second = files.moveNoReplace(temporaryPath, targetPath);
+    const platform::FileError second = move(temporaryPath, targetPath);
     if (second.ok()) {
         updateAfterRename(fromPath, targetPath, session);
         return RenameOutcome::renamed(QUrl::fromLocalFile(targetPath));
     }
     const QString reason = moveFailure(second, newName);
-    if (files.moveNoReplace(temporaryPath, fromPath).ok())
+    if (move(temporaryPath, fromPath).ok())
         return RenameOutcome::failed(reason);
     // Neither forward nor back: say where the item is rather than leave it hidden without a word.
     updateAfterRename(fromPath, temporaryPath, session);

@@ -95,10 +95,14 @@ void Scanner::undoLast()
         }
     } else {
         RenameSession session(*this);
+        session.setBase(batch.base);
         for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
             if (record->inode != 0) {
                 const platform::FileFacts now = fileSystem().facts(filePath(record->to));
-                if (now.exists() && (now.device != record->device || now.inode != record->inode)) {
+                const bool bornAgain =
+                    record->birth != 0 && now.birthNanoseconds != 0 && now.birthNanoseconds != record->birth;
+                if (now.exists() &&
+                    (now.device != record->device || now.inode != record->inode || bornAgain)) {
                     skipped.append(QStringLiteral("%1 (a different item has that name now)")
                                        .arg(lastPathComponent(record->to)));
                     continue;
@@ -128,7 +132,7 @@ void Scanner::undoLast()
         session.apply(rescanFollows ? RenameSession::Names::rescanFollows : RenameSession::Names::checkAgain);
     }
 
-    const QString message = undoMessage(batch, restored, skipped);
+    const QString message = undoMessage(batch, restored, skipped) + log.refusal();
 
     // An undo started from the Home page leaves the Home page shown, also across the rescan.
     const bool homeShown = showHome_;

@@ -66,10 +66,12 @@ QSet<QString> skipNames(const QString& setting)
 bool walkFolder(const QString& root, const WalkOptions& options, const platform::FileSystem& fileSystem,
                 const std::function<bool()>& cancelled, const WalkVisitor& visitor)
 {
+    // Every folder below the root is opened from the root without following a link: a folder swapped
+    // for a link while the one above it is listed is passed over, never entered.
     const auto list = [&](const QString& path) {
         if (visitor.beforeListing)
             visitor.beforeListing();
-        return fileSystem.listFolder(path);
+        return path == root ? fileSystem.listFolder(path) : fileSystem.listFolderBeneath(root, path);
     };
 
     FolderListing rootListing = list(root);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The model operations that the main window calls and that come with later parts of the model
-// (the Rename Tools, exports). Each call is
+// (the Rename Tools). Each call is
 // resolved when this file is compiled: where the model has the operation the call goes straight to it; where
 // it does not yet, the command is offered disabled (can…() is false) and the call does nothing, or, for a
 // plain reading of published state, the view works it out from that state. missing() lists what is not
@@ -43,22 +43,6 @@ template <typename S> bool openBatch(S& s, BatchTool tool, std::optional<ItemSco
     }
 }
 
-// --- exports ---
-
-template <typename S = Scanner> constexpr bool canExportResults = requires(S& s)
-{
-    s.exportResults();
-};
-template <typename S> bool exportResults(S& s)
-{
-    if constexpr (canExportResults<S>) {
-        s.exportResults();
-        return true;
-    } else {
-        return false;
-    }
-}
-
 // The operations above that the model does not have yet.
 inline QStringList missing()
 {
@@ -67,7 +51,6 @@ inline QStringList missing()
         if (!present)
             names << QString::fromLatin1(name);
     };
-    note(canExportResults<>, "exportResults");
     note(canOpenBatch<>, "openBatch");
     return names;
 }

@@ -86,21 +86,11 @@ QString StatusBar::text() const
 
 void StatusBar::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void StatusBar::refresh()
 {
-    pending_ = false;
     text_->setText(textFor(scanner_));
     const qsizetype marks = scanner_.markedForTrash().size();
     clear_->setVisible(marks > 0);
