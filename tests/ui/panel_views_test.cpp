@@ -161,8 +161,9 @@ TEST(PanelViews, ATypedSpellingGoesToMyWordListWhenAskedAndSurvivesNewRows)
     EXPECT_FALSE(beech->picker()->isEnabled());
 
     // A scan that adds rows rebuilds nothing under the user's fingers.
-    ScannerTestAccess::appendIssues(*f.scanner, {Issue{.url = QUrl::fromLocalFile(f.path(QStringLiteral("x"))),
-                                                       .misspellings = {Misspelling{.word = QStringLiteral("qq")}}}});
+    ScannerTestAccess::appendIssues(*f.scanner,
+                                    {Issue{.url = QUrl::fromLocalFile(f.path(QStringLiteral("x"))),
+                                           .misspellings = {Misspelling{.word = QStringLiteral("qq")}}}});
     settle();
     ASSERT_EQ(f.part<CheckboxWords>(QStringLiteral("several")), several);
     EXPECT_EQ(beech->field()->text(), QStringLiteral("Beechwood"));

@@ -7,7 +7,6 @@
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
-#include "ui/main/modelcalls.h"
 #include "ui/main/namelabel.h"
 #include "ui/panels/panel_support.h"
 #include "ui/panels/panel_views.h"
@@ -66,7 +65,8 @@ CleanupBox::CleanupBox(Scanner& scanner, const Issue& issue, const NameCleanup& 
     change_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column_->addWidget(change_);
 
-    const QString rename = QStringLiteral("Rename this item. %1 undoes it.").arg(Shortcuts::text(Shortcuts::Command::undo));
+    const QString rename =
+        QStringLiteral("Rename this item. %1 undoes it.").arg(Shortcuts::text(Shortcuts::Command::undo));
     fix_ = boxButton(kind == CleanupKind::spaces ? QStringLiteral("Remove Extra Spaces")
                                                  : QStringLiteral("Change to “%1”").arg(cleanup_.newName),
                      rename, this);
@@ -94,22 +94,22 @@ CleanupBox::CleanupBox(Scanner& scanner, const Issue& issue, const NameCleanup& 
     });
 
     if (kind == CleanupKind::dashes) {
-        const QStringList hyphenated = ModelCalls::hyphenatedWords(scanner_, {issue_});
+        const QStringList hyphenated = scanner_.hyphenatedWords({issue_});
         if (!hyphenated.isEmpty()) {
             keepLine_ = new QWidget(this);
             auto* keep = new QVBoxLayout(keepLine_);
             keep->setContentsMargins(0, 0, 0, 0);
             keep->addWidget(Panels::label(
-                QStringLiteral("Or keep the dash: hyphenated words on My Word List are never spaced out or flagged."),
+                QStringLiteral(
+                    "Or keep the dash: hyphenated words on My Word List are never spaced out or flagged."),
                 Theme::TextStyle::caption, Theme::Color::secondaryText, keepLine_));
             auto* row = new Panels::FlowLayout(nullptr, Theme::standardSpacing(), Theme::standardSpacing());
             for (const QString& word : hyphenated) {
                 auto* button = boxButton(QStringLiteral("Keep “%1”").arg(word),
                                          QStringLiteral("Add “%1” to My Word List").arg(word), keepLine_);
-                button->setEnabled(ModelCalls::canKeepHyphenated<>);
                 connect(button, &QPushButton::clicked, this, [model, word] {
                     if (model)
-                        ModelCalls::keepHyphenated(*model, {word});
+                        model->keepHyphenated({word});
                 });
                 row->addWidget(button);
             }
@@ -175,7 +175,8 @@ MarkedSummary::MarkedSummary(Scanner& scanner, QWidget* parent) : QGroupBox(pare
         if (model)
             model->clearMarks();
     });
-    for (const auto signal : {&Scanner::markedForTrashChanged, &Scanner::allItemsChanged, &Scanner::issuesChanged})
+    for (const auto signal :
+         {&Scanner::markedForTrashChanged, &Scanner::allItemsChanged, &Scanner::issuesChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
     refresh();
 }
@@ -212,9 +213,7 @@ void MarkedSummary::refresh()
                               auto* line = new QHBoxLayout(row);
                               line->setContentsMargins(0, 0, 0, 0);
                               line->addWidget(new TrashMark(model, url, row));
-                              auto* name = new ElidedLabel(row);
-                              name->setElideMode(Qt::ElideMiddle);
-                              name->setText(lastPathComponent(url));
+                              auto* name = new ElidedLabel(lastPathComponent(url), Qt::ElideMiddle, row);
                               PlainText::setToolTip(name, NameTools::tooltip(url, true));
                               line->addWidget(name, 1);
                               return row;
@@ -245,16 +244,18 @@ AllItemsDetail::AllItemsDetail(Scanner& scanner, QWidget* parent) : QWidget(pare
     auto* intro = new QVBoxLayout(introduction_);
     intro->setContentsMargins(0, 0, 0, 0);
     intro->setSpacing(Theme::points(14));
-    intro->addWidget(Panels::label(QStringLiteral("All Items"), Theme::TextStyle::headline, Theme::Color::primaryText,
-                                   introduction_));
-    intro->addWidget(Panels::label(QStringLiteral("Every file and folder from the scan. Tick the Delete box beside "
-                                                  "anything you want to get rid of, then click Move to Trash in the "
-                                                  "toolbar."),
-                                   Theme::TextStyle::body, Theme::Color::primaryText, introduction_));
-    intro->addWidget(Panels::label(QStringLiteral("Select items to preview them with Quick Look, show them in the file "
-                                                  "manager, or rename them with the Rename Tools. Ctrl-click or "
-                                                  "Shift-click to select several."),
-                                   Theme::TextStyle::body, Theme::Color::secondaryText, introduction_));
+    intro->addWidget(Panels::label(QStringLiteral("All Items"), Theme::TextStyle::headline,
+                                   Theme::Color::primaryText, introduction_));
+    intro->addWidget(
+        Panels::label(QStringLiteral("Every file and folder from the scan. Tick the Delete box beside "
+                                     "anything you want to get rid of, then click Move to Trash in the "
+                                     "toolbar."),
+                      Theme::TextStyle::body, Theme::Color::primaryText, introduction_));
+    intro->addWidget(
+        Panels::label(QStringLiteral("Select items to preview them with Quick Look, show them in the file "
+                                     "manager, or rename them with the Rename Tools. Ctrl-click or "
+                                     "Shift-click to select several."),
+                      Theme::TextStyle::body, Theme::Color::secondaryText, introduction_));
     column->addWidget(introduction_);
     auto* headerBox = new QVBoxLayout;
     headerBox->setContentsMargins(0, 0, 0, 0);
@@ -309,5 +310,6 @@ void AllItemsDetail::refresh()
     if (urls.isEmpty())
         header_->clear();
     else
-        header_->setPieces({{key, [&model, urls]() -> QWidget* { return new SelectionHeader(model, urls); }}});
+        header_->setPieces(
+            {{key, [&model, urls]() -> QWidget* { return new SelectionHeader(model, urls); }}});
 }

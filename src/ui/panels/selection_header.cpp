@@ -5,7 +5,6 @@
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
-#include "ui/main/modelcalls.h"
 #include "ui/panels/panel_support.h"
 #include "ui/panels/panel_views.h"
 #include "ui/panels/word_widgets.h"
@@ -91,12 +90,12 @@ SelectionHeader::SelectionHeader(Scanner& scanner, const QList<QUrl>& urls, QWid
                                  QStringLiteral("eye"), {}, this);
     auto* reveal = iconButton(QStringLiteral("reveal"), QStringLiteral("Show in File Manager"),
                               QStringLiteral("magnifyingglass"), {}, this);
-    auto* copy = iconButton(
-        QStringLiteral("copy"), single ? QStringLiteral("Copy Name") : QStringLiteral("Copy Names"),
-        QStringLiteral("doc.on.doc"),
-        QStringLiteral("Copy the name so you can paste it anywhere with %1")
-            .arg(Shortcuts::text(Shortcuts::Command::paste)),
-        this);
+    auto* copy = iconButton(QStringLiteral("copy"),
+                            single ? QStringLiteral("Copy Name") : QStringLiteral("Copy Names"),
+                            QStringLiteral("doc.on.doc"),
+                            QStringLiteral("Copy the name so you can paste it anywhere with %1")
+                                .arg(Shortcuts::text(Shortcuts::Command::paste)),
+                            this);
     connect(quickLook, &QPushButton::clicked, this, [model, all] {
         if (model)
             model->quickLook(all.first());
@@ -113,9 +112,9 @@ SelectionHeader::SelectionHeader(Scanner& scanner, const QList<QUrl>& urls, QWid
 
     if (single) {
         const QString stem = NameTools::splitName(urls_.first()).stem;
-        auto* google = iconButton(QStringLiteral("google"), QStringLiteral("Google Search"),
-                                  QStringLiteral("globe"),
-                                  QStringLiteral("Search Google for “%1” in your web browser").arg(stem), this);
+        auto* google =
+            iconButton(QStringLiteral("google"), QStringLiteral("Google Search"), QStringLiteral("globe"),
+                       QStringLiteral("Search Google for “%1” in your web browser").arg(stem), this);
         auto* privately = iconButton(
             QStringLiteral("private"), QStringLiteral("Private Search"), QStringLiteral("eye.slash"),
             QStringLiteral("Search Google for “%1” in a private window of your default browser").arg(stem),
@@ -147,11 +146,9 @@ SelectionHeader::SelectionHeader(Scanner& scanner, const QList<QUrl>& urls, QWid
     for (const BatchTool tool : BatchTool::allCases()) {
         QAction* item = menu->addAction(QString());
         PlainText::setText(item, tool.rawValue() + QStringLiteral("…"));
-        // Offered disabled until the model has the Rename Tools.
-        item->setEnabled(ModelCalls::canOpenBatch<>);
         connect(item, &QAction::triggered, this, [model, tool] {
             if (model)
-                ModelCalls::openBatch(*model, tool, ItemScope(ItemScope::selected));
+                model->openBatch(tool, ItemScope(ItemScope::selected));
         });
     }
     tools_->setMenu(menu);
@@ -178,7 +175,8 @@ void SelectionHeader::refresh()
 {
     const bool allMarked =
         std::all_of(urls_.cbegin(), urls_.cend(), [this](const QUrl& url) { return scanner_.isMarked(url); });
-    PlainText::setText(mark_, allMarked ? QStringLiteral("Unmark for Deletion") : QStringLiteral("Mark for Deletion"));
+    PlainText::setText(mark_, allMarked ? QStringLiteral("Unmark for Deletion")
+                                        : QStringLiteral("Mark for Deletion"));
     mark_->setIcon(Icons::symbol(allMarked ? QStringLiteral("trash.slash") : QStringLiteral("trash")));
 }
 
@@ -205,19 +203,21 @@ WholeNameRow::WholeNameRow(Scanner& scanner, const QUrl& url, QWidget* parent)
     field_->setPlaceholderText(QStringLiteral("New name"));
     row->addWidget(field_, 1);
     if (!ext.isEmpty()) {
-        extension_ = Panels::label(QLatin1Char('.') + ext, Theme::TextStyle::body, Theme::Color::secondaryText, this,
-                                   false);
-        PlainText::setToolTip(extension_,
-                              QStringLiteral("The ending stays .%1, so the file keeps opening in the right app.").arg(ext));
+        extension_ = Panels::label(QLatin1Char('.') + ext, Theme::TextStyle::body,
+                                   Theme::Color::secondaryText, this, false);
+        PlainText::setToolTip(
+            extension_,
+            QStringLiteral("The ending stays .%1, so the file keeps opening in the right app.").arg(ext));
         row->addWidget(extension_);
     }
     rename_ = new QPushButton(this);
     PlainText::setText(rename_, QStringLiteral("Rename"));
     rename_->setAutoDefault(false);
-    PlainText::setToolTip(rename_, ext.isEmpty()
-                                       ? QStringLiteral("Rename to what you typed. %1 undoes it.").arg(undoKey())
-                                       : QStringLiteral("Rename to what you typed, keeping .%1. %2 undoes it.")
-                                             .arg(ext, undoKey()));
+    PlainText::setToolTip(
+        rename_,
+        ext.isEmpty()
+            ? QStringLiteral("Rename to what you typed. %1 undoes it.").arg(undoKey())
+            : QStringLiteral("Rename to what you typed, keeping .%1. %2 undoes it.").arg(ext, undoKey()));
     row->addWidget(rename_);
     column->addLayout(row);
 

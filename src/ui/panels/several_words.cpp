@@ -121,9 +121,9 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
             toList.remove(key_);
         scanner_.setAddTypedToList(std::move(toList));
     });
-    for (const auto signal : {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged,
-                              &Scanner::customSpellingChanged, &Scanner::addTypedToListChanged,
-                              &Scanner::issuesChanged})
+    for (const auto signal :
+         {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged, &Scanner::customSpellingChanged,
+          &Scanner::addTypedToListChanged, &Scanner::issuesChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
     refresh();
 }
@@ -182,14 +182,17 @@ CheckboxWords::CheckboxWords(Scanner& scanner, const QList<Issue>& issues, const
     const qsizetype n = words_.size();
     const QString explanation =
         issues_.size() == 1
-            ? QStringLiteral("This name has %1 misspelled words. Tick the ones to fix, choose a spelling for each, "
-                             "then click Fix Checked Words.")
+            ? QStringLiteral(
+                  "This name has %1 misspelled words. Tick the ones to fix, choose a spelling for each, "
+                  "then click Fix Checked Words.")
                   .arg(n)
-            : QStringLiteral("These names have %1 misspelled %2. Tick the ones to fix, choose a spelling for each, "
-                             "then click Fix Checked Words.")
+            : QStringLiteral(
+                  "These names have %1 misspelled %2. Tick the ones to fix, choose a spelling for each, "
+                  "then click Fix Checked Words.")
                   .arg(n)
                   .arg(n == 1 ? QStringLiteral("word") : QStringLiteral("words"));
-    column->addWidget(Panels::label(explanation, Theme::TextStyle::callout, Theme::Color::secondaryText, this));
+    column->addWidget(
+        Panels::label(explanation, Theme::TextStyle::callout, Theme::Color::secondaryText, this));
 
     const QPointer<Scanner> model(&scanner_);
     const QList<Misspelling> all = words_;
@@ -212,8 +215,9 @@ CheckboxWords::CheckboxWords(Scanner& scanner, const QList<Issue>& issues, const
     column->addLayout(bulk);
 
     auto* accept = new Panels::FlowLayout(nullptr, Theme::standardSpacing(), Theme::standardSpacing());
-    auto* ignoreAll = plainButton(QStringLiteral("Ignore All %1").arg(n),
-                                  QStringLiteral("Hide all of these words for the rest of this session"), this);
+    auto* ignoreAll =
+        plainButton(QStringLiteral("Ignore All %1").arg(n),
+                    QStringLiteral("Hide all of these words for the rest of this session"), this);
     auto* addAll = plainButton(QStringLiteral("Add All %1 to My Word List").arg(n),
                                QStringLiteral("Never flag any of these words again in this app"), this);
     connect(ignoreAll, &QPushButton::clicked, this, [model, found] {
@@ -256,8 +260,9 @@ CheckboxWords::CheckboxWords(Scanner& scanner, const QList<Issue>& issues, const
         if (model)
             model->confirmMulti(issues_, words_);
     });
-    for (const auto signal : {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged,
-                              &Scanner::customSpellingChanged, &Scanner::fixEverywhereChanged, &Scanner::issuesChanged})
+    for (const auto signal :
+         {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged, &Scanner::customSpellingChanged,
+          &Scanner::fixEverywhereChanged, &Scanner::issuesChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
     refreshFooter();
 }
@@ -282,10 +287,11 @@ void CheckboxWords::refreshFooter()
     const qsizetype here = scanner_.multiTargets(issues_, fixes, false).size();
     const qsizetype everywhere = scanner_.multiTargets(issues_, fixes, true).size();
     const qsizetype extra = std::max<qsizetype>(0, everywhere - here);
-    PlainText::setText(everywhere_, extra == 0 ? QStringLiteral("Also fix these words in other names")
-                                               : QStringLiteral("Also fix these words in %1 other %2")
-                                                     .arg(extra)
-                                                     .arg(extra == 1 ? QStringLiteral("name") : QStringLiteral("names")));
+    PlainText::setText(everywhere_,
+                       extra == 0 ? QStringLiteral("Also fix these words in other names")
+                                  : QStringLiteral("Also fix these words in %1 other %2")
+                                        .arg(extra)
+                                        .arg(extra == 1 ? QStringLiteral("name") : QStringLiteral("names")));
     {
         const QSignalBlocker block(everywhere_);
         everywhere_->setChecked(scanner_.fixEverywhere());
@@ -293,7 +299,8 @@ void CheckboxWords::refreshFooter()
     const bool showPreview = issues_.size() == 1 && !fixes.isEmpty();
     preview_->setVisible(showPreview);
     if (showPreview)
-        preview_->setText(QStringLiteral("This name becomes:\n“%1”").arg(NameTools::newName(issues_.first().url, fixes)));
+        preview_->setText(
+            QStringLiteral("This name becomes:\n“%1”").arg(NameTools::newName(issues_.first().url, fixes)));
     const qsizetype k = fixes.size();
     PlainText::setText(fix_, k == 0 ? QStringLiteral("Fix Checked Words")
                                     : QStringLiteral("Fix %1 Checked %2")
