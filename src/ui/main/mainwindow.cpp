@@ -12,7 +12,6 @@
 #include "ui/main/columnfit.h"
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
-#include "ui/main/modelcalls.h"
 #include "ui/main/resultsarea.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/statusbar.h"
