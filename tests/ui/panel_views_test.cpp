@@ -178,6 +178,48 @@ TEST(PanelViews, ATypedSpellingGoesToMyWordListWhenAskedAndSurvivesNewRows)
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Beechwood"));
 }
 
+TEST(PanelViews, AWordIsTickedOnlyOnceItHasAReplacementAndCancelKeepsEveryChoice)
+{
+    ViewsFixture f;
+    f.file(QStringLiteral("qzxv fotos.txt"));
+    ASSERT_TRUE(f.scan());
+    f.select({QStringLiteral("qzxv fotos.txt")});
+    auto* several = f.part<CheckboxWords>(QStringLiteral("several"));
+    ASSERT_NE(several, nullptr);
+    CheckboxWordBox* bare = several->box(QStringLiteral("qzxv"));
+    CheckboxWordBox* fotos = several->box(QStringLiteral("fotos"));
+    ASSERT_TRUE(bare && fotos);
+    EXPECT_TRUE(bare->showsNoSuggestions());
+    EXPECT_FALSE(bare->tick()->isEnabled());
+
+    const auto type = [](CheckboxWordBox* box, const QString& text) {
+        box->field()->setText(text);
+        Q_EMIT box->field()->textEdited(text);
+        settle();
+    };
+    type(bare, QStringLiteral("   "));
+    EXPECT_FALSE(bare->tick()->isEnabled());
+    EXPECT_FALSE(f.scanner->isChecked(QStringLiteral("qzxv")));
+    type(bare, QStringLiteral(" quiz "));
+    EXPECT_TRUE(bare->tick()->isEnabled());
+    EXPECT_TRUE(bare->tick()->isChecked());
+
+    // Choosing a suggestion ticks its word too.
+    Q_EMIT fotos->picker()->activated(0);
+    settle();
+    EXPECT_TRUE(fotos->tick()->isChecked());
+    EXPECT_EQ(several->previewText(), QStringLiteral("This name becomes:\n“quiz photos.txt”"));
+
+    several->fixButton()->click();
+    settle();
+    f.answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(f.scanner->pendingMulti().has_value());
+    EXPECT_TRUE(f.scanner->isChecked(QStringLiteral("qzxv")));
+    EXPECT_TRUE(f.scanner->isChecked(QStringLiteral("fotos")));
+    EXPECT_EQ(bare->field()->text(), QStringLiteral(" quiz "));
+    EXPECT_THAT(f.names(), ElementsAre("qzxv fotos.txt"));
+}
+
 TEST(PanelViews, TheHeaderMarksAndRenamesTheWholeNameKeepingTheRealExtension)
 {
     ViewsFixture f;

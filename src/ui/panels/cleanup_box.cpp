@@ -2,7 +2,6 @@
 #include "model/nametools_display.h"
 #include "model/nametools_spacing.h"
 #include "model/shortcuts.h"
-#include "model/text.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
@@ -269,7 +268,8 @@ AllItemsDetail::AllItemsDetail(Scanner& scanner, QWidget* parent) : QWidget(pare
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
-    for (const auto signal : {&Scanner::itemSelectionChanged, &Scanner::allItemsChanged})
+    for (const auto signal :
+         {&Scanner::itemSelectionChanged, &Scanner::allItemsChanged, &Scanner::resultsModeChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
     refresh();
 }
@@ -294,14 +294,10 @@ bool AllItemsDetail::showsIntroduction() const
 
 void AllItemsDetail::refresh()
 {
-    // The All Items list's own selection, whichever list is on screen.
-    QList<QUrl> urls;
-    for (const QString& path : scanner_.itemSelection())
-        urls.append(QUrl::fromLocalFile(path));
-    std::sort(urls.begin(), urls.end(), [](const QUrl& a, const QUrl& b) {
-        const int byName = Text::standardCompare(lastPathComponent(a), lastPathComponent(b));
-        return byName != 0 ? byName < 0 : filePath(a) < filePath(b);
-    });
+    // The selection of the All Items list; while another list is shown the panel is hidden and waits.
+    if (scanner_.resultsMode() != ResultsMode::everything)
+        return;
+    const QList<QUrl> urls = scanner_.selectedURLs();
     introduction_->setVisible(urls.isEmpty());
     QString key;
     for (const QUrl& url : urls)

@@ -208,7 +208,7 @@ WholeNameRow::WholeNameRow(Scanner& scanner, const QUrl& url, QWidget* parent)
         PlainText::setToolTip(
             extension_,
             QStringLiteral("The ending stays .%1, so the file keeps opening in the right app.").arg(ext));
-        row->addWidget(extension_);
+        row->addWidget(extension_, 0, Qt::AlignVCenter);
     }
     rename_ = new QPushButton(this);
     PlainText::setText(rename_, QStringLiteral("Rename"));

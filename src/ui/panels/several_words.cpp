@@ -73,8 +73,14 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
         picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         pickRow->addWidget(picker_, 1);
         column->addLayout(pickRow);
-        definition_ = new DefinitionLine(scanner_, m_.suggestions.first(), this);
-        column->addWidget(definition_);
+        // The line hides itself when the word has no definition; its holder hides it while a typed
+        // spelling wins.
+        auto* holder = new QWidget(this);
+        auto* holding = new QVBoxLayout(holder);
+        holding->setContentsMargins(0, 0, 0, 0);
+        definition_ = new DefinitionLine(scanner_, m_.suggestions.first(), holder);
+        holding->addWidget(definition_);
+        column->addWidget(holder);
     }
 
     field_ = new QLineEdit(this);
@@ -152,7 +158,7 @@ void CheckboxWordBox::refresh()
         PlainText::setToolTip(picker_, picker_->currentText());
         picker_->setEnabled(typed.isEmpty());
         definition_->setWord(picker_->currentText());
-        definition_->setVisible(typed.isEmpty());
+        definition_->parentWidget()->setVisible(typed.isEmpty());
     }
     // Only when it differs, so that typing keeps its cursor.
     const QString stored = scanner_.customSpelling().value(m_.word);
