@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -31,6 +32,23 @@ QPushButton* plainButton(const QString& title, const QString& toolTip, QWidget* 
     button->setAutoDefault(false);
     return button;
 }
+
+// A picker that the wheel only turns once it has been clicked: scrolling the panel over it must not
+// change the spelling that a fix will use.
+class SuggestionPicker : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
 
 QString typedFor(const Scanner& scanner, const QString& word)
 {
@@ -67,7 +85,8 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
         auto* pickRow = new QHBoxLayout;
         pickRow->addWidget(Panels::label(QStringLiteral("Change to:"), Theme::TextStyle::body,
                                          Theme::Color::primaryText, this, false));
-        picker_ = new QComboBox(this);
+        picker_ = new SuggestionPicker(this);
+        picker_->setFocusPolicy(Qt::StrongFocus);
         for (const QString& suggestion : m_.suggestions)
             picker_->addItem(suggestion);
         picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
