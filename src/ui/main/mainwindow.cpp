@@ -17,6 +17,7 @@
 #include "ui/main/statusbar.h"
 #include "ui/main/toolbar.h"
 #include "ui/panels/detailarea.h"
+#include "ui/panels/panel_views.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -270,7 +271,7 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     homeSlot_ = slot(content_, QStringLiteral("homeSlot"));
     fill(homeSlot_, homePlaceholder(scanner_, homeSlot_));
     resultsPage_ = buildResultsPage();
-    setDetailPanel(new DetailArea(scanner_, *alerts_));
+    setDetailPanel(new DetailArea(scanner_, *alerts_, standardPanelViews()));
     content_->addWidget(homeSlot_);
     content_->addWidget(resultsPage_);
     column->addWidget(content_, 1);
