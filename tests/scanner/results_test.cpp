@@ -172,6 +172,44 @@ TEST(ResultLists, WordGroupsByCountThenScalarOrderOfKeys)
     EXPECT_EQ(f.scanner->label(ResultsMode::byWord), QStringLiteral("By Word (5)"));
 }
 
+TEST(ResultLists, KeptGroupsAndRowsFollowAppendsAndReplacements)
+{
+    ResultsFixture f;
+    f.setIssues({issueAt(QStringLiteral("/r/Teh memo.txt"), {QStringLiteral("Teh")})});
+    EXPECT_THAT(keysOf(f.scanner->visibleWordGroups()), ElementsAre("teh"));
+
+    // The scan's appends, on both of its roads (a selection set since the last upkeep takes the other).
+    ScannerTestAccess::appendIssues(*f.scanner,
+                                    {issueAt(QStringLiteral("/r/zebra.txt"), {QStringLiteral("zebra")})});
+    f.scanner->setSelectedWordKey(QStringLiteral("zebra"));
+    ScannerTestAccess::appendIssues(
+        *f.scanner,
+        {issueAt(QStringLiteral("/r/Zebra teh.txt"), {QStringLiteral("Zebra"), QStringLiteral("teh")}),
+         issueAt(QStringLiteral("/r/zebra 2.txt"), {QStringLiteral("zebra")})});
+    QList<WordGroup> groups = f.scanner->visibleWordGroups();
+    EXPECT_THAT(keysOf(groups), ElementsAre("zebra", "teh"));
+    EXPECT_THAT(namesOf(groups[0].issues), ElementsAre("zebra.txt", "Zebra teh.txt", "zebra 2.txt"));
+    EXPECT_EQ(f.scanner->label(ResultsMode::byWord), QStringLiteral("By Word (2)"));
+
+    // A list of the same length whose rows changed (a fix, a word added to the list) is grouped anew.
+    f.setIssues({issueAt(QStringLiteral("/r/The memo.txt")),
+                 issueAt(QStringLiteral("/r/Fotos.txt"), {QStringLiteral("Fotos")}),
+                 issueAt(QStringLiteral("/r/Zebra.txt")), issueAt(QStringLiteral("/r/zebra 2.txt"))});
+    groups = f.scanner->visibleWordGroups();
+    EXPECT_THAT(keysOf(groups), ElementsAre("fotos"));
+    EXPECT_THAT(namesOf(groups[0].issues), ElementsAre("Fotos.txt"));
+    EXPECT_EQ(f.scanner->label(ResultsMode::byWord), QStringLiteral("By Word (1)"));
+    f.setIssues({});
+    EXPECT_THAT(f.scanner->visibleWordGroups(), IsEmpty());
+
+    // The All Items rows and their sort keys follow a new list of items.
+    f.scanner->setItemSort({ItemSortKey{ItemSortKey::Column::name, Qt::AscendingOrder}});
+    f.setItems({QStringLiteral("/r/b.txt"), QStringLiteral("/r/a.txt")});
+    EXPECT_THAT(namesOf(f.scanner->visibleItemRows()), ElementsAre("a.txt", "b.txt"));
+    f.setItems({QStringLiteral("/r/c.txt"), QStringLiteral("/r/b.txt"), QStringLiteral("/r/A b.txt")});
+    EXPECT_THAT(namesOf(f.scanner->visibleItemRows()), ElementsAre("A b.txt", "b.txt", "c.txt"));
+}
+
 TEST(ResultLists, AllItemsRowsWalkOrderSortsAndCachedDates)
 {
     ResultsFixture f;

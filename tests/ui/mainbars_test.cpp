@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -333,6 +334,51 @@ TEST(AllItemsTable, SortsByItsHeadersAndWritesSelectionAndMarksIntoTheModel)
     EXPECT_EQ(f.scanner->itemSelection(), QSet<QString>{f.root + QStringLiteral("/summer trip.txt")});
     ASSERT_TRUE(model->setData(model->index(trip, 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(f.scanner->markedForTrash().contains(f.root + QStringLiteral("/summer trip.txt")));
+}
+
+TEST(AllItemsTable, InsertsRowsThatCameInAndResetsForAnyOtherChange)
+{
+    BarsFixture f;
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    f.scanner->setItemSort({ItemSortKey{ItemSortKey::Column::name, Qt::AscendingOrder}});
+    const auto items = [&f](const QStringList& names) {
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls.append(QUrl::fromLocalFile(f.root + QLatin1Char('/') + name));
+        return urls;
+    };
+    struct Case
+    {
+        QStringList before;
+        QStringList after;
+        bool reset;
+    };
+    const Case cases[] = {
+        {{"b", "d"}, {"b", "d", "e"}, false},           // at the end
+        {{"b", "d"}, {"a", "c", "b", "d", "e"}, false}, // between the rows of the sorted list
+        {{"b", "d"}, {"b"}, true},                      // a row left
+        {{"b", "d"}, {"d", "c"}, true},                 // a row left and one came
+    };
+    QAbstractItemModel* model = table->model();
+    for (const Case& c : cases) {
+        ScannerTestAccess::setAllItems(*f.scanner, items(c.before));
+        table->refresh();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+        ScannerTestAccess::setAllItems(*f.scanner, items(c.after));
+        table->refresh();
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 1).data().toString();
+        QStringList expected;
+        for (const ItemRow& row : f.scanner->visibleItemRows())
+            expected << row.name();
+        EXPECT_EQ(shown, expected) << c.after.join(' ').toStdString();
+        EXPECT_EQ(resets.size(), c.reset ? 1 : 0) << c.after.join(' ').toStdString();
+        EXPECT_EQ(inserts.isEmpty(), c.reset) << c.after.join(' ').toStdString();
+    }
 }
 
 } // namespace

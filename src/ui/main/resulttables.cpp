@@ -5,13 +5,17 @@
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
 #include "ui/main/columnfit.h"
+#include "ui/main/namelabel.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -80,7 +84,8 @@ public:
         for (const Run& run : std::as_const(runs)) {
             beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
             rows.insert(run.at, run.count, Row{});
-            std::move(next.begin() + run.at, next.begin() + run.at + run.count, rows.begin() + run.at);
+            // Copied: `next` becomes the rows whole below.
+            std::copy(next.cbegin() + run.at, next.cbegin() + run.at + run.count, rows.begin() + run.at);
             endInsertRows();
         }
         rows = std::move(next);
@@ -240,11 +245,12 @@ public:
                 return row.name();
             if (role == Qt::ToolTipRole)
                 return PlainText::toolTip(filePath(row.url));
-            if (role == Qt::FontRole && scanner_.isMarked(row.url)) {
-                QFont font;
-                font.setStrikeOut(true);
-                return font;
-            }
+            if (role == NameLabelDelegate::cellRole)
+                return QVariant::fromValue(NameCell{.url = row.url,
+                                                    .isFolder = isFolder(row),
+                                                    .misspelled = {},
+                                                    .cleanups = {},
+                                                    .marked = scanner_.isMarked(row.url)});
             break;
         case 2:
             if (role == Qt::DisplayRole)
@@ -272,6 +278,20 @@ public:
         scanner_.setMarked(rows[index.row()].url, value.toInt() == Qt::Checked);
         return true;
     }
+    // Whether a row is a folder (not a link to one), for its icon. Asked only for the rows painted, and
+    // kept until the rows are read again.
+    bool isFolder(const ItemRow& row) const
+    {
+        const QString path = row.id();
+        auto found = folders_.constFind(path);
+        if (found == folders_.constEnd()) {
+            const QFileInfo info(path);
+            found = folders_.insert(path, info.isDir() && !info.isSymLink());
+        }
+        return *found;
+    }
+    void forgetKinds() { folders_.clear(); }
+
     // The Delete and Name cells of every row, after the marks changed.
     void marksChanged()
     {
@@ -281,6 +301,7 @@ public:
 
 private:
     Scanner& scanner_;
+    mutable QHash<QString, bool> folders_;
 };
 
 AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
@@ -291,6 +312,9 @@ AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(par
     model_ = new Model(scanner_);
     model_->setParent(this);
     setModel(model_);
+    // The Delete and Name cells as in the By Name table; both paint only the rows in view.
+    setItemDelegateForColumn(0, new TrashMarkDelegate(this));
+    setItemDelegateForColumn(1, new NameLabelDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -349,6 +373,7 @@ void AllItemsTable::refresh()
     pending_ = false;
     syncing_ = true;
     if (std::exchange(rowsDirty_, false)) {
+        model_->forgetKinds();
         model_->update(scanner_.visibleItemRows(),
                        [](const ItemRow& a, const ItemRow& b) { return a.url == b.url; });
         marksDirty_ = false;
