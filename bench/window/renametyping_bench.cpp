@@ -96,6 +96,10 @@ int runRenameTypingBench(const QStringList& arguments)
     if (!scanner.lastScanDate())
         return fail("the scan did not finish");
 
+    // The result tables settle after the scan first (their refresh is measured by the window bench).
+    QElapsedTimer settling;
+    settling.start();
+    waitUntil([&] { return settling.elapsed() > 3000; });
     bench::StallMeter openingStalls; // the items are read off the main thread too
     openingStalls.start();
     QElapsedTimer opening;
