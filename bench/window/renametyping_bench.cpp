@@ -96,6 +96,12 @@ int runRenameTypingBench(const QStringList& arguments)
     if (!scanner.lastScanDate())
         return fail("the scan did not finish");
 
+    // The result tables settle after the scan first (their refresh is measured by the window bench).
+    QElapsedTimer settling;
+    settling.start();
+    waitUntil([&] { return settling.elapsed() > 3000; });
+    bench::StallMeter openingStalls; // the items are read off the main thread too
+    openingStalls.start();
     QElapsedTimer opening;
     opening.start();
     scanner.openBatch(BatchTool::findReplace, ItemScope(ItemScope::all));
@@ -105,6 +111,7 @@ int runRenameTypingBench(const QStringList& arguments)
     if (!waitUntil([&] { return !scanner.isRefreshingBatchPreview(); }))
         return fail("the preview did not settle after opening");
     const qint64 openMs = opening.elapsed();
+    const qint64 openStallMs = openingStalls.maxStallMs();
     field->setFocus();
     waitUntil([&] { return opening.elapsed() > openMs + 200; }); // the sheet is drawn
 
@@ -123,9 +130,9 @@ int runRenameTypingBench(const QStringList& arguments)
     if (scanner.findText() != find)
         return fail("the find field did not take the typed text");
 
-    std::printf("opened in %lld ms; find=\"%s\" rows=%lld ready=%d\n", static_cast<long long>(openMs),
-                qPrintable(find), static_cast<long long>(scanner.batchPreview().size()),
-                scanner.batchReadyCount());
+    std::printf("opened in %lld ms (max_stall_ms=%lld); find=\"%s\" rows=%lld ready=%d\n",
+                static_cast<long long>(openMs), static_cast<long long>(openStallMs), qPrintable(find),
+                static_cast<long long>(scanner.batchPreview().size()), scanner.batchReadyCount());
     std::printf("renametyping items=%lld keystrokes=%lld max_stall_ms=%lld settle_ms=%lld\n",
                 static_cast<long long>(scanner.allItems().size()), static_cast<long long>(find.size()),
                 static_cast<long long>(stalls.maxStallMs()), static_cast<long long>(settleMs));

@@ -873,7 +873,9 @@ private:
     std::shared_ptr<BatchRebuild> batchRebuild_;
     batchpreview::Options batchOptions() const;
     void startBatchRebuild(BatchRebuild& rebuild);
-    void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop, QList<BatchPreviewItem> rows);
+    void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
+                           const std::shared_ptr<const batchpreview::Prepared>& prepared,
+                           QList<BatchPreviewItem> rows);
     // Stops the rebuild off the main thread, if one runs; its result never lands. Returns whether one ran.
     bool dropBatchRebuild();
 

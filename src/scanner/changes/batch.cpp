@@ -85,7 +85,8 @@ struct Scanner::BatchRebuild
     struct Job
     {
         batchpreview::Options options;
-        std::shared_ptr<const batchpreview::Prepared> items;
+        QList<QUrl> items;
+        std::shared_ptr<const batchpreview::Prepared> prepared; // none yet: the thread reads the items
     };
     Job running;
     std::optional<Job> next;
@@ -105,15 +106,19 @@ void Scanner::refreshBatchPreview()
 {
     if (!showBatchSheet_)
         return;
-    const QList<QUrl> items = batchScope_ == ItemScope::selected ? selectedURLs() : allItems_;
-    if (!batchItems_ || !batchpreview::preparedFrom(*batchItems_, items, batchScope_))
-        batchItems_ = batchpreview::prepare(items, batchScope_, fileSystem());
-    BatchRebuild::Job job{batchOptions(), batchItems_};
-    if (batchpreview::itemCount(*batchItems_) < batchBackgroundFrom_) {
+    QList<QUrl> items = batchScope_ == ItemScope::selected ? selectedURLs() : allItems_;
+    if (batchItems_ && !batchpreview::preparedFrom(*batchItems_, items, batchScope_))
+        batchItems_.reset();
+    // Reading a big scope from the disk takes seconds: that too happens off the main thread.
+    const qsizetype count = batchItems_ ? batchpreview::itemCount(*batchItems_) : items.size();
+    if (count < batchBackgroundFrom_) {
         dropBatchRebuild();
-        setBatchPreview(batchpreview::build(job.options, *job.items, fileSystem()));
+        if (!batchItems_)
+            batchItems_ = batchpreview::prepare(items, batchScope_, fileSystem());
+        setBatchPreview(batchpreview::build(batchOptions(), *batchItems_, fileSystem()));
         return;
     }
+    BatchRebuild::Job job{batchOptions(), std::move(items), batchItems_};
     if (!batchRebuild_)
         batchRebuild_ = std::make_shared<BatchRebuild>();
     BatchRebuild& rebuild = *batchRebuild_;
@@ -138,21 +143,38 @@ void Scanner::startBatchRebuild(BatchRebuild& rebuild)
             // Below the main thread, whose turns go on while this runs (the threads the build starts inherit
             // it).
             ::setpriority(PRIO_PROCESS, ::gettid(), 3);
-            QList<BatchPreviewItem> rows = batchpreview::build(job.options, *job.items, *files, stop.get());
+            std::shared_ptr<const batchpreview::Prepared> prepared =
+                job.prepared ? job.prepared
+                             : batchpreview::prepare(job.items, job.options.scope, *files, stop.get());
+            QList<BatchPreviewItem> rows;
+            if (prepared)
+                rows = batchpreview::build(job.options, *prepared, *files, stop.get());
             QMetaObject::invokeMethod(
                 this,
-                [this, stop, rows = std::move(rows)]() mutable { batchRebuildEnded(stop, std::move(rows)); },
+                [this, stop, prepared, rows = std::move(rows)]() mutable {
+                    batchRebuildEnded(stop, prepared, std::move(rows));
+                },
                 Qt::QueuedConnection);
         });
 }
 
-void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop, QList<BatchPreviewItem> rows)
+void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
+                                const std::shared_ptr<const batchpreview::Prepared>& prepared,
+                                QList<BatchPreviewItem> rows)
 {
-
     if (!batchRebuild_ || batchRebuild_->stop != stop)
         return; // dropped meanwhile
     BatchRebuild& rebuild = *batchRebuild_;
     rebuild.thread.join();
+    // What the thread has just read of the disk serves the rebuilds that follow while the items stay the
+    // same.
+    BatchRebuild::Job& latest = rebuild.next ? *rebuild.next : rebuild.running;
+    if (prepared && !rebuild.running.prepared && !latest.prepared &&
+        batchpreview::preparedFrom(*prepared, latest.items, latest.options.scope)) {
+        latest.prepared = prepared;
+        if (!batchItems_)
+            batchItems_ = prepared;
+    }
     if (rebuild.next) {
         rebuild.running = std::move(*rebuild.next);
         rebuild.next.reset();
@@ -199,7 +221,9 @@ void Scanner::applyBatch()
     if (batchRebuild_ && batchRebuild_->thread.joinable()) {
         BatchRebuild::Job job = batchRebuild_->next ? *batchRebuild_->next : batchRebuild_->running;
         dropBatchRebuild();
-        setBatchPreview(batchpreview::build(job.options, *job.items, fileSystem()));
+        if (!job.prepared)
+            job.prepared = batchpreview::prepare(job.items, job.options.scope, fileSystem());
+        setBatchPreview(batchpreview::build(job.options, *job.prepared, fileSystem()));
     }
     QList<RenamePlanItem> plan;
     for (const BatchPreviewItem& row : std::as_const(batchPreview_)) {

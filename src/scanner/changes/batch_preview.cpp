@@ -388,8 +388,9 @@ QString findReplace(const QString& text, const QString& find, const QString& rep
 }
 
 std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
-                                        const platform::FileSystem& files)
+                                        const platform::FileSystem& files, const std::atomic<bool>* stop)
 {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     auto prepared = std::make_shared<Prepared>();
     prepared->items = items;
     prepared->scope = scope;
@@ -398,7 +399,7 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
     std::vector<char> inScope(all.size(), 0);
     std::vector<QByteArray> sortKeys(all.size());
     inParallel(items.size(), [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
+        for (qsizetype i = begin; i < end && !((i - begin) % 256 == 255 && stopped()); ++i) {
             Item& item = all[size_t(i)];
             item.url = items[i];
             item.path = filePath(item.url);
@@ -421,6 +422,8 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
         }
     });
 
+    if (stopped())
+        return nullptr;
     // Folders by their paths' code points, then names in the file manager's order (a stable sort).
     QHash<QString, int> ranks;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -463,7 +466,7 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
     inParallel(
         qsizetype(prepared->folders.size()),
         [&](qsizetype begin, qsizetype end) {
-            for (qsizetype i = begin; i < end; ++i) {
+            for (qsizetype i = begin; i < end && !stopped(); ++i) {
                 Folder& folder = prepared->folders[size_t(i)];
                 folder.fatFamily = files.isFatFamilyVolume(folder.path);
                 const platform::FolderListing listing = files.listFolder(folder.path);
@@ -478,6 +481,8 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
             }
         },
         64);
+    if (stopped())
+        return nullptr;
     return prepared;
 }
 

@@ -53,8 +53,10 @@ inline const QString inUse = QStringLiteral("Name already in use");
 // they are on a FAT-family drive. Made once per opening of the sheet and kept while the items stay the
 // same, since typing in the find field rebuilds the preview on every keystroke.
 struct Prepared;
+// When `stop` is given and becomes true, it ends early with none.
 std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
-                                        const platform::FileSystem& files);
+                                        const platform::FileSystem& files,
+                                        const std::atomic<bool>* stop = nullptr);
 // Whether `prepared` was made from exactly these items and this scope.
 bool preparedFrom(const Prepared& prepared, const QList<QUrl>& items, ItemScope scope);
 
