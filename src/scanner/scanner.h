@@ -658,6 +658,12 @@ private:
 
     QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
+    // A start-up warning (another instance, damaged settings, the safety copy) that the first scan's
+    // texts carry on, so that a scan started at launch does not wipe it away unseen.
+    std::optional<QString> heldWarning_;
+    bool saveFailureShown_ = false; // the first failed save of settings or safety copy is on the status line
+    // Shows the first failure to save in this run; later ones are not repeated.
+    void reportSaveFailure(const QString& problem);
 
 public:
 
@@ -764,6 +770,9 @@ private:
     // The rest of start-up after the settings are read: My Word List's safety copy, the recent and last
     // folders, the start texts and the spell checker's language. Filled in with the start-up.
     void finishStartUp();
+    // Words of a safety copy newer than the settings that the stored list lacks, put back; the status
+    // text then, or when the copy is too large to read.
+    std::optional<QString> wordsBackFromSafetyCopy(const QString& copyPath);
 
     // --- settings (settings.cpp) ---
     void readSettings();

@@ -97,8 +97,15 @@ void Scanner::scan(const std::optional<QString>& note)
     followSelectionInQuickLook();
     setItemSelection({});
     setIsScanning(true);
-    setStatus(QStringLiteral("Scanning…"));
     afterScanNote_ = note;
+    // A start-up warning stays in front of the user through the first scan, to its summary.
+    if (heldWarning_) {
+        afterScanNote_ = note ? *note + QStringLiteral("  ") + *heldWarning_ : *heldWarning_;
+        setStatus(QStringLiteral("Scanning…  ") + *heldWarning_);
+        heldWarning_.reset();
+    } else {
+        setStatus(QStringLiteral("Scanning…"));
+    }
     scanID_ = QUuid::createUuid();
 
     auto task = std::make_shared<ScanTask>();

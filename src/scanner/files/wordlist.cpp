@@ -44,9 +44,16 @@ QStringList inListOrder(QStringList words)
     return words;
 }
 
+// The word trimmed; empty for a word that holds a line break, which would become two words in the
+// safety copy (one word per line).
 QString trimmedWord(const QString& word)
 {
-    return Text::trimmed(word, Text::TrimSet::whitespace);
+    const QString trimmed = Text::trimmed(word, Text::TrimSet::whitespace);
+    const bool breaksLine = std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
+               c == QChar(0x2029);
+    });
+    return breaksLine ? QString() : trimmed;
 }
 
 QString countedWords(qsizetype count)
@@ -160,5 +167,7 @@ void Scanner::rewriteWordListSafetyCopy()
     if (safetyCopyHeld_ || defaults().isReadOnly())
         return;
     // A failure leaves the old copy whole; the list itself is safe in the user defaults.
-    WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
+    const platform::FileError error = WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
+    if (error.failed())
+        reportSaveFailure(QStringLiteral("Quillvane couldn't save the safety copy of My Word List: %1").arg(error.message));
 }
