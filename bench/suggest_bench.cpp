@@ -10,7 +10,8 @@
 // flagged counts the misspellings the checker rejects (a slip can make another real word); the shares are
 // of those. ms_per_word is the processor time a worker spent on one flagged word's guesses, on average (so
 // that other work on the machine does not count); seconds is the whole run. With --guesses-out, every flagged
-// word is written to FILE with its intended word and its guesses, tab-separated, one a line.
+// word is written to FILE with its intended word, the milliseconds of its guesses and the guesses,
+// tab-separated, one a line.
 #include "bench.h"
 
 #include "platform/spellchecker.h"
@@ -96,6 +97,7 @@ bool writeGuesses(const QString& path, const std::vector<Slip>& slips)
         if (!slip.flagged)
             continue;
         const QString line = slip.misspelling + QLatin1Char('\t') + slip.intended.join(QLatin1Char('|')) +
+                             QLatin1Char('\t') + QString::number(double(slip.guessNanoseconds) / 1e6, 'f', 2) +
                              QLatin1Char('\t') + slip.guesses.join(QLatin1Char('\t')) + QLatin1Char('\n');
         file.write(line.toUtf8());
     }

@@ -17,6 +17,8 @@
 #include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
+#include "ui/settings/settings_window.h"
+#include "ui/updates/update_settings.h"
 #include "ui/tools/batch_sheet.h"
 #include "ui/tools/sheet_sizer.h"
 #include "updates/edition.h"
@@ -90,6 +92,14 @@ int main(int argc, char** argv)
 
     AppDelegate delegate(scanner, &window);
     delegate.setInstanceServer(std::move(claim.server));
+    // The Settings window, with the update checker's tab and start-up switch.
+    if (Edition::supportsUpdateCheck) {
+        SettingsWindow::setEdition({.tabTitle = Edition::settingsTabTitle(),
+                                    .tabSymbol = Edition::settingsTabSymbol(),
+                                    .settingsTab = [] { return new UpdateSettings(UpdateChecker::shared()); },
+                                    .startupToggles = [] { return new EditionStartupToggles(UpdateChecker::shared()); }});
+    }
+    delegate.settingsPresenter = [&scanner] { SettingsWindow::open(scanner); };
     WindowHelpers::setMainWindow(&window);
     BrandActions::setAboutPresenter([] { AboutWindow::shared().show(); });
     if (delegate.settingsPresenter)
@@ -110,6 +120,7 @@ int main(int argc, char** argv)
     });
     hooks.showAbout = [] { BrandActions::showAbout(); };
     hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.showSettings = [&delegate] { delegate.showSettings(); };
     if (Edition::supportsUpdateCheck)
         hooks.checkForUpdates = [] { Edition::checkForUpdates(); };
     new AppMenus(scanner, window, std::move(hooks));

@@ -250,32 +250,24 @@ void AppMenus::buildNames()
 
     add(
         names_, "toggleMarkAction", QStringLiteral("Mark / Unmark Selected for Deletion"),
-        Command::toggleDeletionMark,
-        [this] { return ModelCalls::canToggleMarksOnSelection<> && !scanner_.selectedURLs().isEmpty(); },
-        [this] { ModelCalls::toggleMarksOnSelection(scanner_); });
+        Command::toggleDeletionMark, [this] { return !scanner_.selectedURLs().isEmpty(); },
+        [this] { scanner_.toggleMarksOnSelection(); });
     add(
         names_, "moveToTrashAction", QStringLiteral("Move Marked Items to Trash…"),
         Command::moveMarkedToTrash,
-        [this] {
-            return ModelCalls::canTrashMarked<> && !scanner_.markedForTrash().isEmpty() &&
-                   !scanner_.isScanning();
-        },
+        [this] { return !scanner_.markedForTrash().isEmpty() && !scanner_.isScanning(); },
         [this] { scanner_.setConfirmTrash(true); });
     add(
         names_, "clearMarksAction", QStringLiteral("Clear All Deletion Marks"), std::nullopt,
-        [this] { return !scanner_.markedForTrash().isEmpty(); },
-        [this] { ModelCalls::clearMarks(scanner_); });
+        [this] { return !scanner_.markedForTrash().isEmpty(); }, [this] { scanner_.clearMarks(); });
     names_->addSeparator();
 
     const QString fixAllFormat = QStringLiteral("Fix All Spacing & Dashes (%1)");
     add(
         names_, "fixAllCleanupsAction", counted(fixAllFormat, 0), std::nullopt,
-        [this] {
-            return ModelCalls::canFixAllCleanups<> && ModelCalls::cleanupCount(scanner_) != 0 &&
-                   !scanner_.isScanning();
-        },
-        [this] { ModelCalls::fixAllCleanups(scanner_); },
-        [this, fixAllFormat] { return counted(fixAllFormat, ModelCalls::cleanupCount(scanner_)); });
+        [this] { return scanner_.cleanupCount() != 0 && !scanner_.isScanning(); },
+        [this] { scanner_.fixAllCleanups(); },
+        [this, fixAllFormat] { return counted(fixAllFormat, scanner_.cleanupCount()); });
     const QString emptyFormat = QStringLiteral("Empty Folders (%1)…");
     add(
         names_, "emptyFoldersAction", counted(emptyFormat, 0), std::nullopt,
@@ -286,8 +278,8 @@ void AppMenus::buildNames()
 
     add(
         names_, "exportResultsAction", QStringLiteral("Export Results…"), Command::exportResults,
-        [this] { return ModelCalls::canExportResults<> && !scanner_.issues().isEmpty(); },
-        [this] { ModelCalls::exportResults(scanner_); });
+        [this] { return !scanner_.issues().isEmpty(); },
+        [this] { scanner_.exportResults(); });
     add(names_, "showLogAction", QStringLiteral("Show Rename Log"), std::nullopt, {},
         [this] { scanner_.showLog(); });
 }
@@ -329,21 +321,11 @@ QAction* AppMenus::action(const QString& objectName) const
 
 void AppMenus::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void AppMenus::refresh()
 {
-    pending_ = false;
     // The list counts walk every result; during a scan they follow only while the View menu is open.
     const bool countsWanted = !scanner_.isScanning() || view_->isVisible();
     for (const Item& item : std::as_const(items_)) {

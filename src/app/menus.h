@@ -14,6 +14,7 @@
 // Adding an item: one `add(...)` call in the menu's build function, with its enabling rule and action.
 
 #include "model/shortcuts.h"
+#include "ui/panels/panel_support.h"
 
 #include <QList>
 #include <QObject>
@@ -85,5 +86,5 @@ private:
     QMenu* help_ = nullptr;
     QMenu* recent_ = nullptr;
     QList<Item> items_;
-    bool pending_ = false;
+    Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);
 };

@@ -12,6 +12,9 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <limits>
 
 namespace Text {
 namespace {
@@ -451,6 +454,27 @@ int standardCompare(QStringView a, QStringView b)
 QByteArray standardSortKey(QStringView text)
 {
     return threadCollator().sortKey(text);
+}
+
+std::optional<QString> fromUtf8Strictly(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (bytes.isEmpty())
+        return QString();
+    if (bytes.size() > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    const auto length = int32_t(bytes.size());
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    QString text(bytes.size(), Qt::Uninitialized);
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(text.data()), int32_t(text.size()), &written, bytes.data(), length,
+                  &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.truncate(written);
+    return text;
 }
 
 } // namespace Text

@@ -8,14 +8,22 @@
 //
 // Every function is safe to call from any thread; the ICU objects they need are kept per thread.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 namespace Text {
+
+// --- Decoding ---------------------------------------------------------------------------------------
+
+// Strict UTF-8: any ill-formed sequence (a stray byte, an overlong form, an encoded surrogate, a sequence
+// cut off at the end) fails the whole text. A byte-order mark at the start is dropped.
+std::optional<QString> fromUtf8Strictly(QByteArrayView bytes);
 
 // --- Code points ----------------------------------------------------------------------------------
 

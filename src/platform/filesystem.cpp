@@ -83,6 +83,13 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Closes the descriptor held and takes this one instead.
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     // Hands the descriptor over to the caller, who closes it.
     int release()
     {
@@ -177,13 +184,16 @@ FileFacts PosixFileSystem::facts(const QString& path) const
     struct statx extended
     {
     };
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
-                &extended) == 0) {
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &extended) == 0) {
         result.kind = kindFromMode(extended.stx_mode);
         result.device = makedev(extended.stx_dev_major, extended.stx_dev_minor); // as lstat's st_dev
         result.inode = extended.stx_ino;
         result.size = qint64(extended.stx_size);
         result.permissions = extended.stx_mode & 07777;
+        result.owner = extended.stx_uid;
+        // Two mounts of one device (a bind mount) are still two places between which nothing is renamed.
+        result.mount = (extended.stx_mask & STATX_MNT_ID) ? extended.stx_mnt_id : result.device;
         result.modified = utcFromTimespec(extended.stx_mtime.tv_sec, extended.stx_mtime.tv_nsec);
         if (extended.stx_mask & STATX_BTIME) {
             result.created = utcFromTimespec(extended.stx_btime.tv_sec, extended.stx_btime.tv_nsec);
@@ -209,6 +219,8 @@ FileFacts PosixFileSystem::facts(const QString& path) const
     result.inode = info.st_ino;
     result.size = qint64(info.st_size);
     result.permissions = info.st_mode & 07777;
+    result.owner = info.st_uid;
+    result.mount = info.st_dev;
     result.modified = utcFromTimespec(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return result;
 }
@@ -773,6 +785,63 @@ FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) con
     bytes.truncate(filled);
     contents.bytes = std::move(bytes);
     return contents;
+}
+
+FileError PosixFileSystem::createPrivateDirectory(const QString& path)
+{
+    const QByteArray full = encoded(path);
+    if (!full.startsWith('/'))
+        return FileError::fromErrno(ENOENT);
+    // Component by component from the root, each opened without following a link, so that a link put in
+    // the way cannot lead the new folders somewhere else.
+    Descriptor parent(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid())
+        return FileError::fromErrno(errno);
+    for (const QByteArray& part : full.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..")
+            return FileError::fromErrno(EINVAL);
+        if (::mkdirat(parent.get(), part.constData(), 0700) != 0 && errno != EEXIST)
+            return FileError::fromErrno(errno);
+        const int next =
+            ::openat(parent.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return FileError::fromErrno(errno == ELOOP ? ENOTDIR : errno);
+        parent.reset(next);
+    }
+    return {};
+}
+
+FileError PosixFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = encoded(path);
+    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid())
+        return FileError::fromErrno(errno);
+    FileError error = writeAll(file.get(), bytes);
+    if (error.ok() && file.close() != 0)
+        error = FileError::fromErrno(errno);
+    if (error.failed())
+        ::unlink(name.constData()); // ours alone: made a moment ago with O_EXCL
+    return error;
+}
+
+FileError PosixFileSystem::removeFile(const QString& path)
+{
+    if (::unlink(encoded(path).constData()) != 0)
+        return FileError::fromErrno(errno);
+    return {};
+}
+
+FileError PosixFileSystem::syncFileSystem(const QString& path)
+{
+    const Descriptor place(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!place.valid())
+        return FileError::fromErrno(errno);
+    if (::syncfs(place.get()) != 0)
+        return FileError::fromErrno(errno);
+    return {};
 }
 
 } // namespace platform

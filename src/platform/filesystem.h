@@ -35,7 +35,9 @@ struct FileFacts
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     qint64 size = 0;
-    unsigned permissions = 0; // the mode's permission bits
+    unsigned permissions = 0; // the mode's permission bits (sticky, set-id and rwx)
+    std::uint32_t owner = 0;  // the owner's user id
+    std::uint64_t mount = 0;  // the mount's identity (statx's mount id; the device where there is none)
     QDateTime modified;       // content modification, UTC
     QDateTime created;        // birth time, UTC; invalid when the file system does not record it
     // The birth time to the nanosecond (since the epoch), 0 when the file system does not record one.
@@ -158,6 +160,19 @@ public:
     // Reads a regular file (a link to one is followed) of at most maxBytes bytes; a folder, a device, a
     // pipe or a larger file is refused with an error.
     virtual FileContents readFile(const QString& path, qint64 maxBytes) const = 0;
+
+    // --- records the program keeps beside the user's items (the Trash) ---
+    // Creates a folder and any missing parents, each new one private (mode 0700). No component may be a
+    // link (ENOTDIR then); an existing folder is fine.
+    virtual FileError createPrivateDirectory(const QString& path) = 0;
+    // Creates the file, which must not exist yet (EEXIST: nothing is touched), private (mode 0600), without
+    // following a link at its place, and writes the bytes whole. The data is not flushed: syncFileSystem().
+    virtual FileError createFileExclusively(const QString& path, const QByteArray& bytes) = 0;
+    // Removes one file or link (a link itself, never what it points to); a folder is refused.
+    virtual FileError removeFile(const QString& path) = 0;
+    // Makes everything written so far on the file system that holds the path durable (one flush for many
+    // files).
+    virtual FileError syncFileSystem(const QString& path) = 0;
 };
 
 // The real file system, on POSIX and Linux calls.
@@ -178,6 +193,10 @@ public:
     std::unique_ptr<Appender> openForAppending(const QString& path) override;
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
+    FileError createPrivateDirectory(const QString& path) override;
+    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
+    FileError removeFile(const QString& path) override;
+    FileError syncFileSystem(const QString& path) override;
 
     // The fallback of moveNoReplace for file systems that refuse RENAME_NOREPLACE; public for tests.
     static FileError moveWithoutRenameFlag(const QString& from, const QString& to);

@@ -1,5 +1,7 @@
 #include "platform/spellchecker.h"
 
+#include "platform/closeguesses.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -329,7 +331,12 @@ SpellResult EnchantSpellChecker::check(const QString& word)
     const std::optional<QString> text = spellCheckerText(word);
     if (!dict_ || !text)
         return SpellResult::Error;
-    const QStringList words = splitAtSpaces(*text);
+    return checkText(*text);
+}
+
+SpellResult EnchantSpellChecker::checkText(const QString& text)
+{
+    const QStringList words = splitAtSpaces(text);
     if (words.isEmpty())
         return SpellResult::Error;
     SpellResult result = SpellResult::Correct;
@@ -349,6 +356,16 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
     const std::optional<QString> text = spellCheckerText(word);
     if (!dict_ || !text || text->trimmed().isEmpty())
         return {};
+    // The words one slip away from a misspelled word come first when there are any; the provider's own
+    // guesses cost far more.
+    if (hasCloseGuesses(languageOf(language_)) && checkText(*text) == SpellResult::Misspelled) {
+        const QStringList close =
+            closeGuesses(*text, languageOf(language_), [this](const QString& candidate) {
+                return checkText(candidate) == SpellResult::Correct;
+            });
+        if (!close.isEmpty())
+            return close;
+    }
     const QByteArray bytes = text->toUtf8();
     size_t count = 0;
     char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);

@@ -62,7 +62,8 @@ public:
 };
 
 // The checker on Enchant-2. Each instance owns its Enchant broker and dictionary (Enchant is not thread-safe)
-// and asks the dictionary providers in the order chosen for the language (providerOrder()).
+// and asks the dictionary providers in the order chosen for the language (providerOrder()). Guesses are the
+// words one slip away that the dictionary accepts (closeGuesses()) where there are any, else the provider's.
 // The personal word lists are Enchant's: $ENCHANT_CONFIG_DIR, else $XDG_CONFIG_HOME/enchant, one <tag>.dic
 // each.
 class EnchantSpellChecker : public SpellChecker
@@ -98,6 +99,8 @@ public:
 private:
     bool open(const QString& tag);
     bool reopenDictionary();
+    // check() of a text already in NFC.
+    SpellResult checkText(const QString& text);
     void close();
     QString excludeListPath() const;
 

@@ -2,7 +2,12 @@
 
 #include "platform/filesystem.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -12,15 +17,65 @@ struct TrashResult
     QString trashedPath; // where the item now lies in the Trash (for restore); empty on failure
 };
 
+// One item to bring back from the Trash.
+struct TrashedItem
+{
+    QString trashedPath;  // its place in the Trash, as moveToTrash gave it
+    QString originalPath; // where it goes back to; must be free
+};
+
 // The Trash. An item is moved, never copied and never deleted; restore never replaces anything.
 class TrashService
 {
 public:
     virtual ~TrashService() = default;
 
-    virtual TrashResult moveToTrash(const QString& path) = 0;
-    // Moves a trashed item back to originalPath (which must be free) and forgets its Trash record.
-    virtual FileError restore(const QString& trashedPath, const QString& originalPath) = 0;
+    // Called after each item that has moved, before the next one is tried: its index and place in the Trash.
+    using MovedStep = std::function<void(qsizetype index, const QString& trashedPath)>;
+    // Moves the items to the Trash in the given order; one result per path, in that order. An item that
+    // cannot go to the Trash stays where it is.
+    virtual QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {}) = 0;
+    // Moves trashed items back (each to a place that must be free) and forgets their Trash records; one
+    // result per item, in order. `restored` is called after each item that is back.
+    virtual QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {}) = 0;
+
+    TrashResult moveToTrash(const QString& path) { return moveToTrash(QStringList{path}).value(0); }
+    FileError restore(const QString& trashedPath, const QString& originalPath)
+    {
+        return restore(QList<TrashedItem>{{trashedPath, originalPath}}).value(0);
+    }
+};
+
+// The freedesktop.org Trash (version 1.0), which file managers and GIO read: the home Trash
+// ($XDG_DATA_HOME/Trash) for items on its mount, else the Trash at the top of the item's mount
+// ($topdir/.Trash/$uid when .Trash is a real folder with the sticky bit, else $topdir/.Trash-$uid).
+// Every step goes through the file system layer, so nothing follows a link and faults can be injected.
+class FreedesktopTrash : public TrashService
+{
+public:
+    // `homeTrash` empty: $XDG_DATA_HOME/Trash, worked out on each call. `now` gives the deletion date
+    // (local time, as the Trash records it); empty: the current time.
+    explicit FreedesktopTrash(FileSystem& fileSystem, QString homeTrash = {},
+                              std::function<QDateTime()> now = {});
+
+    QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {}) override;
+    QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {}) override;
+    using TrashService::moveToTrash;
+    using TrashService::restore;
+
+    // How many Trash records are made durable with one flush of their file system.
+    static constexpr qsizetype chunkSize = 1024;
+
+    // The value of a record's Path= key: the path's UTF-8 bytes, percent-encoded except for the
+    // unreserved characters and "/". Public for tests.
+    static QByteArray encodedPath(const QString& path);
+
+    struct Place; // one Trash folder (freedesktop_trash.cpp)
+
+private:
+    FileSystem& fileSystem_;
+    QString homeTrash_;
+    std::function<QDateTime()> now_;
 };
 
 } // namespace platform

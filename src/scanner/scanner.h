@@ -109,6 +109,8 @@ inline constexpr QLatin1StringView copyNameOnSelect{"copyNameOnSelect"};
 inline constexpr QLatin1StringView lastFolder{"lastFolder"};
 } // namespace SettingKey
 
+class QJsonObject;
+
 // The running scan's work, defined with the scan.
 class ScanTask;
 namespace scanwalk {
@@ -519,6 +521,37 @@ public:
     // Renames every target with all the fixes as one batch, then forgets the fixed words' choices.
     void applyMulti(const PendingMulti& pending);
 
+    // whole-name renames and clean-ups (changes/wholename.cpp)
+    // The whole-name field's text: the draft when it belongs to the item, else the name less its extension.
+    QString wholeNameText(const QUrl& url) const;
+    QString keptExtension(const QUrl& url) const; // shown beside the field; may be empty
+    void setWholeNameText(const QString& text, const QUrl& url);
+    // The full new name the field gives (a typed extension dropped, the item's own kept), or empty text.
+    QString wholeNewName(const QUrl& url) const;
+    bool canRenameWhole(const QUrl& url) const;
+    void renameWhole(const QUrl& url);
+    QList<Issue> issuesWith(CleanupKind kind) const; // the issues with a clean-up of that kind, in order
+    qsizetype cleanupCount() const;              // the issues with at least one clean-up
+    // The clean-ups of the given kinds (none: every kind) of the issues, as one batch.
+    void fixCleanups(const QList<Issue>& issues, const std::optional<QSet<CleanupKind>>& kinds);
+    void fixAllCleanups();
+    // Turns the proposal down for the item's path until quit.
+    void ignoreCleanup(CleanupKind kind, const Issue& issue);
+
+    // deletion marks and the Trash (changes/trash.cpp)
+    bool isMarked(const QUrl& url) const;
+    void setMarked(const QUrl& url, bool marked);
+    // Unmarks all when all are marked, else marks all; an empty list changes nothing.
+    void toggleMarks(const QList<QUrl>& urls);
+    void toggleMarksOnSelection();
+    void clearMarks();
+    // The marked items that still exist, by name in the file manager's order.
+    QList<QUrl> markedURLs() const;
+    // Moves the marked items to the Trash as one batch, then clears every mark.
+    void trashMarked();
+    // Moves the ticked empty folders that are still empty to the Trash as one batch.
+    void trashEmptyFolders();
+
     // Rename Tools (changes/batch.cpp). Every option assignment rebuilds the preview while the sheet is
     // shown; the preview holds every item whose name would change, with its problem if it has one.
     // Sets the tool (and the scope, when given; `selected` with nothing selected becomes `all`), shows the
@@ -544,7 +577,17 @@ public:
     QUrl logURL() const;
     void showLog();
 
-    // --- My Word List, backup and exports (files/wordlist.cpp, files/backup.cpp) ---
+    // --- My Word List, backup and exports (files/wordlist_file.cpp, files/backup.cpp,
+    // files/results_export.cpp). Each asks for its file in a panel; a cancelled panel does nothing. ---
+    // My Word List to a text file, and new words from one; both report on wordListMessage.
+    void exportWordList();
+    void importWordList();
+    // The settings and My Word List to one JSON file, and back (adding words, never removing any); both
+    // report on backupMessage.
+    void exportBackup();
+    void importBackup();
+    // The results (the By Name rows in stored order) as a CSV file; reports on the status line.
+    void exportResults();
 
     // --- Quick Look, reveal and web search (core/quicklook.cpp) ---
     // The items the preview can move through: the selection when it holds the previewed item, else that
@@ -631,6 +674,9 @@ public:
     void addWordsToWordList(const QStringList& words);
     // Removes the words of exactly these spellings.
     void removeFromWordList(const QSet<QString>& words);
+    // Words that the word-list file could not give back whole (a comma, a leading "#", more than 100
+    // characters…) are refused: addToWordList() says so on the status line, addTypedWord() on
+    // wordListMessage, addWordsToWordList() names them in its own message.
     // Where the safety copy of My Word List is kept.
     QString wordListSafetyCopyPath() const;
     // Hyphenated words (files/hyphenated.cpp). The hyphenated words in the stems of the issues' names
@@ -648,6 +694,12 @@ private:
     void saveCurrentCheck();
     // Ends a running scan so that its walk leaves no trace (new scan identifier).
     void endRunningScan();
+    // addToWordList() without the message: the refusal text, if the word was refused.
+    std::optional<QString> addToWordListIfFit(const QString& word);
+    // The settings of a backup made on this system (files/backup.cpp).
+    void restoreSettings(const QJsonObject& settings);
+    // My Word List's order: the user's language, letter case ignored, stable.
+    static QStringList inListOrder(QStringList words);
     // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
     // those that come out clean leave the results.
     void recheck(const QStringList& words);
@@ -809,6 +861,11 @@ private:
     // After each successful move (paths as filePath() gives them): the session carries the lists over.
     void updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
+    // The Trash road: nested items dropped, protected places refused, the rest moved as one batch,
+    // recorded, logged and reported.
+    void moveToTrash(const QList<QUrl>& urls);
+    // Drops every trace of the moved items (and of everything inside them) from the results, in one pass.
+    void removeFromResults(const QStringList& movedPaths);
     // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
     // the same, so that typing in the find field does not read every item again.
     std::shared_ptr<const batchpreview::Prepared> batchItems_;

@@ -27,6 +27,10 @@ struct ScannerTestAccess
     }
     static void appendIssues(Scanner& scanner, QList<Issue> batch) { scanner.appendIssues(std::move(batch)); }
     static void setAllItems(Scanner& scanner, QList<QUrl> items) { scanner.setAllItems(std::move(items)); }
+    static void setEmptyFolders(Scanner& scanner, QList<QUrl> folders)
+    {
+        scanner.setEmptyFolders(std::move(folders));
+    }
     static void setHistory(Scanner& scanner, QList<RenameBatch> history)
     {
         scanner.setHistory(std::move(history));
@@ -41,18 +45,21 @@ struct ScannerFixture
     QString folder = testenv::makeTempFolder(QStringLiteral("scanner"));
     QString settingsFile = folder + QStringLiteral("/config/settings.json");
     std::shared_ptr<platform::PosixFileSystem> fileSystem = std::make_shared<platform::PosixFileSystem>();
+    // The settings store and the fake Trash hold a reference to the file system they were made on, so a
+    // test that swaps `fileSystem` for another one must not free that first one under them.
+    const std::shared_ptr<platform::PosixFileSystem> storeFileSystem = fileSystem;
     std::shared_ptr<platform::UserDefaults> defaults = newStore();
     std::shared_ptr<platform::FakeSpellChecker> spellChecker = std::make_shared<platform::FakeSpellChecker>();
     std::shared_ptr<platform::FakeDesktopServices> desktop =
         std::make_shared<platform::FakeDesktopServices>();
     std::shared_ptr<platform::FakeTrashService> trash =
-        std::make_shared<platform::FakeTrashService>(*fileSystem, folder + QStringLiteral("/trash"));
+        std::make_shared<platform::FakeTrashService>(*storeFileSystem, folder + QStringLiteral("/trash"));
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
 
     // A store on the settings file, locked beside it.
     std::shared_ptr<platform::JsonUserDefaults> newStore()
     {
-        return std::make_shared<platform::JsonUserDefaults>(*fileSystem, settingsFile, folder);
+        return std::make_shared<platform::JsonUserDefaults>(*storeFileSystem, settingsFile, folder);
     }
 
     ScannerServices services()

@@ -46,7 +46,11 @@ struct BarsFixture : ScannerFixture
         testenv::writeFile(root + QStringLiteral("/summer trip.txt"));
         if (gatedScan) {
             gated = std::make_shared<scandriver::GatedFileSystem>(root + QStringLiteral("/sub"));
+            // The store works through the file system it was made on: it goes first, then a new one is
+            // made on the gated file system (the old one would be left with a dangling file system).
+            defaults.reset();
             fileSystem = gated;
+            defaults = newStore();
         }
         scanner = makeScanner();
         MainWindow::Hooks hooks;
@@ -229,6 +233,13 @@ TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)
     EXPECT_FALSE(f.scanner->showEmptyFolders());
     EXPECT_EQ(f.scanner->emptyFolderChoice().size(), 1);
     EXPECT_EQ(f.scanner->emptyFolders().size(), 2);
+
+    // The move button moves the ticked folder, as one batch, and closes the sheet.
+    f.scanner->setShowEmptyFolders(true);
+    sheet.moveButton()->click();
+    EXPECT_FALSE(f.scanner->showEmptyFolders());
+    EXPECT_EQ(f.scanner->emptyFolders().size(), 1);
+    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Moved 1 item to the Trash.")));
 }
 
 TEST(SweepShine, SweepsEasedThenPausesAndPulsesThreePercent)

@@ -323,6 +323,14 @@ TEST(MainWindow, TheTrashConfirmationCountsEveryMarkAndListsTheItemsThatStillExi
     f.press(QStringLiteral("Cancel"));
     EXPECT_FALSE(f.scanner->confirmTrash());
     EXPECT_EQ(f.scanner->markedForTrash().size(), 2);
+
+    // Confirming moves what still exists and clears every mark.
+    f.scanner->setConfirmTrash(true);
+    f.turn();
+    f.press(QStringLiteral("Move to Trash"));
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("item 1.txt"))));
+    EXPECT_TRUE(f.scanner->markedForTrash().isEmpty());
+    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Moved 1 item to the Trash.")));
 }
 
 TEST(MainWindow, TheSheetSlotShowsTheScanningSheetFirstAndDismissingClearsEveryFlag)

@@ -69,12 +69,19 @@ bool FakeFileSystem::isFatFamilyVolume(const QString& path) const
     return real_.isFatFamilyVolume(path);
 }
 
+void FakeFileSystem::addMountPoint(const QString& folder)
+{
+    QMutexLocker lock(&mutex_);
+    mountPoints_.append(clean(folder));
+}
+
 void FakeFileSystem::clearFaults()
 {
     QMutexLocker lock(&mutex_);
     pathRules_.clear();
     countRules_.clear();
     caseInsensitiveFolders_.clear();
+    mountPoints_.clear();
     distinctInodeFolders_.clear();
     fatFolders_.clear();
     cutAppends_.clear();
@@ -180,6 +187,20 @@ FileFacts FakeFileSystem::facts(const QString& path) const
         if (resolved != path && result.exists() &&
             distinctInodeFolders_.contains(clean(QFileInfo(path).path())))
             result.inode ^= quint64(1) << 62;
+    }
+    if (result.exists()) {
+        QMutexLocker lock(&mutex_);
+        // The innermost mount point around the path decides.
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < mountPoints_.size(); ++i) {
+            if (matches(mountPoints_[i], true, path) &&
+                (best < 0 || mountPoints_[i].size() > mountPoints_[best].size()))
+                best = i;
+        }
+        if (best >= 0) {
+            result.mount = 0x7a000000u + std::uint64_t(best);
+            result.device = 0x7a000000u + std::uint64_t(best);
+        }
     }
     record(Operation::Facts, path, {}, result.error);
     return result;
@@ -337,6 +358,42 @@ FileContents FakeFileSystem::readFile(const QString& path, qint64 maxBytes) cons
         contents = real_.readFile(resolveCase(path), maxBytes);
     record(Operation::ReadFile, path, {}, contents.error);
     return contents;
+}
+
+FileError FakeFileSystem::createPrivateDirectory(const QString& path)
+{
+    FileError result = injectedFault(Operation::CreatePrivateDirectory, path);
+    if (result.ok())
+        result = real_.createPrivateDirectory(path);
+    record(Operation::CreatePrivateDirectory, path, {}, result);
+    return result;
+}
+
+FileError FakeFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)
+{
+    FileError result = injectedFault(Operation::CreateExclusively, path);
+    if (result.ok())
+        result = real_.createFileExclusively(path, bytes);
+    record(Operation::CreateExclusively, path, {}, result);
+    return result;
+}
+
+FileError FakeFileSystem::removeFile(const QString& path)
+{
+    FileError result = injectedFault(Operation::RemoveFile, path);
+    if (result.ok())
+        result = real_.removeFile(path);
+    record(Operation::RemoveFile, path, {}, result);
+    return result;
+}
+
+FileError FakeFileSystem::syncFileSystem(const QString& path)
+{
+    FileError result = injectedFault(Operation::SyncFileSystem, path);
+    if (result.ok())
+        result = real_.syncFileSystem(path);
+    record(Operation::SyncFileSystem, path, {}, result);
+    return result;
 }
 
 } // namespace platform

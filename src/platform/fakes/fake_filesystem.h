@@ -28,6 +28,10 @@ public:
         EndsWithLineFeed,
         WriteAtomically,
         ReadFile,
+        CreatePrivateDirectory,
+        CreateExclusively,
+        RemoveFile,
+        SyncFileSystem,
     };
 
     struct Call
@@ -56,6 +60,9 @@ public:
     // The next append to `path` writes only its first `keep` bytes and fails with ENOSPC, leaving the
     // part written behind, as a process killed in mid-write would.
     void cutNextAppend(const QString& path, qsizetype keep);
+    // The folder acts as the top of a mount of its own: facts() of it and of everything inside it report
+    // another mount and device (the items stay on the real disk, so moves still work).
+    void addMountPoint(const QString& folder);
     void clearFaults();
 
     QList<Call> calls() const;
@@ -76,6 +83,10 @@ public:
     std::unique_ptr<Appender> openForAppending(const QString& path) override;
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
+    FileError createPrivateDirectory(const QString& path) override;
+    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
+    FileError removeFile(const QString& path) override;
+    FileError syncFileSystem(const QString& path) override;
 
 private:
     class Appending;
@@ -111,6 +122,7 @@ private:
     mutable QList<PathRule> pathRules_;
     mutable QList<CountRule> countRules_;
     QSet<QString> caseInsensitiveFolders_;
+    QStringList mountPoints_;
     QSet<QString> distinctInodeFolders_;
     QSet<QString> fatFolders_;
     QHash<QString, qsizetype> cutAppends_;

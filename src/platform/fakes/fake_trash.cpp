@@ -14,7 +14,29 @@ FakeTrashService::FakeTrashService(FileSystem& fileSystem, const QString& trashF
     fileSystem_.createDirectory(trashFolder_);
 }
 
-TrashResult FakeTrashService::moveToTrash(const QString& path)
+QList<TrashResult> FakeTrashService::moveToTrash(const QStringList& paths, const MovedStep& moved)
+{
+    QList<TrashResult> results;
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        results.append(moveOne(paths[index]));
+        if (results.last().error.ok() && moved)
+            moved(index, results.last().trashedPath);
+    }
+    return results;
+}
+
+QList<FileError> FakeTrashService::restore(const QList<TrashedItem>& items, const MovedStep& restored)
+{
+    QList<FileError> results;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        results.append(restoreOne(items[index].trashedPath, items[index].originalPath));
+        if (results.last().ok() && restored)
+            restored(index, items[index].originalPath);
+    }
+    return results;
+}
+
+TrashResult FakeTrashService::moveOne(const QString& path)
 {
     TrashResult result;
     if (const auto failure = failures_.constFind(path); failure != failures_.constEnd()) {
@@ -43,7 +65,7 @@ TrashResult FakeTrashService::moveToTrash(const QString& path)
     return result;
 }
 
-FileError FakeTrashService::restore(const QString& trashedPath, const QString& originalPath)
+FileError FakeTrashService::restoreOne(const QString& trashedPath, const QString& originalPath)
 {
     if (const auto failure = failures_.constFind(originalPath); failure != failures_.constEnd())
         return FileError::fromErrno(*failure);

@@ -17,8 +17,10 @@ public:
     // trashFolder is created when missing; it must lie on the same file system as the trashed items.
     FakeTrashService(FileSystem& fileSystem, const QString& trashFolder);
 
-    TrashResult moveToTrash(const QString& path) override;
-    FileError restore(const QString& trashedPath, const QString& originalPath) override;
+    QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {}) override;
+    QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {}) override;
+    using TrashService::moveToTrash;
+    using TrashService::restore;
 
     // Every later moveToTrash or restore of this (original) path fails with errorNumber.
     void failFor(const QString& path, int errorNumber) { failures_.insert(path, errorNumber); }
@@ -31,6 +33,9 @@ public:
     QString placeInTrash(const QString& originalPath) const { return places_.value(originalPath); }
 
 private:
+    TrashResult moveOne(const QString& path);
+    FileError restoreOne(const QString& trashedPath, const QString& originalPath);
+
     FileSystem& fileSystem_;
     QString trashFolder_;
     QHash<QString, int> failures_;

@@ -57,25 +57,41 @@ void Scanner::undoLast()
     qsizetype restored = 0;
     QStringList skipped;
     if (batch.kind == BatchKind::trash) {
-        for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
-            const QString originalPath = filePath(record->from);
-            const QString name = lastPathComponent(record->from);
+        // Newest first, as a batch through the Trash service; each skipped entry keeps its record's place.
+        QStringList skippedAt(batch.records.size());
+        QList<platform::TrashedItem> items;
+        QList<qsizetype> itemRecord;
+        for (qsizetype i = batch.records.size() - 1; i >= 0; --i) {
+            const RenameRecord& record = batch.records[i];
+            const QString originalPath = filePath(record.from);
             if (fileSystem().exists(originalPath)) {
-                skipped.append(alreadyThere(name));
+                skippedAt[i] = alreadyThere(lastPathComponent(record.from));
                 continue;
             }
-            const platform::FileError error = services_.trash
-                                                  ? trash().restore(filePath(record->to), originalPath)
-                                                  : platform::FileError::fromErrno(ENOENT);
-            if (error.failed()) {
-                // Someone may have taken the name between the test and the move: still nothing replaced.
-                skipped.append(error.code == EEXIST
-                                   ? alreadyThere(name)
-                                   : QStringLiteral("%1 (no longer in the Trash)").arg(name));
-                continue;
-            }
-            log.append(RenameRecord{record->to, record->from});
+            items.append({filePath(record.to), originalPath});
+            itemRecord.append(i);
+        }
+        QList<platform::FileError> errors;
+        const auto logRestore = [&](qsizetype index, const QString&) {
+            const RenameRecord& record = batch.records[itemRecord[index]];
+            log.append(RenameRecord{record.to, record.from});
             ++restored;
+        };
+        if (services_.trash)
+            errors = trash().restore(items, logRestore);
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            const platform::FileError error = errors.value(k, platform::FileError::fromErrno(ENOENT));
+            if (error.ok())
+                continue;
+            const QString name = lastPathComponent(batch.records[itemRecord[k]].from);
+            // Someone may have taken the name between the test and the move: still nothing replaced.
+            skippedAt[itemRecord[k]] = error.code == EEXIST
+                                           ? alreadyThere(name)
+                                           : QStringLiteral("%1 (no longer in the Trash)").arg(name);
+        }
+        for (qsizetype i = batch.records.size() - 1; i >= 0; --i) {
+            if (!skippedAt[i].isEmpty())
+                skipped.append(skippedAt[i]);
         }
     } else {
         RenameSession session(*this);

@@ -18,12 +18,16 @@ std::function<ScannerServices()>& sharedServicesFactory()
 ScannerServices ScannerServices::system()
 {
     ScannerServices services;
-    services.fileSystem = std::make_shared<platform::PosixFileSystem>();
+    const auto fileSystem = std::make_shared<platform::PosixFileSystem>();
+    services.fileSystem = fileSystem;
+    // The Trash keeps the file system alive that it works through.
+    services.trash = std::shared_ptr<platform::FreedesktopTrash>(
+        new platform::FreedesktopTrash(*fileSystem),
+        [fileSystem](platform::FreedesktopTrash* trash) { delete trash; });
     services.defaults = std::make_shared<platform::JsonUserDefaults>();
     services.spellCheckers = platform::systemSpellCheckerFactory();
     services.desktop = std::make_shared<platform::GioDesktopServices>();
     services.clock = std::make_shared<platform::SystemClock>();
-    // The freedesktop Trash is plugged in here once it exists; until then nothing can be trashed.
     return services;
 }
 

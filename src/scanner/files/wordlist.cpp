@@ -5,6 +5,7 @@
 #include "model/icu_bridge.h"
 #include "model/text.h"
 #include "scanner/files/wordlist_backup.h"
+#include "scanner/files/wordlist_file.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -21,7 +22,8 @@ bool comesBefore(const QString& a, const QString& b)
 {
     thread_local const std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(Text::collationLocaleFor(Text::processCollationLocale()), status));
+        std::unique_ptr<icu::Collator> made(
+            icu::Collator::createInstance(Text::collationLocaleFor(Text::processCollationLocale()), status));
         if (U_FAILURE(status) || !made) {
             status = U_ZERO_ERROR;
             made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
@@ -36,12 +38,6 @@ bool comesBefore(const QString& a, const QString& b)
         return Text::lower(a) < Text::lower(b);
     UErrorCode status = U_ZERO_ERROR;
     return collator->compare(Text::icuView(a), Text::icuView(b), status) == UCOL_LESS;
-}
-
-QStringList inListOrder(QStringList words)
-{
-    std::stable_sort(words.begin(), words.end(), comesBefore);
-    return words;
 }
 
 // The word trimmed; empty for a word that holds a line break, which would become two words in the
@@ -61,16 +57,38 @@ QString countedWords(qsizetype count)
     return QStringLiteral("%1 word%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
+QString refusedText(const QString& word, const QString& reason)
+{
+    return QStringLiteral("“%1” wasn't added to My Word List: %2.")
+        .arg(WordListFile::shownWord(word), reason);
+}
+
 } // namespace
+
+QStringList Scanner::inListOrder(QStringList words)
+{
+    std::stable_sort(words.begin(), words.end(), comesBefore);
+    return words;
+}
 
 void Scanner::addToWordList(const QString& word)
 {
+    if (const std::optional<QString> refused = addToWordListIfFit(word))
+        setStatus(*refused);
+}
+
+std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
+{
     const QString trimmed = trimmedWord(word);
     if (trimmed.isEmpty())
-        return;
+        return std::nullopt;
+    // A word that the word-list file could not give back whole stays off the list, and flagged.
+    if (const std::optional<QString> reason = WordListFile::refusal(trimmed))
+        return refusedText(trimmed, *reason);
     if (!personalSet_.contains(Text::wordKey(trimmed)))
         setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
     removeWordFromResults(trimmed);
+    return std::nullopt;
 }
 
 void Scanner::addSpellingToWordList(const QString& spelling)
@@ -116,9 +134,15 @@ void Scanner::addTypedWord()
     if (!piece.isEmpty())
         pieces.append(piece);
 
-    for (const QString& word : std::as_const(pieces))
-        addToWordList(word);
+    // Refusals are told in the Settings window, where the words were typed.
+    std::optional<QString> refused;
+    for (const QString& word : std::as_const(pieces)) {
+        if (std::optional<QString> text = addToWordListIfFit(word))
+            refused = std::move(text);
+    }
     setNewWordText(QString());
+    if (refused)
+        setWordListMessage(*refused);
 }
 
 void Scanner::addWordsToWordList(const QStringList& words)
@@ -126,10 +150,15 @@ void Scanner::addWordsToWordList(const QStringList& words)
     QSet<QString> known = personalSet_;
     QStringList added;
     QSet<QString> accepted;
+    WordListFile::SkippedWords skipped;
     for (const QString& word : words) {
         const QString trimmed = trimmedWord(word);
         if (trimmed.isEmpty())
             continue;
+        if (const std::optional<QString> reason = WordListFile::refusal(trimmed)) {
+            skipped.add(trimmed, *reason);
+            continue;
+        }
         // The results are matched trimmed too: a padded word still takes its flagged form away.
         const QString lower = Text::wordKey(trimmed);
         accepted.insert(lower);
@@ -141,11 +170,13 @@ void Scanner::addWordsToWordList(const QStringList& words)
     if (!added.isEmpty())
         setPersonalWords(inListOrder(personalWords_ + added));
     removeWordsFromResults(accepted);
-    setStatus(QStringLiteral("Added %1 to My Word List.").arg(countedWords(added.size())));
+    setStatus(QStringLiteral("Added %1 to My Word List.%2").arg(countedWords(added.size()), skipped.note()));
 }
 
 void Scanner::removeFromWordList(const QSet<QString>& words)
 {
+    // The Settings window hands in wordListSelection itself, which is emptied below: count first.
+    const qsizetype count = words.size();
     QStringList remaining;
     remaining.reserve(personalWords_.size());
     for (const QString& word : std::as_const(personalWords_)) {
@@ -155,7 +186,7 @@ void Scanner::removeFromWordList(const QSet<QString>& words)
     setPersonalWords(remaining);
     setWordListSelection({});
     setStatus(QStringLiteral("Removed %1 from your word list. They'll be checked again on the next scan.")
-                  .arg(countedWords(words.size())));
+                  .arg(countedWords(count)));
 }
 
 void Scanner::rewriteWordListSafetyCopy()

@@ -4,8 +4,6 @@
 #include "model/text.h"
 #include "platform/locations.h"
 
-#include <unicode/ustring.h>
-
 #include <QFileInfo>
 
 #include <cerrno>
@@ -14,29 +12,6 @@
 
 namespace WordListSafetyCopy {
 namespace {
-
-// Strict UTF-8: any ill-formed sequence (a stray byte, an overlong form, an encoded surrogate, a sequence
-// cut off at the end) fails the whole text. A byte-order mark at the start is dropped.
-std::optional<QString> decodeStrictly(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    if (bytes.isEmpty())
-        return QString();
-    if (bytes.size() > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    const auto length = int32_t(bytes.size());
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    QString text(bytes.size(), Qt::Uninitialized);
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(reinterpret_cast<UChar*>(text.data()), int32_t(text.size()), &written, bytes.data(), length,
-                  &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    text.truncate(written);
-    return text;
-}
 
 QStringList wordsOf(const QString& text)
 {
@@ -89,7 +64,7 @@ ReadResult read(const platform::FileSystem& fileSystem, const QString& path)
         result.error = contents.error;
         return result;
     }
-    const std::optional<QString> text = decodeStrictly(contents.bytes);
+    const std::optional<QString> text = Text::fromUtf8Strictly(contents.bytes);
     if (!text) {
         result.error =
             platform::FileError::withMessage(EILSEQ, QStringLiteral("The file is not UTF-8 text."));

@@ -26,6 +26,14 @@ QWidget* WidgetDesktopServices::parentWindow() const
     return QApplication::activeWindow();
 }
 
+QWidget* WidgetDesktopServices::panelParent() const
+{
+    // A panel asked for from the Settings window opens over it, not over the main window behind it.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parentWindow();
+}
+
 void WidgetDesktopServices::copyToClipboard(const QString& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -44,7 +52,7 @@ int WidgetDesktopServices::runAlert(const platform::AlertRequest& request)
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
     // The dialog has no place for a message of its own: a panel without a title shows it as the title.
-    QFileDialog dialog(parentWindow(), request.title.isEmpty() ? request.message : request.title,
+    QFileDialog dialog(panelParent(), request.title.isEmpty() ? request.message : request.title,
                        request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (request.chooseFolders) {
@@ -67,7 +75,7 @@ std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::O
 
 std::optional<QString> WidgetDesktopServices::runSavePanel(const platform::SavePanelRequest& request)
 {
-    QFileDialog dialog(parentWindow(), request.title, request.startFolder);
+    QFileDialog dialog(panelParent(), request.title, request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.contentTypes.isEmpty()) {

@@ -19,8 +19,9 @@ public:
     WidgetDesktopServices();
     ~WidgetDesktopServices() override;
 
-    // Alerts and panels are shown over this window (the main window), alerts through its alert host so
-    // that they wait their turn with the window's own; until it is set, over the active window.
+    // Alerts are shown over this window (the main window), through its alert host so that they wait their
+    // turn with the window's own; until it is set, over the active window. Panels open over the active
+    // window (the Settings window when they were asked for there), else over this one.
     void setWindow(QWidget* window, AlertHost* alerts = nullptr);
 
     void copyToClipboard(const QString& text) override;
@@ -33,6 +34,7 @@ public:
 
 private:
     QWidget* parentWindow() const;
+    QWidget* panelParent() const;
 
     QPointer<QWidget> window_;
     QPointer<AlertHost> windowAlerts_;

@@ -71,7 +71,7 @@ QVariant ByNameModel::data(const QModelIndex& index, int role) const
     if (index.column() == deleteColumn) {
         switch (role) {
         case Qt::CheckStateRole:
-            return ModelCalls::isMarked(scanner_, issue.url) ? Qt::Checked : Qt::Unchecked;
+            return scanner_.isMarked(issue.url) ? Qt::Checked : Qt::Unchecked;
         case Qt::AccessibleTextRole:
             return TrashMark::accessibleText(issue.url);
         case Qt::ToolTipRole:
@@ -85,10 +85,9 @@ QVariant ByNameModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return issue.name();
     case Qt::ToolTipRole:
-        return PlainText::toolTip(
-            NameCellPainter::toolTip(cellOf(issue, ModelCalls::isMarked(scanner_, issue.url))));
+        return PlainText::toolTip(NameCellPainter::toolTip(cellOf(issue, scanner_.isMarked(issue.url))));
     case NameLabelDelegate::cellRole:
-        return QVariant::fromValue(cellOf(issue, ModelCalls::isMarked(scanner_, issue.url)));
+        return QVariant::fromValue(cellOf(issue, scanner_.isMarked(issue.url)));
     default:
         return {};
     }
@@ -100,7 +99,7 @@ bool ByNameModel::setData(const QModelIndex& index, const QVariant& value, int r
         index.row() >= rows_.size())
         return false;
     const bool marked = value.toInt() == Qt::Checked;
-    ModelCalls::setMarked(scanner_, rows_[index.row()].url, marked);
+    scanner_.setMarked(rows_[index.row()].url, marked);
     Q_EMIT dataChanged(this->index(index.row(), deleteColumn), this->index(index.row(), nameColumn));
     return true;
 }
@@ -555,15 +554,13 @@ std::unique_ptr<QMenu> ByNameTable::contextMenuAt(const QPoint& pos)
         scanner_.revealSelection();
     });
     menu->addSeparator();
-    add(QStringLiteral("Mark / Unmark for Deletion"), ModelCalls::canToggleMarksOnSelection<>,
-        [this, target] {
-            scanner_.setSelection(target);
-            ModelCalls::toggleMarksOnSelection(scanner_);
-        });
+    add(QStringLiteral("Mark / Unmark for Deletion"), true, [this, target] {
+        scanner_.setSelection(target);
+        scanner_.toggleMarksOnSelection();
+    });
     if (!withCleanups.isEmpty()) {
-        add(QStringLiteral("Fix Spacing & Dashes (%1)").arg(withCleanups.size()),
-            ModelCalls::canFixCleanups<>,
-            [this, withCleanups] { ModelCalls::fixCleanups(scanner_, withCleanups); });
+        add(QStringLiteral("Fix Spacing & Dashes (%1)").arg(withCleanups.size()), true,
+            [this, withCleanups] { scanner_.fixCleanups(withCleanups, std::nullopt); });
     }
     if (!words.isEmpty()) {
         menu->addSeparator();

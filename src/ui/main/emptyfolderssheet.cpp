@@ -82,7 +82,7 @@ EmptyFoldersSheet::EmptyFoldersSheet(Scanner& scanner, QWidget* parent) : QWidge
     bottom->addStretch(1);
     move_ = new QPushButton(this);
     SheetHost::markDefaultButton(move_);
-    connect(move_, &QPushButton::clicked, this, [this] { ModelCalls::trashEmptyFolders(scanner_); });
+    connect(move_, &QPushButton::clicked, this, [this] { scanner_.trashEmptyFolders(); });
     bottom->addWidget(move_);
     column->addLayout(bottom);
 
@@ -155,5 +155,5 @@ void EmptyFoldersSheet::refresh()
             box->setChecked(on);
     }
     move_->setText(QStringLiteral("Move %1 to Trash").arg(ticked));
-    move_->setEnabled(ticked > 0 && ModelCalls::canTrashEmptyFolders<>);
+    move_->setEnabled(ticked > 0);
 }

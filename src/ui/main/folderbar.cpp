@@ -90,21 +90,11 @@ QAbstractButton* FolderBar::listButton(int position) const
 
 void FolderBar::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void FolderBar::refresh()
 {
-    pending_ = false;
     const QList<ResultsMode> modes = ResultsMode::allCases();
     for (int position = 0; position < modes.size(); ++position) {
         QAbstractButton* button = lists_->button(position);

@@ -4,6 +4,8 @@
 // path (a click shows it in the file manager) and the time of the last scan. Bound to the model; keeps
 // nothing.
 
+#include "ui/panels/panel_support.h"
+
 #include <QWidget>
 
 class QAbstractButton;
@@ -35,5 +37,5 @@ private:
     ElidedLabel* path_ = nullptr;
     QWidget* date_ = nullptr;
     QLabel* dateText_ = nullptr;
-    bool pending_ = false;
+    Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);
 };

@@ -474,7 +474,7 @@ Alert MainWindow::trashAlert(Scanner& scanner)
 {
     const qsizetype count = scanner.markedForTrash().size();
     QStringList lines;
-    const QList<QUrl> existing = ModelCalls::markedURLs(scanner);
+    const QList<QUrl> existing = scanner.markedURLs();
     for (qsizetype i = 0; i < std::min<qsizetype>(existing.size(), 8); ++i)
         lines << QStringLiteral("• ") + lastPathComponent(existing[i]);
     QString message = lines.join(QLatin1Char('\n'));
@@ -495,7 +495,7 @@ Alert MainWindow::trashAlert(Scanner& scanner)
     const QPointer<Scanner> model(&scanner);
     alert.buttons.push_back({QStringLiteral("Move to Trash"), AlertButtonRole::destructive, [model] {
                                  if (model)
-                                     ModelCalls::trashMarked(*model);
+                                     model->trashMarked();
                              }});
     alert.buttons.push_back({QStringLiteral("Cancel"), AlertButtonRole::cancel, {}});
     return alert;

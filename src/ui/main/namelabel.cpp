@@ -261,7 +261,7 @@ NameLabel::NameLabel(Scanner& scanner, const QUrl& url, bool isFolder, const QSt
         badges << kind.title();
     setAccessibleDescription(badges.join(QStringLiteral(", ")));
     connect(&scanner_, &Scanner::markedForTrashChanged, this, &NameLabel::markChanged);
-    cell_.marked = ModelCalls::isMarked(scanner_, url);
+    cell_.marked = scanner_.isMarked(url);
 }
 
 NameCell NameLabel::cell() const
@@ -271,7 +271,7 @@ NameCell NameLabel::cell() const
 
 void NameLabel::markChanged()
 {
-    const bool marked = ModelCalls::isMarked(scanner_, cell_.url);
+    const bool marked = scanner_.isMarked(cell_.url);
     if (marked == cell_.marked)
         return;
     cell_.marked = marked;
@@ -319,7 +319,7 @@ TrashMark::TrashMark(Scanner& scanner, const QUrl& url, QWidget* parent)
     PlainText::setToolTip(this, toolTipText());
     // Only a click by the user changes the mark; the box otherwise just shows the model's value.
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
-        ModelCalls::setMarked(scanner_, url_, checked);
+        scanner_.setMarked(url_, checked);
         refresh();
     });
     connect(&scanner_, &Scanner::markedForTrashChanged, this, &TrashMark::refresh);
@@ -338,7 +338,7 @@ QString TrashMark::accessibleText(const QUrl& url)
 
 void TrashMark::refresh()
 {
-    setChecked(ModelCalls::isMarked(scanner_, url_));
+    setChecked(scanner_.isMarked(url_));
 }
 
 // --- Placeholder ---------------------------------------------------------------------------------------

@@ -167,14 +167,14 @@ public:
         switch (index.column()) {
         case 0:
             if (role == Qt::CheckStateRole)
-                return ModelCalls::isMarked(scanner_, row.url) ? Qt::Checked : Qt::Unchecked;
+                return scanner_.isMarked(row.url) ? Qt::Checked : Qt::Unchecked;
             break;
         case 1:
             if (role == Qt::DisplayRole)
                 return row.name();
             if (role == Qt::ToolTipRole)
                 return PlainText::toolTip(filePath(row.url));
-            if (role == Qt::FontRole && ModelCalls::isMarked(scanner_, row.url)) {
+            if (role == Qt::FontRole && scanner_.isMarked(row.url)) {
                 QFont font;
                 font.setStrikeOut(true);
                 return font;
@@ -203,7 +203,7 @@ public:
     {
         if (index.column() != 0 || role != Qt::CheckStateRole)
             return false;
-        ModelCalls::setMarked(scanner_, rows[index.row()].url, value.toInt() == Qt::Checked);
+        scanner_.setMarked(rows[index.row()].url, value.toInt() == Qt::Checked);
         return true;
     }
     void reset(QList<ItemRow> items)
@@ -309,8 +309,7 @@ void AllItemsTable::showMenuFor(const QModelIndex& index, const QPoint& globalPo
             [this] { scanner_.revealSelection(); });
     menu.addSeparator();
     QAction* mark = menu.addAction(QStringLiteral("Mark / Unmark for Deletion"));
-    mark->setEnabled(ModelCalls::canToggleMarksOnSelection<>);
-    connect(mark, &QAction::triggered, this, [this] { ModelCalls::toggleMarksOnSelection(scanner_); });
+    connect(mark, &QAction::triggered, this, [this] { scanner_.toggleMarksOnSelection(); });
     menu.addSeparator();
     for (const BatchTool tool : BatchTool::allCases()) {
         QAction* item = menu.addAction(QString());

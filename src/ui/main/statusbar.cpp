@@ -49,7 +49,7 @@ StatusBar::StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* 
     clear_->setObjectName(QStringLiteral("clearMarksButton"));
     clear_->setFlat(true);
     clear_->setToolTip(QStringLiteral("Untick every Delete box"));
-    connect(clear_, &QPushButton::clicked, this, [this] { ModelCalls::clearMarks(scanner_); });
+    connect(clear_, &QPushButton::clicked, this, [this] { scanner_.clearMarks(); });
     row->addWidget(clear_);
 
     help_ = new QToolButton(this);
@@ -86,21 +86,11 @@ QString StatusBar::text() const
 
 void StatusBar::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void StatusBar::refresh()
 {
-    pending_ = false;
     text_->setText(textFor(scanner_));
     const qsizetype marks = scanner_.markedForTrash().size();
     clear_->setVisible(marks > 0);

@@ -3,6 +3,8 @@
 // The bottom row of the main window: the model's message line (or the running count during a scan), the
 // button that clears every deletion mark while there are marks, and the button that opens the help.
 
+#include "ui/panels/panel_support.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -33,5 +35,5 @@ private:
     QLabel* text_ = nullptr;
     QPushButton* clear_ = nullptr;
     QToolButton* help_ = nullptr;
-    bool pending_ = false;
+    Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);
 };

@@ -113,7 +113,7 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
         },
         before);
     export_ = add(
-        "exportItem", [this] { ModelCalls::exportResults(scanner_); }, before);
+        "exportItem", [this] { scanner_.exportResults(); }, before);
     setItem(export_, QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"),
             withKey(QStringLiteral("Save the results as a spreadsheet"), Command::exportResults));
 
@@ -123,21 +123,11 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
 
 void MainToolbar::schedule()
 {
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (pending_)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    refreshSoon_->schedule();
 }
 
 void MainToolbar::refresh()
 {
-    pending_ = false;
     const bool scanning = scanner_.isScanning();
     const bool homeShown = scanner_.showHome() || !scanner_.hasResults();
     setItem(
@@ -170,7 +160,7 @@ void MainToolbar::refresh()
                                     .arg(marks == 1 ? QStringLiteral("item") : QStringLiteral("items")),
                                 Command::moveMarkedToTrash)
                       : QStringLiteral("Tick Delete boxes first, then move those items to the Trash"));
-    trash_->setEnabled(ModelCalls::canTrashMarked<> && marks > 0 && !scanning);
+    trash_->setEnabled(marks > 0 && !scanning);
 
-    export_->setEnabled(ModelCalls::canExportResults<> && !scanner_.issues().isEmpty());
+    export_->setEnabled(!scanner_.issues().isEmpty());
 }

@@ -5,6 +5,8 @@
 // operations as the menus and carry no keys of their own; their tooltips quote the menus' keys from the
 // shortcut table. Titles, symbols, tooltips and enabled states follow the model once per turn.
 
+#include "ui/panels/panel_support.h"
+
 #include <QObject>
 
 #include <functional>
@@ -50,5 +52,5 @@ private:
     QAction* trash_ = nullptr;
     QAction* export_ = nullptr;
     ScanOptionsMenu* optionsMenu_ = nullptr;
-    bool pending_ = false;
+    Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);
 };

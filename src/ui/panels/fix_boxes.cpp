@@ -132,7 +132,6 @@ SpacingGroup::SpacingGroup(Scanner& scanner, const QList<Issue>& affected, QWidg
                                  .arg(n)
                                  .arg(n == 1 ? QStringLiteral("Name") : QStringLiteral("Names")));
     fix_->setAutoDefault(false);
-    fix_->setEnabled(ModelCalls::canFixCleanups<>);
     keep_ = new QPushButton(this);
     keep_->setAutoDefault(false);
 
@@ -151,7 +150,7 @@ SpacingGroup::SpacingGroup(Scanner& scanner, const QList<Issue>& affected, QWidg
     const QPointer<Scanner> model(&scanner_);
     connect(fix_, &QPushButton::clicked, this, [this, model] {
         if (model)
-            ModelCalls::fixCleanups(*model, affected_);
+            model->fixCleanups(affected_, std::nullopt);
     });
     connect(keep_, &QPushButton::clicked, this, [this, model] {
         if (model && !hyphenated_.isEmpty())

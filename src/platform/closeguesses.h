@@ -1,0 +1,30 @@
+#pragma once
+
+// Quick guesses for a misspelled word: the words one slip away from it that the dictionary accepts. A
+// dictionary's own guesses cost tens of milliseconds a word with some languages (hunspell's French and
+// German ones search their whole word list); these cost a few hundred to a few thousand checks of
+// microseconds each. See docs/ARCHITECTURE.md, "Provider order, by measurement".
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+
+// Whether the quick guesses are used for a language (a two-letter code): only where they were measured to
+// guess right first at least as often as the dictionary's own guesses.
+bool hasCloseGuesses(const QString& languageCode);
+
+// The words one slip away from `word` (in NFC) that `isWord` accepts, most likely first, at most `limit`.
+// The slips, cheapest first: a noun written in lower case ("haus" for "Haus"), a missing or wrong accent,
+// a letter doubled or not doubled, two neighbours swapped, a wrong vowel, a letter too many; then a letter
+// missing, a wrong consonant, a letter moved, two words run together. The costlier slips are tried only
+// when the cheaper ones find nothing, and a word in lower case is tried with a capital too only when
+// nothing else is found. A word in title case is changed as its lower-case form and handed back in title
+// case. Empty when nothing is found, or for words these slips do not cover (other capitals, characters
+// that are not letters, a language without quick guesses), where the dictionary's own guesses serve.
+QStringList closeGuesses(const QString& word, const QString& languageCode,
+                         const std::function<bool(const QString&)>& isWord, qsizetype limit = 15);
+
+} // namespace platform

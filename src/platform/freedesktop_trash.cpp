@@ -1,0 +1,362 @@
+// The freedesktop.org Trash, written on the file system layer.
+//
+// An item goes to the Trash in three steps: its record (info/NAME.trashinfo) is created exclusively,
+// which reserves NAME; the records of a chunk of items are made durable with one flush of their file
+// system; then each item is moved to files/NAME with the no-replace move. A record whose move fails is
+// removed again. So a crash can leave a record without its item (file managers ignore those) but never
+// an item in the Trash that nothing says where it came from. Nothing is ever copied or deleted: an item
+// whose file system has no usable Trash is refused and stays where it is.
+#include "platform/locations.h"
+#include "platform/trash.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace platform {
+namespace {
+
+constexpr qsizetype maxNameBytes = 255;
+const QLatin1StringView infoSuffix(".trashinfo");
+
+QString parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString child(const QString& folder, const QString& name)
+{
+    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool atOrInside(const QString& path, const QString& folder)
+{
+    return path == folder || folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Cuts text to at most maxBytes of UTF-8 without splitting a character (nor a surrogate pair).
+QString fitted(const QString& text, qsizetype maxBytes)
+{
+    QString result = text;
+    while (!result.isEmpty() && result.toUtf8().size() > maxBytes) {
+        result.chop(1);
+        if (!result.isEmpty() && result.back().isHighSurrogate())
+            result.chop(1);
+    }
+    return result;
+}
+
+// The n-th name tried for an item in the Trash: "report.pdf", "report.2.pdf", "report.3.pdf"…, short
+// enough that NAME.trashinfo is a valid name.
+QString trashName(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString stem = dot > 0 ? name.left(dot) : name;
+    QString extension = dot > 0 ? name.mid(dot) : QString();
+    if (extension.toUtf8().size() > 32) {
+        stem = name;
+        extension.clear();
+    }
+    const QString number = n > 1 ? QStringLiteral(".%1").arg(n) : QString();
+    const qsizetype room = maxNameBytes - infoSuffix.size() - extension.toUtf8().size() - number.size();
+    return fitted(stem, room) + number + extension;
+}
+
+FileError refusal(const QString& text)
+{
+    return FileError::withMessage(EINVAL, text);
+}
+
+} // namespace
+
+// One Trash folder (with files/ and info/), and the folder that its records' paths are relative to.
+struct FreedesktopTrash::Place
+{
+    FileError error; // the item's file system has no usable Trash
+    QString folder;
+    QString top; // empty for the home Trash, whose records hold absolute paths
+
+    QString files() const { return folder + QStringLiteral("/files"); }
+    QString info() const { return folder + QStringLiteral("/info"); }
+};
+
+FreedesktopTrash::FreedesktopTrash(FileSystem& fileSystem, QString homeTrash, std::function<QDateTime()> now)
+    : fileSystem_(fileSystem), homeTrash_(std::move(homeTrash)), now_(std::move(now))
+{
+}
+
+QByteArray FreedesktopTrash::encodedPath(const QString& path)
+{
+    return path.toUtf8().toPercentEncoding("/");
+}
+
+namespace {
+
+// The work of one call: the Trash folders found so far, by mount.
+class TrashPlaces
+{
+public:
+    using Place = FreedesktopTrash::Place;
+
+    TrashPlaces(FileSystem& files, QString home) : files_(files), home_(std::move(home))
+    {
+        // The home Trash may not exist yet: its mount is that of the nearest folder around it that does.
+        for (QString path = home_;; path = parentOf(path)) {
+            const FileFacts facts = files_.facts(path);
+            if (facts.exists()) {
+                homeMount_ = facts.mount;
+                break;
+            }
+            if (path == QLatin1String("/"))
+                break;
+        }
+    }
+
+    const Place& placeFor(const QString& path, const FileFacts& item)
+    {
+        if (const auto known = byMount_.constFind(item.mount); known != byMount_.constEnd())
+            return *known;
+        Place place;
+        if (homeMount_ && *homeMount_ == item.mount) {
+            place.folder = home_;
+            place.error = usable(home_);
+        } else {
+            place = topPlace(topOf(path, item.mount));
+        }
+        return *byMount_.insert(item.mount, place);
+    }
+
+    // Every Trash folder met, for the test that an item is not one of them nor holds one.
+    QStringList folders() const
+    {
+        QStringList all{home_};
+        for (const Place& place : byMount_) {
+            if (!place.top.isEmpty())
+                all << child(place.top, QStringLiteral(".Trash"));
+            if (place.error.ok())
+                all << place.folder;
+        }
+        return all;
+    }
+
+private:
+    // The top folder of the mount that holds the item: the last folder upwards on the same mount.
+    QString topOf(const QString& path, std::uint64_t mount) const
+    {
+        QString top = parentOf(path);
+        while (top != QLatin1String("/")) {
+            const FileFacts above = files_.facts(parentOf(top));
+            if (!above.exists() || above.mount != mount)
+                break;
+            top = parentOf(top);
+        }
+        return top;
+    }
+
+    Place topPlace(const QString& top)
+    {
+        Place place;
+        place.top = top;
+        const QString uid = QString::number(::getuid());
+        // A shared .Trash counts only as a real folder (never a link) with the sticky bit, so that no one
+        // else can take our folder inside it.
+        const QString shared = child(top, QStringLiteral(".Trash"));
+        const FileFacts sharedFacts = files_.facts(shared);
+        if (sharedFacts.isDirectory() && (sharedFacts.permissions & S_ISVTX)) {
+            place.folder = child(shared, uid);
+            place.error = usable(place.folder);
+            if (place.error.ok())
+                return place;
+        }
+        place.folder = child(top, QStringLiteral(".Trash-") + uid);
+        place.error = usable(place.folder);
+        return place;
+    }
+
+    // Creates the Trash folder with files/ and info/ when missing (mode 0700), and takes it only when it
+    // is a real folder of ours.
+    FileError usable(const QString& folder)
+    {
+        for (const QString& part : {QStringLiteral("/files"), QStringLiteral("/info")}) {
+            if (const FileError error = files_.createPrivateDirectory(folder + part); error.failed())
+                return error;
+        }
+        const FileFacts facts = files_.facts(folder);
+        if (facts.error.failed())
+            return facts.error;
+        if (!facts.isDirectory() || facts.owner != ::getuid())
+            return FileError::withMessage(EPERM,
+                                          QStringLiteral("The Trash folder “%1” isn't yours.").arg(folder));
+        return {};
+    }
+
+    FileSystem& files_;
+    QString home_;
+    std::optional<std::uint64_t> homeMount_;
+    QHash<std::uint64_t, Place> byMount_;
+};
+
+} // namespace
+
+QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const MovedStep& moved)
+{
+    QList<TrashResult> results(paths.size());
+    TrashPlaces places(fileSystem_,
+                       homeTrash_.isEmpty() ? locations::dataHome() + QStringLiteral("/Trash") : homeTrash_);
+    const QDateTime date = now_ ? now_() : QDateTime::currentDateTime();
+    const QByteArray dateLine =
+        "DeletionDate=" + date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
+
+    struct Planned
+    {
+        qsizetype index;
+        const Place* place;
+        QString name;
+        int attempt;
+        QByteArray record;
+    };
+    // Reserves a name in the place's Trash by creating its record exclusively.
+    const auto reserve = [this](Planned& planned, const QString& path) -> FileError {
+        for (;; ++planned.attempt) {
+            planned.name = trashName(nameOf(path), planned.attempt);
+            const FileError error = fileSystem_.createFileExclusively(
+                child(planned.place->info(), planned.name + infoSuffix), planned.record);
+            if (error.code != EEXIST || planned.attempt >= 100000)
+                return error;
+        }
+    };
+    const auto forget = [this](const Planned& planned) {
+        fileSystem_.removeFile(child(planned.place->info(), planned.name + infoSuffix));
+    };
+
+    for (qsizetype start = 0; start < paths.size(); start += chunkSize) {
+        const qsizetype end = qMin(paths.size(), start + chunkSize);
+        QList<Planned> chunk;
+        for (qsizetype index = start; index < end; ++index) {
+            const QString& path = paths[index];
+            const FileFacts item = fileSystem_.facts(path);
+            if (item.error.failed()) {
+                results[index].error = item.error;
+                continue;
+            }
+            const Place& place = places.placeFor(path, item);
+            if (place.error.failed()) {
+                results[index].error = place.error;
+                continue;
+            }
+            const QStringList trashFolders = places.folders();
+            if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
+                            [&](const QString& folder) { return atOrInside(path, folder); })) {
+                results[index].error = refusal(QStringLiteral("It is in the Trash already."));
+                continue;
+            }
+            if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
+                            [&](const QString& folder) { return atOrInside(folder, path); })) {
+                results[index].error = refusal(QStringLiteral("It holds the Trash."));
+                continue;
+            }
+            Planned planned{.index = index, .place = &place, .name = {}, .attempt = 1, .record = {}};
+            planned.record = "[Trash Info]\nPath=" +
+                             encodedPath(place.top.isEmpty()               ? path
+                                         : place.top == QLatin1String("/") ? path.mid(1)
+                                                                           : path.mid(place.top.size() + 1)) +
+                             '\n' + dateLine;
+            if (const FileError error = reserve(planned, path); error.failed()) {
+                results[index].error = error;
+                continue;
+            }
+            chunk.append(std::move(planned));
+        }
+
+        // One flush per file system for the chunk's records, before any of its items moves.
+        QHash<const Place*, FileError> flushed;
+        for (const Planned& planned : std::as_const(chunk)) {
+            if (!flushed.contains(planned.place))
+                flushed.insert(planned.place, fileSystem_.syncFileSystem(planned.place->info()));
+        }
+
+        for (Planned& planned : chunk) {
+            const QString& path = paths[planned.index];
+            FileError error = flushed.value(planned.place);
+            QString target;
+            while (error.ok()) {
+                target = child(planned.place->files(), planned.name);
+                error = fileSystem_.moveNoReplace(path, target);
+                if (error.code != EEXIST)
+                    break;
+                // A leftover item without its record holds the name: take the next one.
+                forget(planned);
+                ++planned.attempt;
+                error = reserve(planned, path);
+                if (error.ok())
+                    error = fileSystem_.syncFileSystem(planned.place->info());
+            }
+            if (error.failed()) {
+                forget(planned);
+                results[planned.index].error = error;
+                continue;
+            }
+            results[planned.index].trashedPath = target;
+            if (moved)
+                moved(planned.index, target);
+        }
+    }
+    return results;
+}
+
+QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, const MovedStep& restored)
+{
+    QList<FileError> results(items.size());
+    QHash<QString, QSet<QByteArray>> restoredNames; // Trash folder -> names back out of it
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const TrashedItem& item = items[index];
+        results[index] = fileSystem_.moveNoReplace(item.trashedPath, item.originalPath);
+        if (results[index].failed())
+            continue;
+        const QString folder = parentOf(parentOf(item.trashedPath));
+        const QString name = nameOf(item.trashedPath);
+        fileSystem_.removeFile(folder + QStringLiteral("/info/") + name + infoSuffix);
+        restoredNames[folder].insert(name.toUtf8());
+        if (restored)
+            restored(index, item.originalPath);
+    }
+
+    // The size cache of trashed folders ("size mtime encoded-name" a line), rewritten once per Trash.
+    for (auto folder = restoredNames.cbegin(); folder != restoredNames.cend(); ++folder) {
+        const QString sizes = folder.key() + QStringLiteral("/directorysizes");
+        if (!fileSystem_.facts(sizes).isFile())
+            continue;
+        const FileContents contents = fileSystem_.readFile(sizes, 64 * 1024 * 1024);
+        if (contents.error.failed())
+            continue;
+        QByteArray kept;
+        bool changed = false;
+        for (const QByteArray& line : contents.bytes.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 3 && folder.value().contains(QByteArray::fromPercentEncoding(fields[2]))) {
+                changed = true;
+                continue;
+            }
+            kept += line + '\n';
+        }
+        if (changed)
+            fileSystem_.writeFileAtomically(sizes, kept);
+    }
+    return results;
+}
+
+} // namespace platform

@@ -1,0 +1,268 @@
+// Deletion marks, the one road to the Trash, and the empty folders found by a scan.
+//
+// The road moves a whole call as one batch through the Trash service, which makes the Trash records of
+// many items durable with one flush; each moved item is logged as soon as it has moved, and when the
+// call is done every trace of the moved items leaves the results in one pass over each list.
+#include "model/nametools.h"
+#include "model/shortcuts.h"
+#include "model/text.h"
+#include "scanner/changes/rename_checks.h"
+#include "scanner/changes/rename_log.h"
+#include "scanner/changes/rename_session.h"
+#include "scanner/scanner.h"
+
+#include <algorithm>
+
+namespace {
+
+QString plural(qsizetype n)
+{
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+QString nameOfPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+// --- marks ---------------------------------------------------------------------------------------------
+
+bool Scanner::isMarked(const QUrl& url) const
+{
+    return markedForTrash_.contains(filePath(url));
+}
+
+void Scanner::setMarked(const QUrl& url, bool marked)
+{
+    QSet<QString> paths = markedForTrash_;
+    if (marked)
+        paths.insert(filePath(url));
+    else
+        paths.remove(filePath(url));
+    setMarkedForTrash(std::move(paths));
+}
+
+void Scanner::toggleMarks(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    // A mixed selection becomes wholly marked first.
+    const bool allMarked =
+        std::all_of(urls.cbegin(), urls.cend(), [this](const QUrl& url) { return isMarked(url); });
+    QSet<QString> paths = markedForTrash_;
+    for (const QUrl& url : urls) {
+        if (allMarked)
+            paths.remove(filePath(url));
+        else
+            paths.insert(filePath(url));
+    }
+    setMarkedForTrash(std::move(paths));
+}
+
+void Scanner::toggleMarksOnSelection()
+{
+    toggleMarks(selectedURLs());
+}
+
+void Scanner::clearMarks()
+{
+    setMarkedForTrash({});
+}
+
+QList<QUrl> Scanner::markedURLs() const
+{
+    QList<QUrl> urls;
+    for (const QString& path : markedForTrash_) {
+        if (fileSystem().exists(path)) // a link counts as the item it is
+            urls.append(QUrl::fromLocalFile(path));
+    }
+    // The file manager's order through the collator (digit runs by value), whatever the locale.
+    std::stable_sort(urls.begin(), urls.end(), [](const QUrl& a, const QUrl& b) {
+        return Text::standardCompare(lastPathComponent(a), lastPathComponent(b)) < 0;
+    });
+    return urls;
+}
+
+void Scanner::trashMarked()
+{
+    moveToTrash(markedURLs());
+    // Every mark goes: those of items that had vanished, lay inside a moved folder or were refused too.
+    clearMarks();
+}
+
+// --- the Trash road ------------------------------------------------------------------------------------
+
+void Scanner::moveToTrash(const QList<QUrl>& urls)
+{
+    // Nested items go to the Trash inside the folder that holds them. "Photos 2" is not inside "Photos".
+    renamecheck::PathPrefixes given;
+    QStringList paths;
+    paths.reserve(urls.size());
+    for (const QUrl& url : urls) {
+        paths.append(filePath(url));
+        given.add(paths.last());
+    }
+    struct Item
+    {
+        QString path;
+        QString skipped; // the entry of an item that stays
+        QUrl trashed;    // its place in the Trash, once moved
+    };
+    std::vector<Item> items;
+    QSet<QString> seen;
+    for (const QString& path : std::as_const(paths)) {
+        if (!given.holdsPrefixOf(path, false) && !seen.contains(path)) {
+            seen.insert(path);
+            items.push_back({.path = path, .skipped = {}, .trashed = {}});
+        }
+    }
+
+    QStringList toMove;
+    std::vector<size_t> moveIndex; // toMove's index -> items' index
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (NameTools::isProtectedLocation(QUrl::fromLocalFile(items[i].path))) {
+            items[i].skipped = QStringLiteral("%1 (protected location)").arg(nameOfPath(items[i].path));
+            continue;
+        }
+        toMove.append(items[i].path);
+        moveIndex.push_back(i);
+    }
+
+    const QDateTime date = clock().now();
+    QList<RenameRecord> done;
+    if (!toMove.isEmpty()) {
+        // The log names the action, not the batch (whose title holds the count, known only at the end).
+        RenameLogWriter log(fileSystem(), filePath(logURL()), QStringLiteral("Move to Trash"), date);
+        const auto logMove = [&](qsizetype index, const QString& trashedPath) {
+            Item& item = items[moveIndex[size_t(index)]];
+            item.trashed = QUrl::fromLocalFile(trashedPath);
+            log.append(RenameRecord{.from = QUrl::fromLocalFile(item.path), .to = item.trashed});
+        };
+        QList<platform::TrashResult> results;
+        if (services_.trash) {
+            results = trash().moveToTrash(toMove, logMove);
+        } else {
+            for (qsizetype i = 0; i < toMove.size(); ++i)
+                results.append(
+                    {platform::FileError::withMessage(ENOTSUP, QStringLiteral("There is no Trash.")), {}});
+        }
+        QStringList moved;
+        for (qsizetype i = 0; i < toMove.size(); ++i) {
+            Item& item = items[moveIndex[size_t(i)]];
+            const platform::TrashResult& result = results.value(i);
+            if (result.error.failed() || result.trashedPath.isEmpty()) {
+                item.skipped = QStringLiteral("%1 (%2)").arg(nameOfPath(item.path), result.error.message);
+                continue;
+            }
+            moved.append(item.path);
+            done.append(RenameRecord{.from = QUrl::fromLocalFile(item.path), .to = item.trashed});
+        }
+        removeFromResults(moved);
+    }
+
+    QStringList skipped;
+    for (const Item& item : items) {
+        if (!item.skipped.isEmpty())
+            skipped.append(item.skipped);
+    }
+    const qsizetype n = done.size();
+    if (n > 0) {
+        QList<RenameBatch> batches = history_;
+        batches.append(
+            RenameBatch{.title = QStringLiteral("Move %1 item%2 to Trash").arg(QString::number(n), plural(n)),
+                        .date = date,
+                        .records = std::move(done),
+                        .kind = BatchKind::trash});
+        setHistory(std::move(batches));
+    }
+    QString text = QStringLiteral("Moved %1 item%2 to the Trash.").arg(QString::number(n), plural(n));
+    if (!skipped.isEmpty()) {
+        text += QStringLiteral(" %1 skipped: ").arg(skipped.size()) +
+                skipped.mid(0, 3).join(QStringLiteral("; "));
+        if (skipped.size() > 3)
+            text += QChar(0x2026);
+    }
+    if (n > 0)
+        text += QStringLiteral("  (%1 to put them back)").arg(Shortcuts::text(Shortcuts::Command::undo));
+    setStatus(text);
+}
+
+void Scanner::removeFromResults(const QStringList& movedPaths)
+{
+    if (movedPaths.isEmpty())
+        return;
+    renamecheck::PathPrefixes moved;
+    for (const QString& path : movedPaths) {
+        moved.add(path);
+        dateCache_.remove(path);
+    }
+    const auto gone = [&moved](const QString& path) { return moved.holdsPrefixOf(path, true); };
+
+    QList<Issue> issues;
+    issues.reserve(issues_.size());
+    for (const Issue& issue : std::as_const(issues_)) {
+        if (!gone(RenameSession::listPath(issue.url)))
+            issues.append(issue);
+    }
+    setIssuesInternal(std::move(issues));
+
+    QList<QUrl> items;
+    items.reserve(allItems_.size());
+    for (const QUrl& item : std::as_const(allItems_)) {
+        if (!gone(RenameSession::listPath(item)))
+            items.append(item);
+    }
+    setAllItems(std::move(items));
+
+    QSet<QString> selected;
+    for (const QString& path : std::as_const(itemSelection_)) {
+        if (!gone(path))
+            selected.insert(path);
+    }
+    setItemSelection(std::move(selected));
+
+    if (quickLookURL_ && gone(filePath(*quickLookURL_)))
+        setQuickLookURL(std::nullopt);
+}
+
+// --- empty folders -------------------------------------------------------------------------------------
+
+void Scanner::trashEmptyFolders()
+{
+    // Tested again now: a folder that has received an item since the scan, or has gone, stays.
+    QList<QUrl> folders;
+    bool anyTicked = false;
+    for (const QUrl& folder : std::as_const(emptyFolders_)) {
+        if (!emptyFolderChoice_.contains(filePath(folder)))
+            continue;
+        anyTicked = true;
+        if (NameTools::isEmptyFolder(folder))
+            folders.append(folder);
+    }
+    setShowEmptyFolders(false);
+    if (folders.isEmpty()) {
+        // Closing without a word would look as if they had gone.
+        if (anyTicked)
+            setStatus(QStringLiteral(
+                "Nothing was moved to the Trash: none of the ticked folders is empty any more."));
+        return;
+    }
+    moveToTrash(folders);
+
+    // Every folder handed over leaves both lists, moved or refused (the status line names the refused).
+    QSet<QString> handed;
+    for (const QUrl& folder : std::as_const(folders))
+        handed.insert(filePath(folder));
+    QList<QUrl> remaining;
+    for (const QUrl& folder : std::as_const(emptyFolders_)) {
+        if (!handed.contains(filePath(folder)))
+            remaining.append(folder);
+    }
+    setEmptyFolders(std::move(remaining));
+    QSet<QString> choice = emptyFolderChoice_;
+    for (const QString& path : std::as_const(handed))
+        choice.remove(path);
+    setEmptyFolderChoice(std::move(choice));
+}

@@ -1,0 +1,233 @@
+// The freedesktop Trash on a real disk, through the fault-injecting file system.
+#include "platform/fakes/fake_filesystem.h"
+#include "platform/trash.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+using platform::FakeFileSystem;
+using platform::FreedesktopTrash;
+
+namespace {
+
+struct TrashTest : ::testing::Test
+{
+    QString folder = testenv::makeTempFolder(QStringLiteral("trash"));
+    // The data folder does not exist yet: the Trash makes it.
+    QString home = folder + QStringLiteral("/data/Trash");
+    FakeFileSystem files;
+    QDateTime date = QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5));
+    FreedesktopTrash trash{files, home, [this] { return date; }};
+
+    QString file(const QString& relative, const QByteArray& contents = "data")
+    {
+        return testenv::writeFile(folder + QLatin1Char('/') + relative, contents);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static QStringList names(const QString& path)
+    {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+    }
+    static unsigned mode(const QString& path)
+    {
+        struct stat info
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    QString uid() const { return QString::number(::getuid()); }
+};
+
+TEST_F(TrashTest, HomeTrashKeepsAnEncodedRecordAndTwoItemsOfOneNameApart)
+{
+    const QString name = QStringLiteral("a b%é\nc.txt");
+    const QString first = file(QStringLiteral("one/") + name, "first");
+    const QString second = file(QStringLiteral("two/") + name, "second");
+
+    const QList<platform::TrashResult> results = trash.moveToTrash({first, second});
+
+    ASSERT_EQ(results.size(), 2);
+    ASSERT_TRUE(results[0].error.ok()) << results[0].error.message.toStdString();
+    ASSERT_TRUE(results[1].error.ok()) << results[1].error.message.toStdString();
+    EXPECT_EQ(results[0].trashedPath, home + QStringLiteral("/files/") + name);
+    EXPECT_EQ(results[1].trashedPath, home + QStringLiteral("/files/a b%é\nc.2.txt"));
+    EXPECT_EQ(read(results[0].trashedPath), "first");
+    EXPECT_EQ(read(results[1].trashedPath), "second");
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(read(home + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo")),
+              "[Trash Info]\nPath=" + QFile::encodeName(folder).toPercentEncoding("/") +
+                  "/one/a%20b%25%C3%A9%0Ac.txt\nDeletionDate=2024-05-01T09:30:05\n");
+    // Made private where it did not exist, the data folder included.
+    for (const QString& made : {folder + QStringLiteral("/data"), home, home + QStringLiteral("/files"),
+                                home + QStringLiteral("/info")})
+        EXPECT_EQ(mode(made), 0700u) << made.toStdString();
+    // One flush for the records of the chunk, before the moves.
+    EXPECT_EQ(files.calls(FakeFileSystem::Operation::SyncFileSystem).size(), 1);
+
+    const QList<platform::FileError> back =
+        trash.restore({{results[1].trashedPath, second}, {results[0].trashedPath, first}});
+    EXPECT_TRUE(back.value(0).ok() && back.value(1).ok());
+    EXPECT_EQ(read(first), "first");
+    EXPECT_EQ(read(second), "second");
+    EXPECT_TRUE(names(home + QStringLiteral("/info")).isEmpty());
+    EXPECT_TRUE(names(home + QStringLiteral("/files")).isEmpty());
+}
+
+TEST_F(TrashTest, RestoreNeverReplacesAndDropsTheFolderSizeLine)
+{
+    const QString photos = folder + QStringLiteral("/Photos");
+    file(QStringLiteral("Photos/a.jpg"));
+    const QString other = file(QStringLiteral("Notes.txt"), "notes");
+    const QList<platform::TrashResult> results = trash.moveToTrash({photos, other});
+    ASSERT_TRUE(results[0].error.ok() && results[1].error.ok());
+    testenv::writeFile(home + QStringLiteral("/directorysizes"),
+                       "4096 1714555805 Photos\n12 1714555805 Other%20one\n");
+    file(QStringLiteral("Notes.txt"), "a new one"); // the old place has been taken meanwhile
+
+    const QList<platform::FileError> back =
+        trash.restore({{results[0].trashedPath, photos}, {results[1].trashedPath, other}});
+
+    EXPECT_TRUE(back[0].ok());
+    EXPECT_EQ(back[1].code, EEXIST);
+    EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("/a.jpg")));
+    EXPECT_EQ(read(other), "a new one");
+    EXPECT_EQ(read(results[1].trashedPath), "notes"); // still in the Trash, with its record
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("Notes.txt.trashinfo")});
+    EXPECT_EQ(read(home + QStringLiteral("/directorysizes")), "12 1714555805 Other%20one\n");
+}
+
+TEST_F(TrashTest, OtherMountsUseTheTrashAtTheirTop)
+{
+    const QString top = folder + QStringLiteral("/drive");
+    files.addMountPoint(top);
+    const QString item = file(QStringLiteral("drive/docs/report.pdf"));
+
+    // No .Trash: the user's own .Trash-$uid, with a path relative to the top.
+    platform::TrashResult result = trash.moveToTrash(item);
+    ASSERT_TRUE(result.error.ok()) << result.error.message.toStdString();
+    const QString own = top + QStringLiteral("/.Trash-") + uid();
+    EXPECT_EQ(result.trashedPath, own + QStringLiteral("/files/report.pdf"));
+    EXPECT_EQ(read(own + QStringLiteral("/info/report.pdf.trashinfo")),
+              "[Trash Info]\nPath=docs/report.pdf\nDeletionDate=2024-05-01T09:30:05\n");
+    EXPECT_EQ(mode(own), 0700u);
+
+    // A shared .Trash with the sticky bit: $topdir/.Trash/$uid.
+    const QString shared = top + QStringLiteral("/.Trash");
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    result = trash.moveToTrash(file(QStringLiteral("drive/b.txt")));
+    ASSERT_TRUE(result.error.ok());
+    EXPECT_EQ(result.trashedPath, shared + QLatin1Char('/') + uid() + QStringLiteral("/files/b.txt"));
+}
+
+TEST_F(TrashTest, ASharedTrashThatIsALinkOrNotStickyIsPassedOver)
+{
+    const QString top = folder + QStringLiteral("/drive");
+    files.addMountPoint(top);
+    const QString elsewhere = folder + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    ::chmod(QFile::encodeName(elsewhere).constData(), 01777);
+    QDir().mkpath(top);
+    QFile::link(elsewhere, top + QStringLiteral("/.Trash"));
+
+    const platform::TrashResult result = trash.moveToTrash(file(QStringLiteral("drive/c.txt")));
+
+    ASSERT_TRUE(result.error.ok());
+    EXPECT_EQ(result.trashedPath, top + QStringLiteral("/.Trash-") + uid() + QStringLiteral("/files/c.txt"));
+    EXPECT_TRUE(names(elsewhere).isEmpty());
+}
+
+TEST_F(TrashTest, RefusalsLeaveEverythingWhereItWas)
+{
+    // A file system without a usable Trash (read-only), a failed move, the Trash itself and what holds it.
+    const QString top = folder + QStringLiteral("/readonly");
+    files.addMountPoint(top);
+    const QString stuck = file(QStringLiteral("readonly/keep.txt"));
+    files.failOperation(FakeFileSystem::Operation::CreatePrivateDirectory, top, EROFS, -1, true);
+    const QString locked = file(QStringLiteral("locked.txt"));
+    files.failOperation(FakeFileSystem::Operation::Move, locked, EACCES);
+    ASSERT_TRUE(trash.moveToTrash(file(QStringLiteral("first.txt"))).error.ok()); // the home Trash exists
+    const QString inTrash = home + QStringLiteral("/files/first.txt");
+
+    const QList<platform::TrashResult> results =
+        trash.moveToTrash({stuck, locked, inTrash, folder + QStringLiteral("/data")});
+
+    ASSERT_EQ(results.size(), 4);
+    EXPECT_EQ(results[0].error.code, EROFS);
+    EXPECT_EQ(results[1].error.code, EACCES);
+    EXPECT_EQ(results[2].error.message, QStringLiteral("It is in the Trash already."));
+    EXPECT_EQ(results[3].error.message, QStringLiteral("It holds the Trash."));
+    for (const platform::TrashResult& result : results)
+        EXPECT_TRUE(result.trashedPath.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(stuck));
+    EXPECT_TRUE(QFileInfo::exists(locked));
+    EXPECT_TRUE(QFileInfo::exists(inTrash));
+    // The failed move took its record back.
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("first.txt.trashinfo")});
+}
+
+TEST_F(TrashTest, ALongNameStillGetsARecord)
+{
+    const QString name = QString(240, QLatin1Char('x')) + QStringLiteral(".txt");
+    const platform::TrashResult result = trash.moveToTrash(file(name));
+    ASSERT_TRUE(result.error.ok()) << result.error.message.toStdString();
+    const QString trashed = QFileInfo(result.trashedPath).fileName();
+    EXPECT_TRUE(trashed.endsWith(QStringLiteral(".txt")));
+    EXPECT_LE(QFile::encodeName(trashed).size() + 10, 255);
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/info/") + trashed + QStringLiteral(".trashinfo")));
+}
+
+// GIO's own reader of the Trash, where the machine has a Trash backend for it.
+TEST_F(TrashTest, GioListsWhatWasTrashed)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        GTEST_SKIP() << "no gio";
+    const QString data = folder + QStringLiteral("/gio-data");
+    FreedesktopTrash homeTrash(files, data + QStringLiteral("/Trash"));
+    const QString item = file(QStringLiteral("gio/a b é.txt"));
+    ASSERT_TRUE(homeTrash.moveToTrash(item).error.ok());
+
+    QProcess list;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    list.setProcessEnvironment(environment);
+    list.start(gio, {QStringLiteral("trash"), QStringLiteral("--list")});
+    list.waitForFinished(10000);
+    if (list.exitCode() != 0)
+        GTEST_SKIP() << "gio cannot read the Trash here: " << list.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(item));
+}
+
+TEST(TrashRecord, PathsArePercentEncodedBytes)
+{
+    const struct
+    {
+        QString path;
+        QByteArray encoded;
+    } cases[] = {
+        {QStringLiteral("/home/u/plain-name_1.~txt"), "/home/u/plain-name_1.~txt"},
+        {QStringLiteral("/a b/50%/x"), "/a%20b/50%25/x"},
+        {QStringLiteral("/é/\n#?"), "/%C3%A9/%0A%23%3F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FreedesktopTrash::encodedPath(c.path), c.encoded) << c.path.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// Deletion marks, the Trash road, putting a Trash batch back, and the empty folders.
+#include "rename_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+QStringList names(const QList<QUrl>& urls)
+{
+    QStringList list;
+    for (const QUrl& url : urls)
+        list << lastPathComponent(url);
+    return list;
+}
+
+} // namespace
+
+TEST(Marks, ToggleMarksAllUnlessAllAreMarked)
+{
+    RenameFixture f;
+    const QList<QUrl> three{f.url("a"), f.url("b"), f.url("c")};
+    f.scanner->setMarked(f.url("b"), true);
+
+    f.scanner->toggleMarks(three);
+    EXPECT_TRUE(f.scanner->isMarked(f.url("a")) && f.scanner->isMarked(f.url("b")) &&
+                f.scanner->isMarked(f.url("c")));
+    f.scanner->toggleMarks(three);
+    EXPECT_THAT(f.scanner->markedForTrash(), IsEmpty());
+    f.scanner->setMarked(f.url("a"), true);
+    f.scanner->toggleMarks({});
+    EXPECT_EQ(f.scanner->markedForTrash(), QSet<QString>{f.path("a")});
+}
+
+TEST(Marks, MarkedItemsAreInTheFileManagersOrderAndOnlyThoseThatStillExist)
+{
+    RenameFixture f;
+    for (const char* name : {"file 10", "File 3", "file 2", "gone", "sub/file 1"})
+        f.scanner->setMarked(QUrl::fromLocalFile(f.file(QString::fromUtf8(name))), true);
+    QFile::remove(f.path("gone"));
+
+    EXPECT_THAT(names(f.scanner->markedURLs()), ElementsAre("file 1", "file 2", "File 3", "file 10"));
+    EXPECT_EQ(f.scanner->markedForTrash().size(), 5); // the mark of the vanished item stays until cleared
+}
+
+TEST(TrashRoad, AMarkedFolderGoesWithEverythingInsideAsOneRecord)
+{
+    RenameFixture f;
+    f.file("Photos/a.jpg");
+    f.file("Photos/b.jpg");
+    f.file("Photos 2/c.jpg");
+    const QList<QUrl> inside{f.url("Photos/a.jpg"), f.url("Photos/b.jpg")};
+    f.setIssues({RenameFixture::issueAt(f.url("Photos/a.jpg"), "teh"),
+                 RenameFixture::issueAt(f.url("Photos 2/c.jpg"), "teh")});
+    f.setAllItems({f.url("Photos"), inside[0], inside[1], f.url("Photos 2"), f.url("Photos 2/c.jpg")});
+    f.scanner->setItemSelection({f.path("Photos/b.jpg"), f.path("Photos 2")});
+    f.scanner->setQuickLookURL(inside[0]);
+    for (const QUrl& url : {f.url("Photos"), inside[0], inside[1]})
+        f.scanner->setMarked(url, true);
+
+    f.scanner->trashMarked();
+
+    EXPECT_THAT(f.fakeTrash->trashedPaths(), ElementsAre(f.path("Photos")));
+    ASSERT_EQ(f.scanner->history().size(), 1);
+    const RenameBatch& batch = f.scanner->history().last();
+    EXPECT_EQ(batch.title, QStringLiteral("Move 1 item to Trash"));
+    EXPECT_EQ(batch.kind, BatchKind::trash);
+    ASSERT_EQ(batch.records.size(), 1);
+    EXPECT_EQ(filePath(batch.records[0].to), f.fakeTrash->placeInTrash(f.path("Photos")));
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("Moved 1 item to the Trash.  (Ctrl+Alt+Z to put them back)"));
+    // Everything inside left the lists; "Photos 2" beside it stays.
+    EXPECT_THAT(names(f.scanner->allItems()), ElementsAre("Photos 2", "c.jpg"));
+    ASSERT_EQ(f.scanner->issues().size(), 1);
+    EXPECT_EQ(f.scanner->issues()[0].url, f.url("Photos 2/c.jpg"));
+    EXPECT_EQ(f.scanner->itemSelection(), QSet<QString>{f.path("Photos 2")});
+    EXPECT_FALSE(f.scanner->quickLookURL().has_value());
+    EXPECT_THAT(f.scanner->markedForTrash(), IsEmpty());
+    const QStringList log = f.logLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[1].contains(QStringLiteral(",\"Move to Trash\",\"%1\",\"%2\"")
+                                    .arg(f.path("Photos"), f.fakeTrash->placeInTrash(f.path("Photos")))));
+}
+
+TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
+{
+    struct Case
+    {
+        const char* what;
+        int refused; // ordinary files the Trash refuses
+        bool protectedToo;
+        bool oneMoves;
+        const char* status;
+    } cases[] = {
+        {"one protected, one moved", 0, true, true,
+         "Moved 1 item to the Trash. 1 skipped: etc (protected location)  (Ctrl+Alt+Z to put them back)"},
+        {"five refused, none moved", 5, false, false,
+         "Moved 0 items to the Trash. 5 skipped: r1 (Permission denied); r2 (Permission denied); r3 "
+         "(Permission "
+         "denied)…"},
+        {"nothing left to move", 0, false, false, "Moved 0 items to the Trash."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenameFixture f;
+        QList<QUrl> urls;
+        if (c.protectedToo)
+            urls << QUrl::fromLocalFile(QStringLiteral("/etc"));
+        for (int i = 1; i <= c.refused; ++i) {
+            const QString name = QStringLiteral("r%1").arg(i);
+            urls << QUrl::fromLocalFile(f.file(name));
+            f.fakeTrash->failFor(f.path(name), EACCES);
+        }
+        if (c.oneMoves)
+            urls << QUrl::fromLocalFile(f.file("ok"));
+        for (const QUrl& url : urls)
+            f.scanner->setMarked(url, true);
+        f.scanner->setMarked(f.url("vanished"), true);
+
+        f.scanner->trashMarked();
+
+        EXPECT_EQ(f.scanner->status(), QString::fromUtf8(c.status));
+        EXPECT_EQ(f.scanner->history().size(), c.oneMoves ? 1 : 0);
+        EXPECT_EQ(f.logLines().isEmpty(), !c.oneMoves);
+        for (int i = 1; i <= c.refused; ++i)
+            EXPECT_TRUE(f.exists(QStringLiteral("r%1").arg(i)));
+        EXPECT_THAT(f.scanner->markedForTrash(), IsEmpty());
+    }
+}
+
+// On the real Trash: two items of one name, put back by undo, and undo when an old place is taken.
+TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
+{
+    RenameFixture f;
+    const QString home = f.folder + QStringLiteral("/data/Trash");
+    auto freedesktop = std::make_shared<platform::FreedesktopTrash>(*f.files, home);
+    ScannerServices services = f.services();
+    services.fileSystem = f.files;
+    services.trash = freedesktop;
+    Scanner scanner(std::move(services));
+    const QList<QUrl> both{QUrl::fromLocalFile(f.file("one/notes.txt", "1")),
+                           QUrl::fromLocalFile(f.file("two/notes.txt", "2")),
+                           QUrl::fromLocalFile(f.file("three/keep.txt", "3"))};
+    scanner.toggleMarks(both);
+    scanner.trashMarked();
+    ASSERT_EQ(scanner.status(), QStringLiteral("Moved 3 items to the Trash.  (Ctrl+Alt+Z to put them back)"));
+    EXPECT_EQ(QDir(home + QStringLiteral("/info")).entryList(QDir::Files).size(), 3);
+    f.file("three/keep.txt", "taken"); // the old place of one of them is taken meanwhile
+
+    scanner.undoLast();
+
+    EXPECT_EQ(f.contents("one/notes.txt"), "1");
+    EXPECT_EQ(f.contents("two/notes.txt"), "2");
+    EXPECT_EQ(f.contents("three/keep.txt"), "taken");
+    EXPECT_EQ(QDir(home + QStringLiteral("/files")).entryList(QDir::Files),
+              QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(QDir(home + QStringLiteral("/info")).entryList(QDir::Files),
+              QStringList{QStringLiteral("keep.txt.trashinfo")});
+    EXPECT_EQ(scanner.status(),
+              QStringLiteral("Undid “Move 3 items to Trash”: put back 2 items from the Trash. 1 "
+                             "couldn't be restored: keep.txt (an item with that name is already "
+                             "there)"));
+}
+
+TEST(EmptyFolders, OnlyTickedFoldersThatAreStillEmptyMoveAsOneBatch)
+{
+    RenameFixture f;
+    const QList<QUrl> folders{QUrl::fromLocalFile(f.folderAt("a")), QUrl::fromLocalFile(f.folderAt("b")),
+                              QUrl::fromLocalFile(f.folderAt("c"))};
+    f.file("a/.DS_Store"); // clutter only: still empty, and goes with its folder
+    ScannerTestAccess::setEmptyFolders(*f.scanner, folders);
+    f.scanner->setEmptyFolderChoice({f.path("a"), f.path("b"), f.path("c")});
+    f.scanner->setShowEmptyFolders(true);
+
+    f.scanner->trashEmptyFolders();
+
+    EXPECT_THAT(f.fakeTrash->trashedPaths(), ElementsAre(f.path("a"), f.path("b"), f.path("c")));
+    EXPECT_EQ(f.scanner->history().last().title, QStringLiteral("Move 3 items to Trash"));
+    EXPECT_THAT(f.scanner->emptyFolders(), IsEmpty());
+    EXPECT_THAT(f.scanner->emptyFolderChoice(), IsEmpty());
+    EXPECT_FALSE(f.scanner->showEmptyFolders());
+}
+
+TEST(EmptyFolders, AFolderThatIsNoLongerEmptyStaysListedAndTicked)
+{
+    RenameFixture f;
+    const QList<QUrl> folders{QUrl::fromLocalFile(f.folderAt("a")), QUrl::fromLocalFile(f.folderAt("b")),
+                              QUrl::fromLocalFile(f.folderAt("c"))};
+    ScannerTestAccess::setEmptyFolders(*f.scanner, folders);
+    f.scanner->setEmptyFolderChoice({f.path("a"), f.path("b")});
+    f.file("b/new.txt");
+    f.scanner->setShowEmptyFolders(true);
+
+    f.scanner->trashEmptyFolders();
+
+    EXPECT_THAT(f.fakeTrash->trashedPaths(), ElementsAre(f.path("a")));
+    EXPECT_EQ(f.scanner->emptyFolders(), (QList<QUrl>{folders[1], folders[2]}));
+    EXPECT_EQ(f.scanner->emptyFolderChoice(), QSet<QString>{f.path("b")});
+    EXPECT_FALSE(f.scanner->showEmptyFolders());
+    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Moved 1 item to the Trash.")));
+
+    // None of the ticked ones is still empty: said so. Nothing ticked: the status line stays.
+    f.scanner->setShowEmptyFolders(true);
+    f.scanner->trashEmptyFolders();
+    EXPECT_EQ(
+        f.scanner->status(),
+        QStringLiteral("Nothing was moved to the Trash: none of the ticked folders is empty any more."));
+    EXPECT_FALSE(f.scanner->showEmptyFolders());
+    f.scanner->setEmptyFolderChoice({});
+    f.scanner->setShowEmptyFolders(true);
+    int reports = 0;
+    QObject::connect(f.scanner.get(), &Scanner::statusChanged, [&] { ++reports; });
+    f.scanner->trashEmptyFolders();
+    EXPECT_EQ(reports, 0);
+    EXPECT_FALSE(f.scanner->showEmptyFolders());
+}
