@@ -385,9 +385,10 @@ bool JsonUserDefaults::State::save()
 
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (text.size() > kMaxSettingsFileBytes) {
-        lastError = QStringLiteral("Quillvane couldn't save its settings: they would pass %1 MB, more than it "
-                                   "reads back.")
-                        .arg(kMaxSettingsFileBytes / (1024 * 1024));
+        lastError =
+            QStringLiteral("Quillvane couldn't save its settings: they would pass %1 MB, more than it "
+                           "reads back.")
+                .arg(kMaxSettingsFileBytes / (1024 * 1024));
         return false;
     }
     FileError error = fileSystem->createDirectory(parentFolder(path));

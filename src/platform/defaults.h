@@ -112,10 +112,10 @@ class FileSystem;
 
 // The user defaults kept in a typed JSON document, by default $XDG_CONFIG_HOME/Quillvane/settings.json,
 // rewritten whole and atomically on every change. A lock beside the file (never in the runtime folder,
-// which two sessions of one user need not share) makes sure that only one store writes the file: a store that finds the lock held
-// by a live process reads the file but keeps its changes in memory (isReadOnly()). A file that is not a
-// valid settings document is moved aside to "settings.json.corrupt-<date>" before the first write; a
-// file that exists but cannot be read makes the store read-only, so it is never replaced unread.
+// which two sessions of one user need not share) makes sure that only one store writes the file: a store that
+// finds the lock held by a live process reads the file but keeps its changes in memory (isReadOnly()). A file
+// that is not a valid settings document is moved aside to "settings.json.corrupt-<date>" before the first
+// write; a file that exists but cannot be read makes the store read-only, so it is never replaced unread.
 class JsonUserDefaults final : public UserDefaults
 {
 public:

@@ -531,7 +531,7 @@ public:
     bool canRenameWhole(const QUrl& url) const;
     void renameWhole(const QUrl& url);
     QList<Issue> issuesWith(CleanupKind kind) const; // the issues with a clean-up of that kind, in order
-    qsizetype cleanupCount() const;              // the issues with at least one clean-up
+    qsizetype cleanupCount() const;                  // the issues with at least one clean-up
     // The clean-ups of the given kinds (none: every kind) of the issues, as one batch.
     void fixCleanups(const QList<Issue>& issues, const std::optional<QSet<CleanupKind>>& kinds);
     void fixAllCleanups();

@@ -92,7 +92,7 @@ TEST(ScannerStartup, MyWordListIsLoadedOrMendedFromItsSafetyCopy)
          {"Zelvaro", "acme"},
          start,
          CopyAfter::writtenFromList},
-        {"stored list wins over a copy of other words",
+        {"stored list wins over an older copy of other words",
          Stored::words,
          {"Zelvaro"},
          "other\n",
@@ -168,8 +168,14 @@ TEST(ScannerStartup, MyWordListIsLoadedOrMendedFromItsSafetyCopy)
             fixture.defaults->setTextList(SettingKey::personalWords, {});
         else if (row.stored == Stored::notAList)
             fixture.defaults->setText(SettingKey::personalWords, QStringLiteral("Zelvaro"));
-        if (row.copy)
+        if (row.copy) {
             fixture.writeCopy(*row.copy);
+            // Older than the settings: a newer copy would give back the words it holds beyond the list.
+            QFile copy(fixture.copyPath);
+            if (row.stored == Stored::words && copy.open(QIODevice::Append))
+                copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime);
+        }
         if (row.fault != Fault::none)
             fixture.disk->failOperation(FakeFileSystem::Operation::ReadFile, fixture.copyPath, EACCES);
         if (row.fault == Fault::unreadableAndStuck)
@@ -412,7 +418,8 @@ TEST(ScannerStartup, AStartUpWarningOutlivesTheScanAtLaunch)
     ScannerServices secondServices = fixture.services();
     secondServices.defaults = fixture.newStore(); // the first store still holds the lock
     Scanner second(secondServices);
-    const QString warning = QStringLiteral("Another Quillvane is running; settings are not saved by this one.");
+    const QString warning =
+        QStringLiteral("Another Quillvane is running; settings are not saved by this one.");
 
     second.startupScanIfWanted();
     EXPECT_TRUE(second.status().endsWith(warning)) << second.status().toStdString();
@@ -431,16 +438,20 @@ TEST(ScannerStartup, WordsThatASettingsSaveLostComeBackFromTheSafetyCopy)
 {
     StartFixture fixture;
     fixture.defaults.reset();
-    fixture.defaults = std::make_shared<platform::JsonUserDefaults>(*fixture.disk, fixture.settingsFile, fixture.folder);
+    fixture.defaults =
+        std::make_shared<platform::JsonUserDefaults>(*fixture.disk, fixture.settingsFile, fixture.folder);
     auto scanner = fixture.start();
     scanner->addToWordList(QStringLiteral("Zelvaro"));
     fixture.disk->failOperation(FakeFileSystem::Operation::WriteAtomically, fixture.settingsFile, EROFS);
 
     scanner->addToWordList(QStringLiteral("Quorra"));
-    EXPECT_EQ(scanner->status(), QStringLiteral("Quillvane couldn't save its settings: Read-only file system"));
-    scanner->setStatus(QStringLiteral("Something else."));
+    const QString firstFailure =
+        QStringLiteral("Quillvane couldn't save its settings: Read-only file system");
+    EXPECT_EQ(scanner->status(), firstFailure);
+    fixture.disk->clearFaults();
+    fixture.disk->failOperation(FakeFileSystem::Operation::WriteAtomically, fixture.settingsFile, ENOSPC);
     scanner->setRecursive(false);
-    EXPECT_EQ(scanner->status(), QStringLiteral("Something else.")); // the first failure only
+    EXPECT_EQ(scanner->status(), firstFailure); // the first failure only
 
     scanner.reset();
     fixture.defaults.reset();
@@ -448,17 +459,19 @@ TEST(ScannerStartup, WordsThatASettingsSaveLostComeBackFromTheSafetyCopy)
     fixture.defaults = fixture.newStore();
     auto again = fixture.start();
     EXPECT_THAT(again->personalWords(), ElementsAre("Zelvaro", "Quorra"));
-    EXPECT_EQ(again->status(),
-              QStringLiteral("Quillvane put back 1 word from the safety copy of My Word List that the settings had lost."));
+    EXPECT_EQ(
+        again->status(),
+        QStringLiteral(
+            "Quillvane put back 1 word from the safety copy of My Word List that the settings had lost."));
     // Put back for good: the start after finds nothing to mend.
     again.reset();
     fixture.defaults.reset();
     fixture.defaults = fixture.newStore();
-    EXPECT_EQ(fixture.start()->status(), QString());
+    EXPECT_EQ(fixture.start()->status(), Scanner::initialStatus());
 }
 
 // One cap for the settings and the safety copy: a copy past it is left alone at start with a message,
-// and the settings stay writable; a word holding a line break is not taken (it would split in the copy).
+// and the settings stay writable; a word holding a line break is still refused.
 TEST(ScannerStartup, ASafetyCopyPastTheCapIsLeftAloneAndTheSettingsStayWritable)
 {
     StartFixture fixture;
@@ -467,7 +480,8 @@ TEST(ScannerStartup, ASafetyCopyPastTheCapIsLeftAloneAndTheSettingsStayWritable)
     auto scanner = fixture.start();
 
     EXPECT_EQ(scanner->status(),
-              QStringLiteral("The safety copy of My Word List is larger than 16 MB, so Quillvane leaves it as it is."));
+              QStringLiteral(
+                  "The safety copy of My Word List is larger than 16 MB, so Quillvane leaves it as it is."));
     EXPECT_FALSE(fixture.defaults->isReadOnly());
     scanner->addToWordList(QStringLiteral("two\nwords"));
     scanner->addToWordList(QStringLiteral("Quorra"));

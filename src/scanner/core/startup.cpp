@@ -69,10 +69,10 @@ std::optional<QString> Scanner::loadWordList()
 {
     const QString copyPath = wordListSafetyCopyPath();
 
-    if (defaults().isStored(SettingKey::personalWords)) {
-        // An existing list gets its first safety copy.
+    if (!personalWords_.isEmpty()) {
+        // An existing list gets its first safety copy, or the words a newer copy holds beyond it.
         if (!fileSystem().exists(copyPath)) {
-            if (!personalWords_.isEmpty() && !defaults().isReadOnly())
+            if (!defaults().isReadOnly())
                 WordListSafetyCopy::write(fileSystem(), copyPath, personalWords_);
             return std::nullopt;
         }
@@ -119,8 +119,9 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
         return std::nullopt;
     if (copyFacts.size > WordListSafetyCopy::kMaxBytes) {
         safetyCopyHeld_ = true;
-        return QStringLiteral("The safety copy of My Word List is larger than %1 MB, so Quillvane leaves it as "
-                              "it is.")
+        return QStringLiteral(
+                   "The safety copy of My Word List is larger than %1 MB, so Quillvane leaves it as "
+                   "it is.")
             .arg(WordListSafetyCopy::kMaxBytes / (1024 * 1024));
     }
     if (copyFacts.modified <= settingsWritten)
@@ -142,8 +143,9 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     for (const QString& word : std::as_const(missing))
         personalSet_.insert(Text::wordKey(word));
     defaults().setTextList(SettingKey::personalWords, personalWords_);
-    return QStringLiteral("Quillvane put back %1 word%2 from the safety copy of My Word List that the settings "
-                          "had lost.")
+    return QStringLiteral(
+               "Quillvane put back %1 word%2 from the safety copy of My Word List that the settings "
+               "had lost.")
         .arg(missing.size())
         .arg(missing.size() == 1 ? QString() : QStringLiteral("s"));
 }

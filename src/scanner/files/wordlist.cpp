@@ -40,16 +40,9 @@ bool comesBefore(const QString& a, const QString& b)
     return collator->compare(Text::icuView(a), Text::icuView(b), status) == UCOL_LESS;
 }
 
-// The word trimmed; empty for a word that holds a line break, which would become two words in the
-// safety copy (one word per line).
 QString trimmedWord(const QString& word)
 {
-    const QString trimmed = Text::trimmed(word, Text::TrimSet::whitespace);
-    const bool breaksLine = std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
-               c == QChar(0x2029);
-    });
-    return breaksLine ? QString() : trimmed;
+    return Text::trimmed(word, Text::TrimSet::whitespace);
 }
 
 QString countedWords(qsizetype count)
@@ -198,7 +191,9 @@ void Scanner::rewriteWordListSafetyCopy()
     if (safetyCopyHeld_ || defaults().isReadOnly())
         return;
     // A failure leaves the old copy whole; the list itself is safe in the user defaults.
-    const platform::FileError error = WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
+    const platform::FileError error =
+        WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
     if (error.failed())
-        reportSaveFailure(QStringLiteral("Quillvane couldn't save the safety copy of My Word List: %1").arg(error.message));
+        reportSaveFailure(
+            QStringLiteral("Quillvane couldn't save the safety copy of My Word List: %1").arg(error.message));
 }

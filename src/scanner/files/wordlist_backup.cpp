@@ -92,7 +92,8 @@ platform::FileError write(platform::FileSystem& fileSystem, const QString& path,
     const QByteArray text = encode(words);
     if (text.size() > kMaxBytes)
         return platform::FileError::withMessage(
-            EFBIG, QStringLiteral("the safety copy of My Word List would pass %1 MB").arg(kMaxBytes / (1024 * 1024)));
+            EFBIG, QStringLiteral("the safety copy of My Word List would pass %1 MB")
+                       .arg(kMaxBytes / (1024 * 1024)));
     // A folder that cannot be made shows up as the write's own error.
     fileSystem.createDirectory(QFileInfo(path).path());
     return fileSystem.writeFileAtomically(path, text);
