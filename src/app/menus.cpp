@@ -5,7 +5,6 @@
 #include "ui/common/brand_actions.h"
 #include "ui/common/keys.h"
 #include "ui/common/plain_text.h"
-#include "ui/main/modelcalls.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -228,9 +227,8 @@ void AppMenus::buildNames()
 
     const auto tool = [this](const char* name, const QString& title, Command key, BatchTool batchTool) {
         add(
-            names_, name, title, key,
-            [this] { return ModelCalls::canOpenBatch<> && !scanner_.allItems().isEmpty(); },
-            [this, batchTool] { ModelCalls::openBatch(scanner_, batchTool, std::nullopt); });
+            names_, name, title, key, [this] { return !scanner_.allItems().isEmpty(); },
+            [this, batchTool] { scanner_.openBatch(batchTool, std::nullopt); });
     };
     tool("findReplaceAction", QStringLiteral("Find & Replace…"), Command::findReplace,
          BatchTool::findReplace);
@@ -278,8 +276,7 @@ void AppMenus::buildNames()
 
     add(
         names_, "exportResultsAction", QStringLiteral("Export Results…"), Command::exportResults,
-        [this] { return !scanner_.issues().isEmpty(); },
-        [this] { scanner_.exportResults(); });
+        [this] { return !scanner_.issues().isEmpty(); }, [this] { scanner_.exportResults(); });
     add(names_, "showLogAction", QStringLiteral("Show Rename Log"), std::nullopt, {},
         [this] { scanner_.showLog(); });
 }

@@ -7,9 +7,8 @@
 // up to date once per turn of the event loop after any change of the model, and again just before a
 // menu opens, so a disabled item's key never fires and an open menu is never stale.
 //
-// Keys come from the one shortcut table (model/shortcuts.h). An item whose operation does not exist yet
-// stays disabled (see ui/main/modelcalls.h); an item whose hook is empty (Settings, Check for Updates,
-// Help) stays disabled until the application sets it.
+// Keys come from the one shortcut table (model/shortcuts.h). An item whose hook is empty (Settings, Check
+// for Updates, Help) stays disabled until the application sets it.
 //
 // Adding an item: one `add(...)` call in the menu's build function, with its enabling rule and action.
 

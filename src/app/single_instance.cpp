@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace Handover {
 namespace {
 
@@ -132,11 +134,12 @@ Decoded decode(const QByteArray& data)
 
 namespace {
 
-bool peerIsThisUser(QLocalSocket* socket)
+// The other end of a connected socket runs as this user (the kernel's record of it, SO_PEERCRED).
+bool peerIsThisUser(const QLocalSocket& socket)
 {
     struct ucred credentials = {};
     socklen_t size = sizeof credentials;
-    const int descriptor = int(socket->socketDescriptor());
+    const int descriptor = int(socket.socketDescriptor());
     if (descriptor < 0 || ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == ::geteuid();
@@ -147,6 +150,14 @@ bool peerIsThisUser(QLocalSocket* socket)
 InstanceServer::InstanceServer(QObject* parent) : QObject(parent)
 {
     connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
+    watchTimer_ = new QTimer(this);
+    watchTimer_->setInterval(2000);
+    connect(watchTimer_, &QTimer::timeout, this, &InstanceServer::watch);
+}
+
+void InstanceServer::setWatchInterval(int milliseconds)
+{
+    watchTimer_->setInterval(milliseconds);
 }
 
 InstanceServer::~InstanceServer()
@@ -159,33 +170,66 @@ bool InstanceServer::listen(const QString& socketPath)
 {
     if (socketPath.isEmpty() || server_.isListening())
         return false;
+    if (!listenAt(socketPath))
+        return false;
+    watchTimer_->start();
+    return true;
+}
+
+bool InstanceServer::listenAt(const QString& socketPath)
+{
     struct stat info = {};
     if (::lstat(QFile::encodeName(socketPath).constData(), &info) == 0) {
         if (!S_ISSOCK(info.st_mode))
             return false;
-        bool connected = false;
-        SingleInstance::send(socketPath, QByteArray(), 500, &connected);
-        if (connected || !QLocalServer::removeServer(socketPath))
+        SingleInstance::Peer peer = SingleInstance::Peer::none;
+        SingleInstance::send(socketPath, QByteArray(), 500, &peer);
+        if (peer != SingleInstance::Peer::none || !QLocalServer::removeServer(socketPath))
             return false;
     }
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(socketPath))
         return false;
     socketPath_ = socketPath;
+    if (::lstat(QFile::encodeName(socketPath).constData(), &info) == 0) {
+        socketDevice_ = info.st_dev;
+        socketInode_ = info.st_ino;
+    }
     return true;
+}
+
+void InstanceServer::watch()
+{
+    // The server stops on its own when accepting fails (it then removes the socket file); a cleaner
+    // may also remove the file. Either way the next launch would become a second instance.
+    if (server_.isListening()) {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(socketPath_).constData(), &info) == 0) {
+            // Ours, or someone else's that must be left alone.
+            return;
+        }
+        if (errno != ENOENT)
+            return;
+        server_.close();
+    }
+    listenAt(socketPath_);
 }
 
 void InstanceServer::accept()
 {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!peerIsThisUser(socket)) {
+        if (!peerIsThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        if (arrival_.size() >= maxReading)
+            finish(arrival_.first(), Handover::refused);
         buffers_.insert(socket, QByteArray());
+        arrival_.append(socket);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            arrival_.removeOne(socket);
             if (buffers_.remove(socket))
                 socket->deleteLater();
         });
@@ -222,6 +266,7 @@ void InstanceServer::readFrom(QLocalSocket* socket)
 void InstanceServer::finish(QLocalSocket* socket, char answer)
 {
     buffers_.remove(socket);
+    arrival_.removeOne(socket);
     if (socket->state() == QLocalSocket::ConnectedState) {
         socket->write(&answer, 1);
         socket->flush();
@@ -234,17 +279,19 @@ void InstanceServer::finish(QLocalSocket* socket, char answer)
 
 namespace SingleInstance {
 
-std::optional<char> send(const QString& socketPath, const QByteArray& message, int timeoutMs, bool* connected)
+std::optional<char> send(const QString& socketPath, const QByteArray& message, int timeoutMs, Peer* peer)
 {
-    if (connected)
-        *connected = false;
+    if (peer)
+        *peer = Peer::none;
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return std::nullopt;
-    if (connected)
-        *connected = true;
-    if (message.isEmpty()) {
+    // The folders go only to an instance of this user: whoever planted a socket at the path gets nothing.
+    const bool sameUser = peerIsThisUser(socket);
+    if (peer)
+        *peer = sameUser ? Peer::thisUser : Peer::otherUser;
+    if (!sameUser || message.isEmpty()) {
         socket.abort();
         return std::nullopt;
     }
@@ -272,13 +319,15 @@ Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs)
     QLockFile lock(socketPath + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(timeoutMs);
 
-    bool connected = false;
-    const std::optional<char> answer = send(socketPath, Handover::encode(paths), timeoutMs, &connected);
+    Peer peer = Peer::none;
+    const std::optional<char> answer = send(socketPath, Handover::encode(paths), timeoutMs, &peer);
     if (answer) {
         result.outcome = *answer == Handover::accepted ? Outcome::handedOver : Outcome::refused;
         return result;
     }
-    if (connected) {
+    if (peer == Peer::otherUser)
+        return result;
+    if (peer == Peer::thisUser) {
         result.outcome = Outcome::noAnswer;
         return result;
     }

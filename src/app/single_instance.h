@@ -55,7 +55,10 @@ bool isAcceptablePath(const QString& path);
 
 } // namespace Handover
 
-// The running instance's end: accepts hand-overs and reports the folders of each accepted one.
+// The running instance's end: accepts hand-overs and reports the folders of each accepted one. At most
+// maxReading connections are read at once: a new one beyond that pushes out the one waiting longest, so
+// a flood of idle connections can neither use up the descriptors nor keep a real launch waiting. The
+// server listens again when it stops or its socket file disappears.
 class InstanceServer : public QObject
 {
     Q_OBJECT
@@ -70,6 +73,10 @@ public:
 
     // How long a connection may take to deliver its message.
     void setMessageTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+    // How often the server makes sure it still listens at its socket path.
+    void setWatchInterval(int milliseconds);
+
+    static constexpr int maxReading = 16;
 
 Q_SIGNALS:
     // The folders of an accepted hand-over, in the order given; empty when a launch gave none.
@@ -79,11 +86,19 @@ private:
     void accept();
     void readFrom(QLocalSocket* socket);
     void finish(QLocalSocket* socket, char answer);
+    bool listenAt(const QString& socketPath);
+    void watch();
 
-    QLocalServer server_;
     QString socketPath_;
     int timeoutMs_ = 5000;
     QHash<QLocalSocket*, QByteArray> buffers_;
+    QList<QLocalSocket*> arrival_; // the connections being read, oldest first
+    QTimer* watchTimer_ = nullptr;
+    // The socket file this server made, to notice it being removed or replaced.
+    quint64 socketDevice_ = 0;
+    quint64 socketInode_ = 0;
+    // Last, so that it goes first: its connections, as they close, still find the members above.
+    QLocalServer server_;
 };
 
 namespace SingleInstance {
@@ -93,7 +108,8 @@ enum class Outcome {
     handedOver,  // the running instance took the folders
     refused,     // the running instance refused them
     noAnswer,    // another instance holds the socket but did not answer in time
-    unavailable, // no safe runtime folder, or the socket could not be set up: run on our own
+    unavailable, // no safe runtime folder, the socket could not be set up, or it is served by another
+                 // user (who is sent nothing): run on our own
 };
 
 struct Claim
@@ -106,9 +122,12 @@ struct Claim
 // socket keeps two launches at the same moment from both becoming the first.
 Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs = 5000);
 
+// Who was found listening at a socket path.
+enum class Peer { none, thisUser, otherUser };
+
 // Delivers a message to the instance listening at the path: its answer byte, or none when nobody
-// listens or no answer came in time.
+// listens, the listener is another user's (nothing is sent to it), or no answer came in time.
 std::optional<char> send(const QString& socketPath, const QByteArray& message, int timeoutMs,
-                         bool* connected = nullptr);
+                         Peer* peer = nullptr);
 
 } // namespace SingleInstance

@@ -91,11 +91,14 @@ QString cacheHome()
 
 QString runtimeFolder()
 {
+    // Locks and the hand-over socket live here, so the runtime folder counts only when nobody else can
+    // enter it: owned by this user with mode 0700, as the XDG rules require of it. A shared folder (such
+    // as a mode 1777 one) would let another user plant the socket a launch hands its folders to.
     const QString runtime = absoluteVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
+    if (!runtime.isEmpty() && isPrivateFolder(QFile::encodeName(runtime)))
         return runtime;
-    // Without a runtime folder, use a private one under the temporary folder; a folder of that name that
-    // someone else owns or can enter is not used, since locks and sockets live there.
+    // Otherwise a private one under the temporary folder; a folder of that name that someone else owns
+    // or can enter is not used either.
     const QString fallback =
         QDir::tempPath() + QStringLiteral("/quillvane-runtime-") + QString::number(::getuid());
     const QByteArray encoded = QFile::encodeName(fallback);

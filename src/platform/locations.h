@@ -18,8 +18,9 @@ QString dataHome();   // $XDG_DATA_HOME or ~/.local/share
 QString stateHome();  // $XDG_STATE_HOME or ~/.local/state
 QString cacheHome();  // $XDG_CACHE_HOME or ~/.cache
 
-// $XDG_RUNTIME_DIR when set and absolute; otherwise a private folder (mode 0700, owned by the user) under
-// the temporary folder, created when missing. Empty when no safe folder could be found or made.
+// $XDG_RUNTIME_DIR when it is absolute, a real folder, owned by the user and of mode 0700; otherwise a
+// private folder (mode 0700, owned by the user) under the temporary folder, created when missing. Empty when
+// no safe folder could be found or made.
 QString runtimeFolder();
 
 QString appConfigFolder(); // configHome()/Quillvane

@@ -2,6 +2,8 @@
 #include "app/single_instance.h"
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -10,9 +12,14 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <future>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +55,46 @@ QByteArray rawMessage(const QList<QByteArray>& paths, quint32 count)
     return message;
 }
 
+sockaddr_un addressOf(const QString& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+    return address;
+}
+
+// Reads one int a child process writes to the pipe, serving this thread's events meanwhile.
+std::optional<int> readFromChild(int descriptor, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        pollfd ready = {descriptor, POLLIN, 0};
+        int value = 0;
+        if (::poll(&ready, 1, 1) == 1)
+            return ::read(descriptor, &value, sizeof value) == sizeof value ? std::optional<int>(value)
+                                                                            : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A process's open-file limit lowered for a test, as a desktop session sets it, and restored after.
+class OpenFileLimit
+{
+public:
+    explicit OpenFileLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(saved_.rlim_cur, soft);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_ = {};
+};
+
 TEST(Handover, ASecondLaunchsFoldersReachTheRunningInstance)
 {
     const QString path = socketPath();
@@ -65,15 +112,142 @@ TEST(Handover, ASecondLaunchsFoldersReachTheRunningInstance)
     EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile(folders[0]), QUrl::fromLocalFile(folders[1])}));
 }
 
+TEST(Handover, AFloodOfIdleConnectionsDoesNotStopTheHandOver)
+{
+    const OpenFileLimit limit(1024);
+    const QString path = socketPath();
+    SingleInstance::Claim first = SingleInstance::claim(path, {});
+    ASSERT_EQ(first.outcome, SingleInstance::Outcome::first);
+    QSignalSpy received(first.server.get(), &InstanceServer::foldersReceived);
+
+    // Another process opens 1,100 connections and never writes on them (more than this process may
+    // hold open), and keeps them until told to stop.
+    constexpr int flood = 1100;
+    int report[2];
+    int release[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const sockaddr_un address = addressOf(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        ::close(release[1]);
+        rlimit room = {};
+        ::getrlimit(RLIMIT_NOFILE, &room);
+        room.rlim_cur = std::min<rlim_t>(room.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &room);
+        int opened = 0;
+        for (int attempt = 0; opened < flood && attempt < 200000; ++attempt) {
+            const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (descriptor < 0)
+                break;
+            if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                ++opened;
+                continue;
+            }
+            const int error = errno;
+            ::close(descriptor);
+            if (error != EAGAIN)
+                break;
+            const timespec pause = {0, 1000000};
+            ::nanosleep(&pause, nullptr);
+        }
+        (void)!::write(report[1], &opened, sizeof opened);
+        char stop = 0;
+        (void)!::read(release[0], &stop, 1);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(release[0]);
+    const std::optional<int> opened = readFromChild(report[0], 60000);
+    ::close(report[0]);
+
+    const QStringList folders = {QStringLiteral("/tmp/After The Flood")};
+    const SingleInstance::Outcome second =
+        whileServing([&] { return SingleInstance::claim(path, folders, 3000).outcome; });
+    ::close(release[1]);
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_EQ(opened, std::optional<int>(flood));
+    EXPECT_EQ(second, SingleInstance::Outcome::handedOver);
+    ASSERT_TRUE(received.size() == 1 || received.wait(2000));
+    EXPECT_EQ(received.first().first().value<QList<QUrl>>(), QList<QUrl>{QUrl::fromLocalFile(folders[0])});
+}
+
+TEST(Handover, TheServerListensAgainWhenItsSocketIsRemoved)
+{
+    const QString path = socketPath();
+    InstanceServer server;
+    server.setWatchInterval(50);
+    ASSERT_TRUE(server.listen(path));
+    QSignalSpy received(&server, &InstanceServer::foldersReceived);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 3000));
+    const std::optional<char> answer =
+        whileServing([&] { return SingleInstance::send(path, Handover::encode({}), 3000); });
+    EXPECT_EQ(answer, std::optional<char>(Handover::accepted));
+    EXPECT_EQ(received.size(), 1);
+}
+
+TEST(Handover, ALaunchSendsNothingToAServerOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run a server as another user";
+    const QString path = socketPath();
+    const sockaddr_un address = addressOf(path);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        // Bound here, then listening as "nobody": the kernel records the listener's user.
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        int state = -1;
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::listen(listener, 4) == 0)
+            state = 0;
+        (void)!::write(report[1], &state, sizeof state);
+        int bytes = -1;
+        pollfd waiting = {listener, POLLIN, 0};
+        if (state == 0 && ::poll(&waiting, 1, 10000) == 1) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            bytes = 0;
+            char buffer[256];
+            pollfd incoming = {connection, POLLIN, 0};
+            while (::poll(&incoming, 1, 3000) == 1) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                bytes += int(got);
+            }
+        }
+        (void)!::write(report[1], &bytes, sizeof bytes);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    const std::optional<int> listening = readFromChild(report[0], 10000);
+    ASSERT_EQ(listening, std::optional<int>(0));
+
+    const SingleInstance::Outcome outcome =
+        SingleInstance::claim(path, {QStringLiteral("/home/ana/Private")}, 2000).outcome;
+    const std::optional<int> bytesReceived = readFromChild(report[0], 10000);
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_EQ(outcome, SingleInstance::Outcome::unavailable);
+    EXPECT_EQ(bytesReceived, std::optional<int>(0));
+}
+
 TEST(Handover, AStaleSocketIsReplacedButAnythingElseAtThePathIsLeftAlone)
 {
     // A socket file left by an instance that died: nobody accepts on it.
     const QString stale = socketPath();
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    qstrncpy(address.sun_path, QFile::encodeName(stale).constData(), sizeof address.sun_path);
-    ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const sockaddr_un address = addressOf(stale);
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(descriptor);
 
     SingleInstance::Claim claim = SingleInstance::claim(stale, {}, 1000);

@@ -79,25 +79,53 @@ TEST(Locations, EachFolderHonoursAbsoluteValuesAndIgnoresOthers)
     }
 }
 
-TEST(Locations, RuntimeFolderFallsBackToAPrivateFolder)
+TEST(Locations, RuntimeFolderIsUsedOnlyWhenPrivateElseAPrivateFallback)
 {
     const QString temp = testenv::makeTempFolder(QStringLiteral("tmp"));
     ScopedVariable tmpdir("TMPDIR", temp.toUtf8());
+    const QString fallbackPath = temp + QStringLiteral("/quillvane-runtime-") + QString::number(::getuid());
+
+    const QString places = testenv::makeTempFolder(QStringLiteral("runtime"));
+    const auto folder = [&](const char* name, mode_t mode) {
+        const QByteArray path = QFile::encodeName(places) + '/' + name;
+        EXPECT_EQ(::mkdir(path.constData(), 0700), 0);
+        EXPECT_EQ(::chmod(path.constData(), mode), 0);
+        return path;
+    };
+    const QByteArray own = folder("own", 0700);
+    const QByteArray link = QFile::encodeName(places) + "/link";
+    ASSERT_EQ(::symlink(own.constData(), link.constData()), 0);
+    struct Case
     {
-        ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray("/run/user/4242"));
-        EXPECT_EQ(locations::runtimeFolder(), QStringLiteral("/run/user/4242"));
+        const char* what;
+        QByteArray value;
+        bool used;
+    };
+    const Case cases[] = {
+        {"owned, mode 0700", own, true},
+        {"shared, mode 1777", folder("shared", 01777), false},
+        {"readable by others, mode 0755", folder("open", 0755), false},
+        {"group may enter, mode 0710", folder("group", 0710), false},
+        {"a link to a private folder", link, false},
+        {"missing", QFile::encodeName(places) + "/missing", false},
+        {"someone else's folder", QByteArray("/run/user/4242"), false},
+        {"relative", QByteArray("relative/run"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedVariable runtime("XDG_RUNTIME_DIR", c.value);
+        EXPECT_EQ(locations::runtimeFolder(), c.used ? QFile::decodeName(c.value) : fallbackPath);
     }
-    ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray("relative/run"));
-    const QString fallback = locations::runtimeFolder();
-    ASSERT_EQ(fallback, temp + QStringLiteral("/quillvane-runtime-") + QString::number(::getuid()));
+
     struct stat info
     {
     };
-    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(fallbackPath).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    // A folder of that name that others can enter is not trusted with locks and sockets.
-    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0755), 0);
+    // A fallback of that name that others can enter is not trusted with locks and sockets.
+    ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ASSERT_EQ(::chmod(QFile::encodeName(fallbackPath).constData(), 0755), 0);
     EXPECT_EQ(locations::runtimeFolder(), QString());
 }
 

@@ -4,7 +4,6 @@
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
 #include "ui/main/columnfit.h"
-#include "ui/main/modelcalls.h"
 #include "ui/main/namelabel.h"
 
 #include <QContextMenuEvent>
@@ -575,9 +574,9 @@ std::unique_ptr<QMenu> ByNameTable::contextMenuAt(const QPoint& pos)
     }
     menu->addSeparator();
     for (const BatchTool tool : BatchTool::allCases()) {
-        add(tool.rawValue() + QStringLiteral("…"), ModelCalls::canOpenBatch<>, [this, target, tool] {
+        add(tool.rawValue() + QStringLiteral("…"), true, [this, target, tool] {
             scanner_.setSelection(target);
-            ModelCalls::openBatch(scanner_, tool, ItemScope(ItemScope::selected));
+            scanner_.openBatch(tool, ItemScope(ItemScope::selected));
         });
     }
     return menu;

@@ -6,7 +6,6 @@
 #include "ui/common/plain_text.h"
 #include "ui/common/sheet_host.h"
 #include "ui/common/theme.h"
-#include "ui/main/modelcalls.h"
 #include "ui/panels/word_widgets.h"
 
 #include <QCheckBox>

@@ -12,12 +12,12 @@
 #include "ui/main/columnfit.h"
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
-#include "ui/main/modelcalls.h"
 #include "ui/main/resultsarea.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/statusbar.h"
 #include "ui/main/toolbar.h"
 #include "ui/panels/detailarea.h"
+#include "ui/panels/panel_views.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -271,7 +271,7 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     homeSlot_ = slot(content_, QStringLiteral("homeSlot"));
     fill(homeSlot_, homePlaceholder(scanner_, homeSlot_));
     resultsPage_ = buildResultsPage();
-    setDetailPanel(new DetailArea(scanner_, *alerts_));
+    setDetailPanel(new DetailArea(scanner_, *alerts_, standardPanelViews()));
     content_->addWidget(homeSlot_);
     content_->addWidget(resultsPage_);
     column->addWidget(content_, 1);

@@ -5,7 +5,6 @@
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
-#include "ui/main/modelcalls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
-#include "ui/main/modelcalls.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
@@ -314,9 +313,8 @@ void AllItemsTable::showMenuFor(const QModelIndex& index, const QPoint& globalPo
     for (const BatchTool tool : BatchTool::allCases()) {
         QAction* item = menu.addAction(QString());
         PlainText::setText(item, tool.rawValue() + QStringLiteral("…"));
-        item->setEnabled(ModelCalls::canOpenBatch<>);
         connect(item, &QAction::triggered, this,
-                [this, tool] { ModelCalls::openBatch(scanner_, tool, ItemScope::selected); });
+                [this, tool] { scanner_.openBatch(tool, ItemScope::selected); });
     }
     menu.exec(globalPos);
 }

@@ -4,7 +4,6 @@
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
-#include "ui/main/modelcalls.h"
 #include "ui/main/scanoptions.h"
 
 #include <QAction>
@@ -84,8 +83,7 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
     for (const BatchTool tool : BatchTool::allCases()) {
         QAction* item = toolsMenu->addAction(Icons::symbol(tool.symbol()), QString());
         PlainText::setText(item, toolTitle(tool));
-        connect(item, &QAction::triggered, this,
-                [this, tool] { ModelCalls::openBatch(scanner_, tool, std::nullopt); });
+        connect(item, &QAction::triggered, this, [this, tool] { scanner_.openBatch(tool, std::nullopt); });
     }
     tools_ = new QToolButton(&toolBar);
     tools_->setObjectName(QStringLiteral("renameToolsItem"));
@@ -144,7 +142,7 @@ void MainToolbar::refresh()
                 withKey(QStringLiteral("Scan the folder again"), Command::scanAgain));
     scan_->setEnabled(scanner_.root().has_value());
 
-    tools_->setEnabled(ModelCalls::canOpenBatch<> && !scanner_.allItems().isEmpty() && !scanning);
+    tools_->setEnabled(!scanner_.allItems().isEmpty() && !scanning);
 
     const bool canUndo = scanner_.canUndo();
     setItem(undo_, QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),

@@ -5,7 +5,6 @@
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
-#include "ui/main/modelcalls.h"
 #include "ui/panels/panel_support.h"
 #include "ui/panels/suggestions.h"
 #include "ui/panels/word_widgets.h"
