@@ -810,6 +810,7 @@ Q_SIGNALS:
 
 private:
     friend struct ScannerTestAccess; // tests reach the model-only setters through it
+    friend class ScanTask;           // holds the moves made while its walk runs
 
     // --- services (state.cpp) ---
     platform::FileSystem& fileSystem() const { return *services_.fileSystem; }
@@ -866,6 +867,10 @@ private:
     void moveToTrash(const QList<QUrl>& urls);
     // Drops every trace of the moved items (and of everything inside them) from the results, in one pass.
     void removeFromResults(const QStringList& movedPaths);
+    // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk
+    // listed before a move when they arrive (scanning.cpp).
+    void carryIntoRunningScan(const RenameSession& session);
+    void dropFromRunningScan(const QStringList& movedPaths);
     // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
     // the same, so that typing in the find field does not read every item again.
     std::shared_ptr<const batchpreview::Prepared> batchItems_;

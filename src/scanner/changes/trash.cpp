@@ -225,6 +225,7 @@ void Scanner::removeFromResults(const QStringList& movedPaths)
 
     if (quickLookURL_ && gone(filePath(*quickLookURL_)))
         setQuickLookURL(std::nullopt);
+    dropFromRunningScan(movedPaths);
 }
 
 // --- empty folders -------------------------------------------------------------------------------------
