@@ -4,6 +4,9 @@
 
 #include "scanner/changes/batch_preview.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
@@ -95,6 +98,7 @@ TEST(RenameTools, BigScopesGiveTheRowsOfOnePass)
             names.append(QStringLiteral("f%1/n%2.txt").arg(folder).arg(i, 4, 10, QLatin1Char('0')));
     }
     f.items(names);
+    ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, 1 << 30); // rebuilt at once, to look at in turn
     f.scanner->setNumberPerFolder(false);
     f.scanner->setNumberDigits(4);
     f.scanner->openBatch(BatchTool::numberDate, ItemScope(ItemScope::files));
@@ -307,6 +311,42 @@ TEST(RenameTools, ApplyRenamesTheReadyRowsAsOneBatch)
 
     f.scanner->undoLast();
     EXPECT_THAT(f.namesIn(), ElementsAre("teh a.txt", "teh b.txt", "the b.txt", "xteh.txt"));
+}
+
+// Big scopes rebuild off the main thread: a run of changes lands once, with the latest options, and Rename
+// never applies rows of an earlier state.
+TEST(RenameTools, BigScopesRebuildInTheBackgroundAndOnlyTheLatestLands)
+{
+    BatchFixture f;
+    f.items({"teh a.txt", "teh b.txt", "other.txt"});
+    ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, 1);
+    f.scanner->openBatch(BatchTool::findReplace);
+    int landed = 0;
+    QObject::connect(f.scanner.get(), &Scanner::batchPreviewChanged, [&landed] { ++landed; });
+    const auto settle = [&f] {
+        QElapsedTimer watch;
+        watch.start();
+        while (f.scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    for (const char* typed : {"t", "te", "teh"})
+        f.scanner->setFindText(QString::fromLatin1(typed));
+    f.scanner->setReplaceText(QStringLiteral("the"));
+    EXPECT_TRUE(f.scanner->isRefreshingBatchPreview());
+    EXPECT_THAT(f.rows(), IsEmpty()); // still the rows of the empty find text
+    settle();
+    EXPECT_FALSE(f.scanner->isRefreshingBatchPreview());
+    EXPECT_EQ(landed, 1);
+    EXPECT_THAT(f.rows(), ElementsAre("teh a.txt → the a.txt", "teh b.txt → the b.txt"));
+
+    // Applying at once takes the rows of the options as they are now.
+    f.scanner->setFindText(QStringLiteral("teh a"));
+    f.scanner->applyBatch();
+    EXPECT_FALSE(f.scanner->isRefreshingBatchPreview());
+    EXPECT_THAT(f.namesIn(), ElementsAre("other.txt", "teh b.txt", "the.txt"));
+    settle();
+    EXPECT_THAT(f.scanner->batchPreview(), IsEmpty()); // no late rebuild brings rows back
 }
 
 TEST(RenameTools, ApplyWithEveryRowFlaggedOnlyClosesTheSheet)

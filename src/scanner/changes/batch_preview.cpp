@@ -527,6 +527,8 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared,
                     const Folder& folder = prepared.folders[f];
                     keys.clear();
                     for (size_t i = folder.begin; i < folder.end; ++i) {
+                        if ((i - folder.begin) % 512 == 511 && stopped())
+                            break;
                         const Item& item = prepared.ordered[i];
                         QString stem;
                         switch (options.tool) {
