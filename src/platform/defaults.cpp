@@ -146,7 +146,6 @@ namespace {
 
 const QString kFormatName = QStringLiteral("quillvane-settings");
 constexpr int kFormatVersion = 1;
-constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 // Integers beyond this lose digits as JSON numbers (doubles), so they are written as texts.
 constexpr qint64 kLargestExactDouble = qint64(1) << 53;
 
@@ -276,7 +275,7 @@ struct JsonUserDefaults::State
 void JsonUserDefaults::State::takeLock(const QString& lockFolder)
 {
     QStringList candidates;
-    const QString folder = lockFolder.isEmpty() ? locations::runtimeFolder() : lockFolder;
+    const QString folder = lockFolder;
     if (!folder.isEmpty()) {
         // One lock per settings file, so that stores of different files never block each other.
         const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
@@ -384,9 +383,17 @@ bool JsonUserDefaults::State::save()
     root.insert(QStringLiteral("version"), kFormatVersion);
     root.insert(QStringLiteral("values"), entries);
 
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (text.size() > kMaxSettingsFileBytes) {
+        lastError =
+            QStringLiteral("Quillvane couldn't save its settings: they would pass %1 MB, more than it "
+                           "reads back.")
+                .arg(kMaxSettingsFileBytes / (1024 * 1024));
+        return false;
+    }
     FileError error = fileSystem->createDirectory(parentFolder(path));
     if (error.ok())
-        error = fileSystem->writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+        error = fileSystem->writeFileAtomically(path, text);
     if (error.failed()) {
         lastError = QStringLiteral("Quillvane couldn't save its settings: %1").arg(error.message);
         return false;
@@ -463,6 +470,12 @@ bool JsonUserDefaults::isReadOnly() const
 QString JsonUserDefaults::lastError() const
 {
     return d_->lastError;
+}
+
+QDateTime JsonUserDefaults::lastWritten() const
+{
+    const FileFacts facts = d_->fileSystem->facts(d_->path);
+    return facts.exists() ? facts.modified : QDateTime();
 }
 
 } // namespace platform

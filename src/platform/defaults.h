@@ -12,6 +12,11 @@
 
 namespace platform {
 
+// The largest settings file, and the largest safety copy of My Word List, that is read or written: a
+// change that would make either larger is refused, so that no later start is locked out by a file it
+// will not read.
+inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
 // One value of the user defaults: a flag, an integer, a text, a list of texts or a date (UTC).
 // The kind is kept exactly, so a list of one word stays a list and a date stays a date.
 class DefaultsValue
@@ -96,6 +101,8 @@ public:
     // The latest problem in plain words, or empty when the last operation went well and the store is
     // writable. Stays set while the store is read-only.
     virtual QString lastError() const = 0;
+    // When the stored settings were last written (the file's date), invalid when not known.
+    virtual QDateTime lastWritten() const { return {}; }
 
 private:
     QHash<QString, DefaultsValue> registered_;
@@ -104,17 +111,17 @@ private:
 class FileSystem;
 
 // The user defaults kept in a typed JSON document, by default $XDG_CONFIG_HOME/Quillvane/settings.json,
-// rewritten whole and atomically on every change. A lock (in the runtime folder, or beside the file
-// when there is none) makes sure that only one store writes the file: a store that finds the lock held
-// by a live process reads the file but keeps its changes in memory (isReadOnly()). A file that is not a
-// valid settings document is moved aside to "settings.json.corrupt-<date>" before the first write; a
-// file that exists but cannot be read makes the store read-only, so it is never replaced unread.
+// rewritten whole and atomically on every change. A lock beside the file (never in the runtime folder,
+// which two sessions of one user need not share) makes sure that only one store writes the file: a store that
+// finds the lock held by a live process reads the file but keeps its changes in memory (isReadOnly()). A file
+// that is not a valid settings document is moved aside to "settings.json.corrupt-<date>" before the first
+// write; a file that exists but cannot be read makes the store read-only, so it is never replaced unread.
 class JsonUserDefaults final : public UserDefaults
 {
 public:
     // The standard place, on the real file system.
     JsonUserDefaults();
-    // fileSystem must outlive the store. An empty lockFolder means the runtime folder, else beside the file.
+    // fileSystem must outlive the store. An empty lockFolder means beside the file.
     JsonUserDefaults(FileSystem& fileSystem, const QString& filePath, const QString& lockFolder = {});
     ~JsonUserDefaults() override;
 
@@ -130,6 +137,7 @@ public:
     bool remove(const QString& key) override;
     bool isReadOnly() const override;
     QString lastError() const override;
+    QDateTime lastWritten() const override;
 
 private:
     struct State;

@@ -4,7 +4,9 @@
 #include "model/shortcuts.h"
 #include "model/text.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace NameTools {
 namespace {
@@ -133,20 +135,33 @@ void lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString&
         desktop.openUrl(*url);
 }
 
+namespace {
+
+// A regular file, or a link to one. A named pipe, a socket or a device is never handed to another
+// program: an editor would block on the pipe for ever or read the whole device.
+bool isRegularFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
 bool hasNoAssignedApp(platform::DesktopServices& desktop, const QUrl& url)
 {
     if (!url.isLocalFile())
         return false;
     const QString path = url.toLocalFile();
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (!isRegularFile(path))
         return false;
     return !desktop.defaultApplicationForFile(path).has_value();
 }
 
 std::optional<QString> openInTextEdit(platform::DesktopServices& desktop, const QUrl& url)
 {
-    if (!url.isLocalFile())
+    if (!url.isLocalFile() || !isRegularFile(url.toLocalFile()))
         return std::nullopt;
     const std::optional<platform::ApplicationInfo> editor =
         desktop.defaultApplicationForContentType(QStringLiteral("text/plain"));

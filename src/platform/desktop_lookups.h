@@ -40,10 +40,10 @@ void searchGoogle(platform::DesktopServices& desktop, const QString& text);
 std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop, const QString& text);
 void lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word);
 
-// An existing item that is not a folder and that no application is set to open.
+// An existing regular file (not a folder, pipe, socket or device) that no application is set to open.
 bool hasNoAssignedApp(platform::DesktopServices& desktop, const QUrl& url);
 // Hands the file to the default text editor. The editor's name when one took it; none when no text
-// editor is set up or it could not be started.
+// editor is set up, it could not be started, or the item is not a regular file.
 std::optional<QString> openInTextEdit(platform::DesktopServices& desktop, const QUrl& url);
 
 } // namespace NameTools

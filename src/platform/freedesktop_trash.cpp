@@ -46,6 +46,13 @@ bool atOrInside(const QString& path, const QString& folder)
     return path == folder || folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// The folder that a path's folder is opened from without following a link: the base when the path lies
+// below it, else the path's own folder.
+QString baseFor(const QString& path, const QString& base)
+{
+    return !base.isEmpty() && path != base && atOrInside(path, base) ? base : parentOf(path);
+}
+
 // Cuts text to at most maxBytes of UTF-8 without splitting a character (nor a surrogate pair).
 QString fitted(const QString& text, qsizetype maxBytes)
 {
@@ -210,7 +217,8 @@ private:
 
 } // namespace
 
-QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const MovedStep& moved)
+QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const MovedStep& moved,
+                                                 const QString& base)
 {
     QList<TrashResult> results(paths.size());
     TrashPlaces places(fileSystem_,
@@ -293,7 +301,10 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
             QString target;
             while (error.ok()) {
                 target = child(planned.place->files(), planned.name);
-                error = fileSystem_.moveNoReplace(path, target);
+                // Neither way runs through a link: the item's folder from the base, files/ from the
+                // Trash folder, which was checked to be a real folder of ours.
+                error = fileSystem_.moveNoReplaceBeneath(baseFor(path, base), path, planned.place->folder,
+                                                         target);
                 if (error.code != EEXIST)
                     break;
                 // A leftover item without its record holds the name: take the next one.
@@ -316,16 +327,18 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
     return results;
 }
 
-QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, const MovedStep& restored)
+QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, const MovedStep& restored,
+                                           const QString& base)
 {
     QList<FileError> results(items.size());
     QHash<QString, QSet<QByteArray>> restoredNames; // Trash folder -> names back out of it
     for (qsizetype index = 0; index < items.size(); ++index) {
         const TrashedItem& item = items[index];
-        results[index] = fileSystem_.moveNoReplace(item.trashedPath, item.originalPath);
+        const QString folder = parentOf(parentOf(item.trashedPath));
+        results[index] = fileSystem_.moveNoReplaceBeneath(
+            folder, item.trashedPath, baseFor(item.originalPath, base), item.originalPath);
         if (results[index].failed())
             continue;
-        const QString folder = parentOf(parentOf(item.trashedPath));
         const QString name = nameOf(item.trashedPath);
         fileSystem_.removeFile(folder + QStringLiteral("/info/") + name + infoSuffix);
         restoredNames[folder].insert(name.toUtf8());

@@ -33,11 +33,16 @@ public:
     // Called after each item that has moved, before the next one is tried: its index and place in the Trash.
     using MovedStep = std::function<void(qsizetype index, const QString& trashedPath)>;
     // Moves the items to the Trash in the given order; one result per path, in that order. An item that
-    // cannot go to the Trash stays where it is.
-    virtual QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {}) = 0;
+    // cannot go to the Trash stays where it is. An item below `base` has its folder opened from there
+    // without following a link (FileSystem::moveNoReplaceBeneath); others, or all when `base` is empty,
+    // from their own folder.
+    virtual QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
+                                           const QString& base = {}) = 0;
     // Moves trashed items back (each to a place that must be free) and forgets their Trash records; one
-    // result per item, in order. `restored` is called after each item that is back.
-    virtual QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {}) = 0;
+    // result per item, in order. `restored` is called after each item that is back. `base` as for
+    // moveToTrash, for the places the items go back to.
+    virtual QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
+                                     const QString& base = {}) = 0;
 
     TrashResult moveToTrash(const QString& path) { return moveToTrash(QStringList{path}).value(0); }
     FileError restore(const QString& trashedPath, const QString& originalPath)
@@ -58,8 +63,10 @@ public:
     explicit FreedesktopTrash(FileSystem& fileSystem, QString homeTrash = {},
                               std::function<QDateTime()> now = {});
 
-    QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {}) override;
-    QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {}) override;
+    QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
+                                   const QString& base = {}) override;
+    QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
+                             const QString& base = {}) override;
     using TrashService::moveToTrash;
     using TrashService::restore;
 

@@ -715,6 +715,12 @@ private:
 
     QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
+    // A start-up warning (another instance, damaged settings, the safety copy) that the first scan's
+    // texts carry on, so that a scan started at launch does not wipe it away unseen.
+    std::optional<QString> heldWarning_;
+    bool saveFailureShown_ = false; // the first failed save of settings or safety copy is on the status line
+    // Shows the first failure to save in this run; later ones are not repeated.
+    void reportSaveFailure(const QString& problem);
 
 public:
 Q_SIGNALS:
@@ -809,6 +815,7 @@ Q_SIGNALS:
 
 private:
     friend struct ScannerTestAccess; // tests reach the model-only setters through it
+    friend class ScanTask;           // holds the moves made while its walk runs
 
     // --- services (state.cpp) ---
     platform::FileSystem& fileSystem() const { return *services_.fileSystem; }
@@ -821,6 +828,9 @@ private:
     // The rest of start-up after the settings are read: My Word List's safety copy, the recent and last
     // folders, the start texts and the spell checker's language. Filled in with the start-up.
     void finishStartUp();
+    // Words of a safety copy newer than the settings that the stored list lacks, put back; the status
+    // text then, or when the copy is too large to read.
+    std::optional<QString> wordsBackFromSafetyCopy(const QString& copyPath);
 
     // --- settings (settings.cpp) ---
     void readSettings();
@@ -862,6 +872,10 @@ private:
     void moveToTrash(const QList<QUrl>& urls);
     // Drops every trace of the moved items (and of everything inside them) from the results, in one pass.
     void removeFromResults(const QStringList& movedPaths);
+    // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk
+    // listed before a move when they arrive (scanning.cpp).
+    void carryIntoRunningScan(const RenameSession& session);
+    void dropFromRunningScan(const QStringList& movedPaths);
     // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
     // the same, so that typing in the find field does not read every item again.
     std::shared_ptr<const batchpreview::Prepared> batchItems_;

@@ -14,6 +14,13 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -132,6 +139,29 @@ TEST_F(QuickLookTest, AFileNoAppOpensGoesToTheTextEditorOnlyWhenOneIsSetUp)
     // A folder is previewed.
     scanner->quickLook(QUrl::fromLocalFile(folder));
     EXPECT_EQ(scanner->quickLookURL(), QUrl::fromLocalFile(folder));
+
+    // A named pipe, a socket and a device (also behind a link) are never handed to the editor, which
+    // would block on the pipe or read the whole device: our own preview shows their icon and details.
+    const QString pipe = folder + QStringLiteral("/pipe.zzq");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString socketPath = folder + QStringLiteral("/socket.zzq");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const QString device = folder + QStringLiteral("/zero.zzq");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString& path : {pipe, socketPath, device, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        scanner->quickLook(QUrl::fromLocalFile(path));
+        EXPECT_EQ(scanner->quickLookURL(), QUrl::fromLocalFile(path));
+        scanner->quickLook(std::nullopt);
+    }
+    ::close(listener);
+    EXPECT_EQ(desktop->calls(QStringLiteral("openInTextEditor")).size(), 1);
 }
 
 TEST_F(QuickLookTest, AnOpenPreviewFollowsTheSelection)

@@ -258,3 +258,31 @@ TEST(MemoryUserDefaults, AFailedSaveKeepsTheValueForTheSessionOnly)
 }
 
 } // namespace
+
+// Settings that would pass the size the store reads back are refused, the file kept as it was.
+TEST_F(JsonDefaultsTest, AChangePastTheSizeCapIsRefused)
+{
+    auto store = open();
+    ASSERT_TRUE(store->setText(QStringLiteral("spellLanguage"), QStringLiteral("fr")));
+    const QByteArray before = contentsOf(path);
+    const QStringList words(int(kMaxSettingsFileBytes / 8), QStringLiteral("abcdefgh"));
+
+    EXPECT_FALSE(store->setTextList(QStringLiteral("personalWords"), words));
+    EXPECT_THAT(store->lastError().toStdString(), HasSubstr("would pass 16 MB"));
+    EXPECT_EQ(contentsOf(path), before);
+}
+
+// The lock lives beside the file: two stores with runtime folders of their own still see each other.
+TEST_F(JsonDefaultsTest, TheLockIsBesideTheFileWhateverTheRuntimeFolder)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(testenv::makeTempFolder(QStringLiteral("run1"))));
+    auto first = std::make_unique<JsonUserDefaults>(fs, path);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(testenv::makeTempFolder(QStringLiteral("run2"))));
+    auto second = std::make_unique<JsonUserDefaults>(fs, path);
+    qputenv("XDG_RUNTIME_DIR", saved);
+
+    EXPECT_FALSE(first->isReadOnly());
+    EXPECT_TRUE(second->isReadOnly());
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
+}

@@ -182,6 +182,38 @@ TEST_F(TrashTest, RefusalsLeaveEverythingWhereItWas)
     EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("first.txt.trashinfo")});
 }
 
+// A folder on the way swapped for a link, after the item was chosen or while it lay in the Trash: no
+// move runs through the link, so nothing outside the chosen folder goes to the Trash or comes out of it.
+TEST_F(TrashTest, NoMoveRunsThroughALinkPlantedOnTheWay)
+{
+    const QString root = folder + QStringLiteral("/root");
+    const QString chosen = file(QStringLiteral("root/A/keep.txt"), "inside");
+    const QString outside = file(QStringLiteral("outside/keep.txt"), "outside");
+    const QString swapped = root + QStringLiteral("/A");
+    const auto swapForLink = [&](const QString& target) {
+        ASSERT_TRUE(QDir(swapped).removeRecursively());
+        ASSERT_TRUE(QFile::link(target, swapped));
+    };
+    const platform::TrashResult moved = trash.moveToTrash({chosen}, {}, root).value(0);
+    ASSERT_TRUE(moved.error.ok()) << moved.error.message.toStdString();
+
+    // Put back through a link: refused, the item stays in the Trash with its record.
+    swapForLink(folder + QStringLiteral("/elsewhere"));
+    QDir().mkpath(folder + QStringLiteral("/elsewhere"));
+    EXPECT_EQ(trash.restore({{moved.trashedPath, chosen}}, {}, root).value(0).code, ELOOP);
+    EXPECT_EQ(read(moved.trashedPath), "inside");
+    EXPECT_TRUE(names(folder + QStringLiteral("/elsewhere")).isEmpty());
+
+    // Into the Trash through a link: refused, the file outside stays, its record is taken back.
+    QFile::remove(swapped);
+    swapForLink(folder + QStringLiteral("/outside"));
+    const platform::TrashResult refused = trash.moveToTrash({chosen}, {}, root).value(0);
+    EXPECT_EQ(refused.error.code, ELOOP);
+    EXPECT_EQ(read(outside), "outside");
+    EXPECT_EQ(names(home + QStringLiteral("/files")), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("keep.txt.trashinfo")});
+}
+
 TEST_F(TrashTest, ALongNameStillGetsARecord)
 {
     const QString name = QString(240, QLatin1Char('x')) + QStringLiteral(".txt");

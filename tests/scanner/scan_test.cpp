@@ -24,6 +24,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -510,3 +511,50 @@ TEST(Scan, CheckingOptionsRescanOnlyWhenThereIsSomethingToRescan)
 }
 
 } // namespace
+
+// Renames and moves to the Trash made while the walk runs: All Items and the results end as the disk is,
+// whether the walk's items reached the model before the change or only after it.
+TEST(Scan, ChangesMadeWhileTheScanRunsAreCarriedIntoItsItems)
+{
+    for (const bool takenFirst : {true, false}) {
+        SCOPED_TRACE(takenFirst ? "items taken before the change" : "items taken after the change");
+        ScanFixture f;
+        f.file(QStringLiteral("Photos/a teh.txt"));
+        f.file(QStringLiteral("b teh.txt"));
+        f.file(QStringLiteral("notes.txt"));
+        f.dir(QStringLiteral("z"));
+        auto gate = std::make_shared<scandriver::GatedFileSystem>(f.root + QStringLiteral("/z"));
+        auto scanner = f.scannerOn(gate);
+        const GateOpener opener{gate};
+
+        scanner->scan();
+        if (takenFirst) {
+            ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return scanner->issues().size() == 2; }))
+                << issuePaths(scanner->issues(), f.root).join(QLatin1Char(',')).toStdString() << " scanned "
+                << scanner->scanned();
+        } else {
+            // Listed, but nothing taken yet: the results wait in the event queue.
+            QElapsedTimer watch;
+            watch.start();
+            while (!gate->reached() && watch.elapsed() < 10000)
+                QThread::msleep(2);
+            ASSERT_TRUE(gate->reached());
+            EXPECT_THAT(scanner->issues(), IsEmpty());
+        }
+        const QUrl photos = QUrl::fromLocalFile(f.root + QStringLiteral("/Photos"));
+        scanner->setWholeNameText(QStringLiteral("Pictures"), photos);
+        scanner->renameWhole(photos);
+        ASSERT_TRUE(QFileInfo::exists(f.root + QStringLiteral("/Pictures/a teh.txt")));
+        scanner->setMarked(QUrl::fromLocalFile(f.root + QStringLiteral("/b teh.txt")), true);
+        scanner->trashMarked();
+        ASSERT_FALSE(QFileInfo::exists(f.root + QStringLiteral("/b teh.txt")));
+
+        gate->open();
+        ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+        EXPECT_THAT(relativePaths(scanner->allItems(), f.root),
+                    UnorderedElementsAre("Pictures", "Pictures/a teh.txt", "notes.txt", "z"));
+        // "Pictures" is not in the test's dictionary: once, though both the rename and the walk bring it.
+        EXPECT_THAT(issuePaths(scanner->issues(), f.root),
+                    UnorderedElementsAre("Pictures", "Pictures/a teh.txt"));
+    }
+}

@@ -92,7 +92,7 @@ TEST(ScannerStartup, MyWordListIsLoadedOrMendedFromItsSafetyCopy)
          {"Zelvaro", "acme"},
          start,
          CopyAfter::writtenFromList},
-        {"stored list wins over a copy of other words",
+        {"stored list wins over an older copy of other words",
          Stored::words,
          {"Zelvaro"},
          "other\n",
@@ -168,8 +168,14 @@ TEST(ScannerStartup, MyWordListIsLoadedOrMendedFromItsSafetyCopy)
             fixture.defaults->setTextList(SettingKey::personalWords, {});
         else if (row.stored == Stored::notAList)
             fixture.defaults->setText(SettingKey::personalWords, QStringLiteral("Zelvaro"));
-        if (row.copy)
+        if (row.copy) {
             fixture.writeCopy(*row.copy);
+            // Older than the settings: a newer copy would give back the words it holds beyond the list.
+            QFile copy(fixture.copyPath);
+            if (row.stored == Stored::words && copy.open(QIODevice::Append))
+                copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime);
+        }
         if (row.fault != Fault::none)
             fixture.disk->failOperation(FakeFileSystem::Operation::ReadFile, fixture.copyPath, EACCES);
         if (row.fault == Fault::unreadableAndStuck)
@@ -397,4 +403,89 @@ TEST(ScannerStartup, DamagedSettingsFileIsReported)
     EXPECT_THAT(
         scanner->status().toStdString(),
         ::testing::StartsWith("The settings file was damaged, so Quillvane started with the default"));
+}
+
+// A start-up warning is not wiped away by the scan of the folder opened at launch: the scan's texts
+// carry it to the summary.
+TEST(ScannerStartup, AStartUpWarningOutlivesTheScanAtLaunch)
+{
+    StartFixture fixture;
+    const QString last = fixture.folder + QStringLiteral("/Photos");
+    testenv::writeFile(last + QStringLiteral("/Holliday.jpg"));
+    fixture.defaults->setFlag(SettingKey::rememberLastFolder, true);
+    fixture.defaults->setFlag(SettingKey::scanLastFolderAtStartup, true);
+    fixture.defaults->setText(SettingKey::lastFolder, last);
+    ScannerServices secondServices = fixture.services();
+    secondServices.defaults = fixture.newStore(); // the first store still holds the lock
+    Scanner second(secondServices);
+    const QString warning =
+        QStringLiteral("Another Quillvane is running; settings are not saved by this one.");
+
+    second.startupScanIfWanted();
+    EXPECT_TRUE(second.status().endsWith(warning)) << second.status().toStdString();
+    ASSERT_TRUE(scandriver::finishScan(second, *fixture.clock));
+    EXPECT_TRUE(second.status().endsWith(QStringLiteral("  ") + warning)) << second.status().toStdString();
+    // Seen once; the next scan's texts are its own.
+    second.scan();
+    ASSERT_TRUE(scandriver::finishScan(second, *fixture.clock));
+    EXPECT_FALSE(second.status().contains(warning));
+}
+
+// Settings that fail to save after start (a folder made read-only): the first failure is on the status
+// line with the system's reason, and the words added meanwhile, kept by the safety copy, come back at
+// the next start.
+TEST(ScannerStartup, WordsThatASettingsSaveLostComeBackFromTheSafetyCopy)
+{
+    StartFixture fixture;
+    fixture.defaults.reset();
+    fixture.defaults =
+        std::make_shared<platform::JsonUserDefaults>(*fixture.disk, fixture.settingsFile, fixture.folder);
+    auto scanner = fixture.start();
+    scanner->addToWordList(QStringLiteral("Zelvaro"));
+    fixture.disk->failOperation(FakeFileSystem::Operation::WriteAtomically, fixture.settingsFile, EROFS);
+
+    scanner->addToWordList(QStringLiteral("Quorra"));
+    const QString firstFailure =
+        QStringLiteral("Quillvane couldn't save its settings: Read-only file system");
+    EXPECT_EQ(scanner->status(), firstFailure);
+    fixture.disk->clearFaults();
+    fixture.disk->failOperation(FakeFileSystem::Operation::WriteAtomically, fixture.settingsFile, ENOSPC);
+    scanner->setRecursive(false);
+    EXPECT_EQ(scanner->status(), firstFailure); // the first failure only
+
+    scanner.reset();
+    fixture.defaults.reset();
+    fixture.disk->clearFaults();
+    fixture.defaults = fixture.newStore();
+    auto again = fixture.start();
+    EXPECT_THAT(again->personalWords(), ElementsAre("Zelvaro", "Quorra"));
+    EXPECT_EQ(
+        again->status(),
+        QStringLiteral(
+            "Quillvane put back 1 word from the safety copy of My Word List that the settings had lost."));
+    // Put back for good: the start after finds nothing to mend.
+    again.reset();
+    fixture.defaults.reset();
+    fixture.defaults = fixture.newStore();
+    EXPECT_EQ(fixture.start()->status(), Scanner::initialStatus());
+}
+
+// One cap for the settings and the safety copy: a copy past it is left alone at start with a message,
+// and the settings stay writable; a word holding a line break is still refused.
+TEST(ScannerStartup, ASafetyCopyPastTheCapIsLeftAloneAndTheSettingsStayWritable)
+{
+    StartFixture fixture;
+    fixture.defaults->setTextList(SettingKey::personalWords, {QStringLiteral("Zelvaro")});
+    fixture.writeCopy(QByteArray(WordListSafetyCopy::kMaxBytes + 1, 'a'));
+    auto scanner = fixture.start();
+
+    EXPECT_EQ(scanner->status(),
+              QStringLiteral(
+                  "The safety copy of My Word List is larger than 16 MB, so Quillvane leaves it as it is."));
+    EXPECT_FALSE(fixture.defaults->isReadOnly());
+    scanner->addToWordList(QStringLiteral("two\nwords"));
+    scanner->addToWordList(QStringLiteral("Quorra"));
+    EXPECT_THAT(scanner->personalWords(), ElementsAre("Quorra", "Zelvaro"));
+    EXPECT_EQ(fixture.newStore()->textList(SettingKey::personalWords), (QStringList{"Quorra", "Zelvaro"}));
+    EXPECT_EQ(QFileInfo(fixture.copyPath).size(), WordListSafetyCopy::kMaxBytes + 1); // left as it was
 }

@@ -61,6 +61,7 @@ TEST(TrashRoad, AMarkedFolderGoesWithEverythingInsideAsOneRecord)
     f.scanner->setQuickLookURL(inside[0]);
     for (const QUrl& url : {f.url("Photos"), inside[0], inside[1]})
         f.scanner->setMarked(url, true);
+    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(f.root));
 
     f.scanner->trashMarked();
 
@@ -69,6 +70,9 @@ TEST(TrashRoad, AMarkedFolderGoesWithEverythingInsideAsOneRecord)
     const RenameBatch& batch = f.scanner->history().last();
     EXPECT_EQ(batch.title, QStringLiteral("Move 1 item to Trash"));
     EXPECT_EQ(batch.kind, BatchKind::trash);
+    // The items are reached from the open folder without following a link, and so at undo.
+    EXPECT_EQ(f.fakeTrash->lastBase(), f.root);
+    EXPECT_EQ(batch.base, f.root);
     ASSERT_EQ(batch.records.size(), 1);
     EXPECT_EQ(filePath(batch.records[0].to), f.fakeTrash->placeInTrash(f.path("Photos")));
     EXPECT_EQ(f.scanner->status(),

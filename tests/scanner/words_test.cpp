@@ -147,7 +147,7 @@ TEST(Words, LearningWritesOnlyTheEnchantPersonalWordList)
     const QString runFolder = QFileInfo(testenv::fakeHome()).path();
     const auto snapshot = [&] {
         QMap<QString, QByteArray> files;
-        QDirIterator it(runFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(runFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); // no pipes
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);

@@ -14,8 +14,10 @@ FakeTrashService::FakeTrashService(FileSystem& fileSystem, const QString& trashF
     fileSystem_.createDirectory(trashFolder_);
 }
 
-QList<TrashResult> FakeTrashService::moveToTrash(const QStringList& paths, const MovedStep& moved)
+QList<TrashResult> FakeTrashService::moveToTrash(const QStringList& paths, const MovedStep& moved,
+                                                 const QString& base)
 {
+    lastBase_ = base;
     QList<TrashResult> results;
     for (qsizetype index = 0; index < paths.size(); ++index) {
         results.append(moveOne(paths[index]));
@@ -25,8 +27,10 @@ QList<TrashResult> FakeTrashService::moveToTrash(const QStringList& paths, const
     return results;
 }
 
-QList<FileError> FakeTrashService::restore(const QList<TrashedItem>& items, const MovedStep& restored)
+QList<FileError> FakeTrashService::restore(const QList<TrashedItem>& items, const MovedStep& restored,
+                                           const QString& base)
 {
+    lastBase_ = base;
     QList<FileError> results;
     for (qsizetype index = 0; index < items.size(); ++index) {
         results.append(restoreOne(items[index].trashedPath, items[index].originalPath));

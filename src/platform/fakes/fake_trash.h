@@ -17,8 +17,11 @@ public:
     // trashFolder is created when missing; it must lie on the same file system as the trashed items.
     FakeTrashService(FileSystem& fileSystem, const QString& trashFolder);
 
-    QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {}) override;
-    QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {}) override;
+    // `base` is recorded, not used: the fake's own folder is no Trash to guard.
+    QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
+                                   const QString& base = {}) override;
+    QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
+                             const QString& base = {}) override;
     using TrashService::moveToTrash;
     using TrashService::restore;
 
@@ -31,6 +34,7 @@ public:
     QStringList restoredPaths() const { return restored_; } // originals, in call order, successes only
     // Where an original path now lies in the Trash, if it is there.
     QString placeInTrash(const QString& originalPath) const { return places_.value(originalPath); }
+    QString lastBase() const { return lastBase_; } // the base of the latest call
 
 private:
     TrashResult moveOne(const QString& path);
@@ -43,6 +47,7 @@ private:
     QStringList trashed_;
     QStringList restored_;
     int counter_ = 0;
+    QString lastBase_;
 };
 
 } // namespace platform

@@ -69,6 +69,32 @@ void Scanner::RenameSession::replay(const Move& move)
         place(path, entry);
 }
 
+std::vector<qsizetype> Scanner::RenameSession::carry(Scanner& scanner, const std::vector<Move>& moves,
+                                                     QList<QUrl>& urls)
+{
+    std::vector<qsizetype> changed;
+    if (moves.empty())
+        return changed;
+    RenameSession session(scanner);
+    for (const Move& move : moves)
+        session.sources_.add(move.from);
+    std::vector<int> entries;
+    entries.reserve(size_t(urls.size()));
+    for (const QUrl& url : std::as_const(urls))
+        entries.push_back(session.entryFor(listPath(url)));
+    for (const Move& move : moves)
+        session.replay(move);
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const int entry = entries[size_t(i)];
+        if (entry >= 0 &&
+            session.entries_[size_t(entry)].current != session.entries_[size_t(entry)].original) {
+            urls[i] = QUrl::fromLocalFile(session.entries_[size_t(entry)].current);
+            changed.push_back(i);
+        }
+    }
+    return changed;
+}
+
 renamecheck::CheckContext Scanner::RenameSession::checkContext() const
 {
     Scanner& model = scanner_;
@@ -253,4 +279,5 @@ void Scanner::RenameSession::apply(Names names)
         model.setMarkedForTrash(rewritten(marks));
     if (!model.itemSelection_.isEmpty())
         model.setItemSelection(rewritten(selected));
+    model.carryIntoRunningScan(*this);
 }

@@ -55,12 +55,16 @@ public:
     // local URLs that the model makes. Public for tests.
     static QString listPath(const QUrl& url);
 
-private:
     struct Move
     {
         QString from;
         QString to;
     };
+    const std::vector<Move>& moves() const { return moves_; }
+    // Carries `urls` over the moves, in their order; gives the positions of the URLs that changed.
+    static std::vector<qsizetype> carry(Scanner& scanner, const std::vector<Move>& moves, QList<QUrl>& urls);
+
+private:
     struct Entry
     {
         QString original;     // the path the lists hold; empty for an item the lists do not hold

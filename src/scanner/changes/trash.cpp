@@ -130,6 +130,8 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
         moveIndex.push_back(i);
     }
 
+    // The items' folders are reached from the open folder without following a link, now and at undo.
+    const QString base = root_ ? filePath(*root_) : QString();
     const QDateTime date = clock().now();
     QList<RenameRecord> done;
     if (!toMove.isEmpty()) {
@@ -142,7 +144,7 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
         };
         QList<platform::TrashResult> results;
         if (services_.trash) {
-            results = trash().moveToTrash(toMove, logMove);
+            results = trash().moveToTrash(toMove, logMove, base);
         } else {
             for (qsizetype i = 0; i < toMove.size(); ++i)
                 results.append(
@@ -174,7 +176,8 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
             RenameBatch{.title = QStringLiteral("Move %1 item%2 to Trash").arg(QString::number(n), plural(n)),
                         .date = date,
                         .records = std::move(done),
-                        .kind = BatchKind::trash});
+                        .kind = BatchKind::trash,
+                        .base = base});
         setHistory(std::move(batches));
     }
     QString text = QStringLiteral("Moved %1 item%2 to the Trash.").arg(QString::number(n), plural(n));
@@ -225,6 +228,7 @@ void Scanner::removeFromResults(const QStringList& movedPaths)
 
     if (quickLookURL_ && gone(filePath(*quickLookURL_)))
         setQuickLookURL(std::nullopt);
+    dropFromRunningScan(movedPaths);
 }
 
 // --- empty folders -------------------------------------------------------------------------------------

@@ -80,7 +80,7 @@ void Scanner::undoLast()
             ++restored;
         };
         if (services_.trash)
-            errors = trash().restore(items, logRestore);
+            errors = trash().restore(items, logRestore, batch.base);
         for (qsizetype k = 0; k < items.size(); ++k) {
             const platform::FileError error = errors.value(k, platform::FileError::fromErrno(ENOENT));
             if (error.ok())

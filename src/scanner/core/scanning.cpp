@@ -14,6 +14,8 @@
 #include "scanner/scanner.h"
 
 #include "model/nametools.h"
+#include "scanner/changes/rename_checks.h"
+#include "scanner/changes/rename_session.h"
 #include "scanner/core/walk_folder.h"
 #include "scanner/core/walk_pipeline.h"
 
@@ -56,6 +58,10 @@ public:
     platform::TimerHandle deliveryTimer;
     bool stopped = false;
     bool ended = false;
+    // Made while the walk runs: the walk may have listed an item before it moved, so each item that
+    // arrives later is carried over the moves, or dropped when it went to the Trash.
+    std::vector<Scanner::RenameSession::Move> moves;
+    renamecheck::PathPrefixes removed;
 };
 
 QSet<QString> Scanner::skipNameSet() const
@@ -97,8 +103,15 @@ void Scanner::scan(const std::optional<QString>& note)
     followSelectionInQuickLook();
     setItemSelection({});
     setIsScanning(true);
-    setStatus(QStringLiteral("Scanning…"));
     afterScanNote_ = note;
+    // A start-up warning stays in front of the user through the first scan, to its summary.
+    if (heldWarning_) {
+        afterScanNote_ = note ? *note + QStringLiteral("  ") + *heldWarning_ : *heldWarning_;
+        setStatus(QStringLiteral("Scanning…  ") + *heldWarning_);
+        heldWarning_.reset();
+    } else {
+        setStatus(QStringLiteral("Scanning…"));
+    }
     scanID_ = QUuid::createUuid();
 
     auto task = std::make_shared<ScanTask>();
@@ -221,13 +234,38 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     }
 
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
+    // Items listed before a rename or a move to the Trash of this session still have their old paths.
+    std::vector<bool> carried;
+    if (!task->moves.empty() || !task->removed.isEmpty()) {
+        QList<QUrl> urls;
+        urls.reserve(qsizetype(delivery.items.size()));
+        for (const scanwalk::CheckedItem& item : delivery.items)
+            urls.append(item.url);
+        carried.assign(size_t(delivery.items.size()), false);
+        for (const qsizetype i : RenameSession::carry(*this, task->moves, urls)) {
+            delivery.items[i].url = urls[i];
+            carried[size_t(i)] = true;
+        }
+    }
+    // The rename checked a renamed item's name already: its issue is not added twice.
+    QSet<QString> listed;
+    if (std::find(carried.cbegin(), carried.cend(), true) != carried.cend()) {
+        for (const Issue& issue : std::as_const(issues_))
+            listed.insert(RenameSession::listPath(issue.url));
+    }
     QList<Issue> batch;
     // Moved, not copied: the items were made on other threads, and every reference count touched here
     // would be a cache miss.
-    for (scanwalk::CheckedItem& item : delivery.items) {
+    for (qsizetype k = 0; k < delivery.items.size(); ++k) {
+        scanwalk::CheckedItem& item = delivery.items[k];
+        const bool wasCarried = !carried.empty() && carried[size_t(k)];
+        if (!carried.empty() && task->removed.holdsPrefixOf(RenameSession::listPath(item.url), true))
+            continue;
         task->items.append(std::move(item.url));
         std::optional<Issue> issue = std::move(item.issue);
-        if (item.wordsGeneration != words->generation)
+        if (wasCarried && listed.contains(RenameSession::listPath(task->items.last())))
+            issue.reset();
+        else if (item.wordsGeneration != words->generation || wasCarried)
             issue = check(task->items.last(), issue ? issue->id : QUuid::createUuid());
         else if (issue)
             dateCache_.insert(std::move(item.path), issue->modified);
@@ -258,6 +296,26 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
             },
             Qt::QueuedConnection);
     }
+}
+
+void Scanner::carryIntoRunningScan(const RenameSession& session)
+{
+    if (!scanTask_ || scanTask_->ended || session.moves().empty())
+        return;
+    RenameSession::carry(*this, session.moves(), scanTask_->items);
+    scanTask_->moves.insert(scanTask_->moves.end(), session.moves().cbegin(), session.moves().cend());
+}
+
+void Scanner::dropFromRunningScan(const QStringList& movedPaths)
+{
+    if (!scanTask_ || scanTask_->ended || movedPaths.isEmpty())
+        return;
+    ScanTask& task = *scanTask_;
+    for (const QString& path : movedPaths)
+        task.removed.add(path);
+    task.items.removeIf([&task](const QUrl& item) {
+        return task.removed.holdsPrefixOf(RenameSession::listPath(item), true);
+    });
 }
 
 void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)

@@ -7,6 +7,7 @@
 #include "model/text.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -84,9 +85,22 @@ void Scanner::readSettings()
     }
 }
 
+void Scanner::reportSaveFailure(const QString& problem)
+{
+    if (saveFailureShown_ || problem.isEmpty())
+        return;
+    saveFailureShown_ = true;
+    setStatus(problem);
+}
+
 void Scanner::saveSetting(Property setting)
 {
     platform::UserDefaults& store = defaults();
+    // A store that is read-only from the start said so then; a save that fails later is shown once.
+    const auto reportFailure = qScopeGuard([&] {
+        if (!store.isReadOnly() && !store.lastError().isEmpty())
+            reportSaveFailure(store.lastError());
+    });
     switch (setting) {
     case Property::recursive:
         store.setFlag(SettingKey::recursive, recursive_);
@@ -200,8 +214,8 @@ void Scanner::rootDidChange(const std::optional<QUrl>&)
 {
     if (!rememberLastFolder_)
         return;
-    if (root_)
-        defaults().setText(SettingKey::lastFolder, filePath(*root_));
-    else
-        defaults().remove(SettingKey::lastFolder);
+    const bool saved = root_ ? defaults().setText(SettingKey::lastFolder, filePath(*root_))
+                             : defaults().remove(SettingKey::lastFolder);
+    if (!saved && !defaults().isReadOnly())
+        reportSaveFailure(defaults().lastError());
 }

@@ -50,12 +50,17 @@ void Scanner::finishStartUp()
         }
     }
 
-    if (wordListText)
-        setStatus(*wordListText);
     // A store that cannot save (another instance holds it, or its file is unreadable) says so at once:
     // whatever the user changes in this session would otherwise be lost without a word.
+    QStringList warnings;
+    if (wordListText)
+        warnings.append(*wordListText);
     if (!storeProblem.isEmpty())
-        setStatus(wordListText ? *wordListText + QStringLiteral("  ") + storeProblem : storeProblem);
+        warnings.append(storeProblem);
+    if (!warnings.isEmpty()) {
+        heldWarning_ = warnings.join(QStringLiteral("  "));
+        setStatus(*heldWarning_);
+    }
 
     applySpellLanguage();
 }
@@ -65,10 +70,13 @@ std::optional<QString> Scanner::loadWordList()
     const QString copyPath = wordListSafetyCopyPath();
 
     if (!personalWords_.isEmpty()) {
-        // An existing list gets its first safety copy; an existing copy is not compared with the list.
-        if (!fileSystem().exists(copyPath) && !defaults().isReadOnly())
-            WordListSafetyCopy::write(fileSystem(), copyPath, personalWords_);
-        return std::nullopt;
+        // An existing list gets its first safety copy, or the words a newer copy holds beyond it.
+        if (!fileSystem().exists(copyPath)) {
+            if (!defaults().isReadOnly())
+                WordListSafetyCopy::write(fileSystem(), copyPath, personalWords_);
+            return std::nullopt;
+        }
+        return wordsBackFromSafetyCopy(copyPath);
     }
 
     const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(fileSystem(), copyPath);
@@ -99,6 +107,47 @@ std::optional<QString> Scanner::loadWordList()
             .arg(copy.error.message);
     }
     return std::nullopt;
+}
+
+std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
+{
+    // A copy written after the settings were last saved holds words that a failed save lost (a settings
+    // folder made read-only, a full disk): they are put back. An older copy says nothing new.
+    const QDateTime settingsWritten = defaults().lastWritten();
+    const platform::FileFacts copyFacts = fileSystem().facts(copyPath);
+    if (!settingsWritten.isValid() || !copyFacts.exists())
+        return std::nullopt;
+    if (copyFacts.size > WordListSafetyCopy::kMaxBytes) {
+        safetyCopyHeld_ = true;
+        return QStringLiteral(
+                   "The safety copy of My Word List is larger than %1 MB, so Quillvane leaves it as "
+                   "it is.")
+            .arg(WordListSafetyCopy::kMaxBytes / (1024 * 1024));
+    }
+    if (copyFacts.modified <= settingsWritten)
+        return std::nullopt;
+    const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(fileSystem(), copyPath);
+    if (copy.state != WordListSafetyCopy::ReadResult::State::read)
+        return std::nullopt;
+    QStringList missing;
+    QSet<QString> known = personalSet_;
+    for (const QString& word : copy.words) {
+        if (!known.contains(Text::wordKey(word))) {
+            known.insert(Text::wordKey(word));
+            missing.append(word);
+        }
+    }
+    if (missing.isEmpty())
+        return std::nullopt;
+    personalWords_ += missing;
+    for (const QString& word : std::as_const(missing))
+        personalSet_.insert(Text::wordKey(word));
+    defaults().setTextList(SettingKey::personalWords, personalWords_);
+    return QStringLiteral(
+               "Quillvane put back %1 word%2 from the safety copy of My Word List that the settings "
+               "had lost.")
+        .arg(missing.size())
+        .arg(missing.size() == 1 ? QString() : QStringLiteral("s"));
 }
 
 void Scanner::startupScanIfWanted()

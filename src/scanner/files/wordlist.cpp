@@ -191,5 +191,9 @@ void Scanner::rewriteWordListSafetyCopy()
     if (safetyCopyHeld_ || defaults().isReadOnly())
         return;
     // A failure leaves the old copy whole; the list itself is safe in the user defaults.
-    WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
+    const platform::FileError error =
+        WordListSafetyCopy::write(fileSystem(), wordListSafetyCopyPath(), personalWords_);
+    if (error.failed())
+        reportSaveFailure(
+            QStringLiteral("Quillvane couldn't save the safety copy of My Word List: %1").arg(error.message));
 }

@@ -89,9 +89,14 @@ QByteArray encode(const QStringList& words)
 
 platform::FileError write(platform::FileSystem& fileSystem, const QString& path, const QStringList& words)
 {
+    const QByteArray text = encode(words);
+    if (text.size() > kMaxBytes)
+        return platform::FileError::withMessage(
+            EFBIG, QStringLiteral("the safety copy of My Word List would pass %1 MB")
+                       .arg(kMaxBytes / (1024 * 1024)));
     // A folder that cannot be made shows up as the write's own error.
     fileSystem.createDirectory(QFileInfo(path).path());
-    return fileSystem.writeFileAtomically(path, encode(words));
+    return fileSystem.writeFileAtomically(path, text);
 }
 
 SetAsideResult setAside(platform::FileSystem& fileSystem, const QString& path, const QDateTime& now)

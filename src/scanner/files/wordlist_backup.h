@@ -4,6 +4,7 @@
 // settings so that the list can be put back when the stored list has gone. It is rewritten whole, through
 // a temporary file, on every change of the list, and read only at start-up.
 
+#include "platform/defaults.h"
 #include "platform/filesystem.h"
 
 #include <QDateTime>
@@ -19,8 +20,8 @@ QString standardPath();
 QString path(const QString& appDataFolder);
 QUrl url(const QString& appDataFolder);
 
-// The largest copy that is read; anything bigger is not a word list of ours.
-inline constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+// The largest copy that is read or written (the settings' own cap: the copy stands in for the list).
+inline constexpr qint64 kMaxBytes = platform::kMaxSettingsFileBytes;
 
 struct ReadResult
 {
@@ -41,7 +42,7 @@ ReadResult read(const platform::FileSystem& fileSystem, const QString& path);
 QByteArray encode(const QStringList& words);
 
 // Writes the whole list atomically, creating the folder first. The old file stays as it was when this
-// fails.
+// fails, or when the copy would pass kMaxBytes.
 platform::FileError write(platform::FileSystem& fileSystem, const QString& path, const QStringList& words);
 
 // Moves an unreadable copy out of the way under a name that no other item has, beside it, so that it can
