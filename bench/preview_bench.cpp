@@ -2,7 +2,8 @@
 //
 // Scans DIR, opens Find & Replace over every item and types the find text one letter at a time (ten
 // letters unless told otherwise): each assignment rebuilds the whole preview, as every keystroke in the
-// sheet's find field does. Reports the median and the longest rebuild. Settings go to a temporary folder.
+// sheet's find field does; each rebuild is let finish before the next letter. Reports the median and the
+// longest rebuild. Settings go to a temporary folder.
 #include "bench.h"
 
 #include "scanner/scanner.h"
@@ -54,6 +55,8 @@ int runPreviewBench(const QStringList& arguments)
     scanner.setRoot(QUrl::fromLocalFile(dir));
     bench::waitForScan(scanner);
     scanner.openBatch(BatchTool::findReplace, ItemScope(ItemScope::all));
+    while (scanner.isRefreshingBatchPreview())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     std::vector<double> times;
     QElapsedTimer timer;
@@ -61,6 +64,9 @@ int runPreviewBench(const QStringList& arguments)
         const double cpu = processSeconds();
         timer.start();
         scanner.setFindText(find.left(length));
+        // Big scopes rebuild off the main thread: the rebuild has ended when its rows have landed.
+        while (scanner.isRefreshingBatchPreview())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         // On a busy machine the processor time (all threads) tells the work apart from the waiting.
         std::printf("find=\"%s\" rows=%lld ready=%d ms=%.1f cpu_ms=%.1f\n", qPrintable(find.left(length)),

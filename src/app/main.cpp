@@ -83,9 +83,7 @@ int main(int argc, char** argv)
     });
     Scanner& scanner = Scanner::shared();
 
-    MainWindow::Hooks windowHooks;
-    windowHooks.showHelp = [] { HelpWindow::shared().show(); };
-    MainWindow window(scanner, std::move(windowHooks));
+    MainWindow window(scanner, WindowHelpers::mainWindowHooks());
     window.setPreview(PreviewWindow::make(scanner, &window));
     desktop->setWindow(&window, &window.alertHost());
     window.show();

@@ -1,5 +1,6 @@
 #include "app/window_helpers.h"
 
+#include "app/help/help_window.h"
 #include "model/brand.h"
 
 #include <QApplication>
@@ -143,6 +144,12 @@ void openSettingsWindow()
         if (settingsPresenter())
             settingsPresenter()();
     });
+}
+
+MainWindow::Hooks mainWindowHooks()
+{
+    return MainWindow::Hooks{.showHelp = [] { HelpWindow::shared().show(); },
+                             .openSettings = [] { openSettingsWindow(); }};
 }
 
 } // namespace WindowHelpers

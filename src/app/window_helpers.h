@@ -7,6 +7,8 @@
 // The main window is known by its pointer, registered once it exists, never by its title: the help
 // window is titled "Quillvane Help" and the About window "About Quillvane".
 
+#include "ui/main/mainwindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -34,5 +36,10 @@ void presentCentered(QWidget* window);
 // Activates the application and, on the next turn, shows the Settings window.
 void openSettingsWindow();
 bool canOpenSettingsWindow();
+
+// The main window's own help and Settings commands (the Scan Options menu's "More Options in
+// Settings…"). Settings goes through the presenter registered at the moment it is asked for, since
+// the Settings window registers itself after the main window is made.
+MainWindow::Hooks mainWindowHooks();
 
 } // namespace WindowHelpers

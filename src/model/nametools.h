@@ -68,6 +68,10 @@ const QSet<QString>& knownMixedCase();
 
 // Not empty, not "." or "..", no "/", ":" or U+0000, valid UTF-16, and under 256 bytes in UTF-8.
 bool isValidName(const QString& name);
+// Whether a FAT-family drive (vfat, exFAT, NTFS) can hold the name: none of ? * < > | \ " : nor a
+// control character, and no dot or space at the end. Some drivers lose an item whose rename to such a
+// name fails half-way, so these names are refused before any move.
+bool fatCanHold(const QString& name);
 
 // The paths under which nothing is ever scanned or touched (see realHomeDirectory for the home places).
 const QStringList& protectedPrefixes();

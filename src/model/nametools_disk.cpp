@@ -61,6 +61,15 @@ bool isValidName(const QString& name)
     return name.toUtf8().size() < 256;
 }
 
+bool fatCanHold(const QString& name)
+{
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"?*<>|\\\":").contains(c);
+    });
+}
+
 const QStringList& protectedPrefixes()
 {
     static const QStringList prefixes{

@@ -40,6 +40,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,8 +119,9 @@ class ScanPipeline;
 }
 // The Rename Tools' items in preview order, read when the sheet opens (changes/batch_preview.h).
 namespace batchpreview {
+struct Options;
 struct Prepared;
-}
+} // namespace batchpreview
 
 // What the model asks of the main window. The window fills it in once it exists; until then (and in
 // tests that leave a hook empty) the model behaves as if no main window were shown.
@@ -209,6 +211,7 @@ public:
         batchTool,
         batchScope,
         batchPreview,
+        isRefreshingBatchPreview,
         findText,
         replaceText,
         findMatchCase,
@@ -368,6 +371,9 @@ private:
     QV_PUBLISHED(BatchTool, batchTool, setBatchTool, &Self::refreshBatchPreview) = BatchTool::findReplace;
     QV_PUBLISHED(ItemScope, batchScope, setBatchScope, &Self::refreshBatchPreview) = ItemScope::all;
     QV_PUBLISHED_MODEL(QList<BatchPreviewItem>, batchPreview, setBatchPreview, nullptr);
+    // True while a rebuild of a big scope runs off the main thread: `batchPreview` still shows the rows
+    // of an earlier state of the options, so they are not to be applied yet.
+    QV_PUBLISHED_MODEL(bool, isRefreshingBatchPreview, setIsRefreshingBatchPreview, nullptr) = false;
     QV_PUBLISHED(QString, findText, setFindText, &Self::refreshBatchPreview);
     QV_PUBLISHED(QString, replaceText, setReplaceText, &Self::refreshBatchPreview);
     QV_PUBLISHED(bool, findMatchCase, setFindMatchCase, &Self::refreshBatchPreview) = false;
@@ -443,7 +449,6 @@ private:
     std::vector<std::shared_ptr<scanwalk::ScanPipeline>> retiredScans_;
 
 public:
-
     // --- checking (checking.cpp) ---
     // The longest all-capitals word that is skipped while `skipAllCaps` is on.
     static constexpr int acronymLength = scancheck::acronymLength;
@@ -464,10 +469,10 @@ private:
     // The accepted words as they are now, as a snapshot that the scan's workers share. A new snapshot is
     // made when one of the sets has changed since the last one.
     std::shared_ptr<const scancheck::AcceptedWords> currentAcceptedWords();
-    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ = std::make_shared<scancheck::AcceptedWordsBox>();
+    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ =
+        std::make_shared<scancheck::AcceptedWordsBox>();
 
 public:
-
     // --- results and selection (results.cpp, selection.cpp) ---
     // Worked out afresh on every read from `issues`, `allItems`, `searchText` and the sort orders;
     // nothing derived is stored.
@@ -531,7 +536,7 @@ public:
     bool canRenameWhole(const QUrl& url) const;
     void renameWhole(const QUrl& url);
     QList<Issue> issuesWith(CleanupKind kind) const; // the issues with a clean-up of that kind, in order
-    qsizetype cleanupCount() const;              // the issues with at least one clean-up
+    qsizetype cleanupCount() const;                  // the issues with at least one clean-up
     // The clean-ups of the given kinds (none: every kind) of the issues, as one batch.
     void fixCleanups(const QList<Issue>& issues, const std::optional<QSet<CleanupKind>>& kinds);
     void fixAllCleanups();
@@ -712,7 +717,6 @@ private:
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
 
 public:
-
 Q_SIGNALS:
     // Emitted after every assignment to a published property, right after the property's own signal.
     void changed(Scanner::Property property);
@@ -774,6 +778,7 @@ Q_SIGNALS:
     void batchToolChanged();
     void batchScopeChanged();
     void batchPreviewChanged();
+    void isRefreshingBatchPreviewChanged();
     void findTextChanged();
     void replaceTextChanged();
     void findMatchCaseChanged();
@@ -860,6 +865,17 @@ private:
     // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
     // the same, so that typing in the find field does not read every item again.
     std::shared_ptr<const batchpreview::Prepared> batchItems_;
+    // Scopes of this many items or more rebuild the preview off the main thread, so that typing in the
+    // find field never waits for a rebuild: one rebuild runs at a time, a change meanwhile stops it and
+    // the latest state follows it, and a result lands only while it is the latest (batch.cpp).
+    qsizetype batchBackgroundFrom_ = 4096;
+    struct BatchRebuild;
+    std::shared_ptr<BatchRebuild> batchRebuild_;
+    batchpreview::Options batchOptions() const;
+    void startBatchRebuild(BatchRebuild& rebuild);
+    void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop, QList<BatchPreviewItem> rows);
+    // Stops the rebuild off the main thread, if one runs; its result never lands. Returns whether one ran.
+    bool dropBatchRebuild();
 
     // --- results and selection (results.cpp, selection.cpp) ---
     QList<Issue> visible(const QList<Issue>& list) const; // search filter, then `issueSort`

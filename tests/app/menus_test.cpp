@@ -7,6 +7,7 @@
 #include "scanner/scanner_fixture.h"
 #include "ui/common/keys.h"
 #include "ui/main/mainwindow.h"
+#include "ui/settings/settings_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 
@@ -228,6 +230,23 @@ TEST(Menus, KeysReachTheirCommands)
     EXPECT_EQ(scans, 1);
     f.press(Shortcuts::Command::quit);
     EXPECT_EQ(f.quits, 1);
+}
+
+// Close Window reaches every window: a second Ctrl+W of the window's own would make the key ambiguous
+// in that window, and Qt then runs neither.
+TEST(Menus, CloseWindowClosesTheSettingsWindow)
+{
+    MenusFixture f;
+    QPointer<SettingsWindow> settings = SettingsWindow::open(*f.scanner);
+    ASSERT_TRUE(settings);
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.data()));
+
+    QTest::keySequence(settings.data(), Keys::sequence(Shortcuts::Command::closeWindow));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(!settings || !settings->isVisible());
+    EXPECT_TRUE(f.window->isVisible());
 }
 
 TEST(Menus, NoTwoItemsShareAKeyAndEveryKeyIsTheTables)

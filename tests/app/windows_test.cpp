@@ -3,8 +3,10 @@
 #include "app/about_window.h"
 #include "app/window_helpers.h"
 #include "model/brand.h"
+#include "scanner/scanner_fixture.h"
 #include "ui/common/theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScreen>
@@ -46,6 +48,24 @@ TEST(WindowHelpers, TheMainWindowIsKnownByItsPointerNeverByTheHelpWindowsTitle)
     help->hide();
     other->hide();
     EXPECT_EQ(WindowHelpers::mainAppWindow(), nullptr);
+}
+
+// The main window made with the application's hooks reaches the Settings window that registers
+// itself afterwards, through Scan Options' "More Options in Settings…".
+TEST(WindowHelpers, TheMainWindowOpensSettingsThroughThePresenterRegisteredLater)
+{
+    ScannerFixture f;
+    std::unique_ptr<Scanner> scanner = f.makeScanner();
+    MainWindow window(*scanner, WindowHelpers::mainWindowHooks());
+    int presented = 0;
+    WindowHelpers::setSettingsPresenter([&] { ++presented; });
+
+    QAction* more = window.findChild<QAction*>(QStringLiteral("moreOptionsItem"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isEnabled());
+    more->trigger();
+    QTRY_COMPARE(presented, 1);
+    WindowHelpers::setSettingsPresenter({});
 }
 
 TEST(WindowHelpers, PlacesAWindowCentredOverAnotherAndInsideTheScreen)

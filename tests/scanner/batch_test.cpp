@@ -4,6 +4,9 @@
 
 #include "scanner/changes/batch_preview.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
@@ -83,6 +86,50 @@ TEST(RenameTools, NumbersPerFolderOrRunningInTheFileManagersOrder)
     EXPECT_THAT(f.rows(), IsEmpty());
 }
 
+// A big scope is worked on in groups of folders at once; numbers and repeated names still follow the
+// one preview order.
+TEST(RenameTools, BigScopesGiveTheRowsOfOnePass)
+{
+    BatchFixture f;
+    QStringList names;
+    for (int folder = 0; folder < 3; ++folder) {
+        names.append(QStringLiteral("f%1/").arg(folder));
+        for (int i = 0; i < 1500; ++i)
+            names.append(QStringLiteral("f%1/n%2.txt").arg(folder).arg(i, 4, 10, QLatin1Char('0')));
+    }
+    f.items(names);
+    ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, 1 << 30); // rebuilt at once, to look at in turn
+    f.scanner->setNumberPerFolder(false);
+    f.scanner->setNumberDigits(4);
+    f.scanner->openBatch(BatchTool::numberDate, ItemScope(ItemScope::files));
+    const QList<BatchPreviewItem> rows = f.scanner->batchPreview();
+    ASSERT_EQ(rows.size(), 4500);
+    for (qsizetype i = 0; i < rows.size(); i += 1499) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].newName, QStringLiteral("n%1 %2.txt")
+                                       .arg(i % 1500, 4, 10, QLatin1Char('0'))
+                                       .arg(i + 1, 4, 10, QLatin1Char('0')));
+    }
+
+    // Without their zeros many names meet within their folder (n0011 and n0101 both become n11): only
+    // the first of each is ready, in every folder alike.
+    f.scanner->setBatchTool(BatchTool::findReplace);
+    f.scanner->setFindText(QStringLiteral("0"));
+    QSet<QString> distinct;
+    int changed = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const QString name = QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (name.contains(QLatin1Char('0'))) {
+            ++changed;
+            distinct.insert(QString(name).remove(QLatin1Char('0')));
+        }
+    }
+    ASSERT_EQ(f.scanner->batchPreview().size(), 3 * changed);
+    EXPECT_EQ(f.scanner->batchReadyCount(), 3 * distinct.size());
+    for (const BatchPreviewItem& row : f.scanner->batchPreview())
+        EXPECT_TRUE(!row.problem || *row.problem == batchpreview::sameAsAnother) << row.newName.toStdString();
+}
+
 TEST(RenameTools, DatesFromTheChosenSourceOnlyWhenTheNameLacksThem)
 {
     BatchFixture f;
@@ -127,6 +174,26 @@ TEST(RenameTools, ProblemsOfTheNewNames)
                 ElementsAre("ax.txt → a/.txt [Not a valid name]", "x.txt → /.txt [Not a valid name]",
                             "xa.txt → /a.txt [Not a valid name]", "xb.txt → /b.txt [Not a valid name]",
                             "sub/xa.txt → /a.txt [Not a valid name]"));
+}
+
+// A FAT-family drive cannot hold some names that Linux can: there they are not valid, elsewhere they are.
+TEST(RenameTools, NamesAFatDriveCannotHoldAreNotValidThere)
+{
+    BatchFixture f;
+    f.items({"plan x.txt", "usb/", "usb/plan x.txt", "usb/old x/"});
+    f.files->addFatFamilyFolder(f.path("usb"));
+    f.scanner->setFindText(QStringLiteral(" x"));
+    f.scanner->setReplaceText(QStringLiteral("?"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    EXPECT_THAT(f.rows(), ElementsAre("plan x.txt → plan?.txt", "usb/old x → old? [Not a valid name]",
+                                      "usb/plan x.txt → plan?.txt [Not a valid name]"));
+    // A name ending in a dot is refused there too; one that only holds a dot is not.
+    f.scanner->setReplaceText(QStringLiteral("."));
+    EXPECT_THAT(f.rows(), ElementsAre("plan x.txt → plan..txt", "usb/old x → old. [Not a valid name]",
+                                      "usb/plan x.txt → plan..txt"));
+    f.scanner->setReplaceText(QStringLiteral("-x"));
+    EXPECT_THAT(f.rows(),
+                ElementsAre("plan x.txt → plan-x.txt", "usb/old x → old-x", "usb/plan x.txt → plan-x.txt"));
 }
 
 TEST(RenameTools, CaseOnlyNamesAreTakenOnlyByAnotherItem)
@@ -244,6 +311,42 @@ TEST(RenameTools, ApplyRenamesTheReadyRowsAsOneBatch)
 
     f.scanner->undoLast();
     EXPECT_THAT(f.namesIn(), ElementsAre("teh a.txt", "teh b.txt", "the b.txt", "xteh.txt"));
+}
+
+// Big scopes rebuild off the main thread: a run of changes lands once, with the latest options, and Rename
+// never applies rows of an earlier state.
+TEST(RenameTools, BigScopesRebuildInTheBackgroundAndOnlyTheLatestLands)
+{
+    BatchFixture f;
+    f.items({"teh a.txt", "teh b.txt", "other.txt"});
+    ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, 1);
+    f.scanner->openBatch(BatchTool::findReplace);
+    int landed = 0;
+    QObject::connect(f.scanner.get(), &Scanner::batchPreviewChanged, [&landed] { ++landed; });
+    const auto settle = [&f] {
+        QElapsedTimer watch;
+        watch.start();
+        while (f.scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    for (const char* typed : {"t", "te", "teh"})
+        f.scanner->setFindText(QString::fromLatin1(typed));
+    f.scanner->setReplaceText(QStringLiteral("the"));
+    EXPECT_TRUE(f.scanner->isRefreshingBatchPreview());
+    EXPECT_THAT(f.rows(), IsEmpty()); // still the rows of the empty find text
+    settle();
+    EXPECT_FALSE(f.scanner->isRefreshingBatchPreview());
+    EXPECT_EQ(landed, 1);
+    EXPECT_THAT(f.rows(), ElementsAre("teh a.txt → the a.txt", "teh b.txt → the b.txt"));
+
+    // Applying at once takes the rows of the options as they are now.
+    f.scanner->setFindText(QStringLiteral("teh a"));
+    f.scanner->applyBatch();
+    EXPECT_FALSE(f.scanner->isRefreshingBatchPreview());
+    EXPECT_THAT(f.namesIn(), ElementsAre("other.txt", "teh b.txt", "the.txt"));
+    settle();
+    EXPECT_THAT(f.scanner->batchPreview(), IsEmpty()); // no late rebuild brings rows back
 }
 
 TEST(RenameTools, ApplyWithEveryRowFlaggedOnlyClosesTheSheet)

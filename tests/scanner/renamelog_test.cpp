@@ -263,6 +263,12 @@ TEST(RenameLog, ShowLogRevealsTheFileOnceThereIsOne)
     ASSERT_EQ(f.desktop->calls(QStringLiteral("revealInFileManager")).size(), 1);
     EXPECT_THAT(f.desktop->calls(QStringLiteral("revealInFileManager"))[0].arguments,
                 ElementsAre(f.logPath()));
+
+    // No file manager took it: the status line says where the log is.
+    f.desktop->setOperationsSucceed(false);
+    f.scanner->showLog();
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("No file manager could show the rename log. It is at “%1”.").arg(f.logPath()));
 }
 
 // The real file system keeps the log open for a call: every row must still reach the disk with its

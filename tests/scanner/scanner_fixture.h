@@ -38,6 +38,10 @@ struct ScannerTestAccess
     static const QSet<QString>& personalSet(const Scanner& scanner) { return scanner.personalSet_; }
     static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.cache_; }
     static QString checkerLanguage(const Scanner& scanner) { return scanner.checker().language(); }
+    static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items)
+    {
+        scanner.batchBackgroundFrom_ = items;
+    }
 };
 
 struct ScannerFixture

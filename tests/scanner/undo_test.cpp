@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using ::testing::ElementsAre;
 
 TEST(Undo, WithAnEmptyHistoryThereIsNothingToUndo)
@@ -60,6 +62,46 @@ TEST(Undo, RenamesAFolderAndItsContentsBackAndLogsIt)
         QStringLiteral(",\"Undo: Tidy\",\"%1\",\"%2\"").arg(f.path("Photos"), f.path("Photoz"))));
     EXPECT_TRUE(lines[4].contains(QStringLiteral(",\"Undo: Tidy\",\"%1\",\"%2\"")
                                       .arg(f.path("Photoz/Holiday.jpg"), f.path("Photoz/Holliday.jpg"))));
+}
+
+// The folder cannot go back (its old name is taken, or a link has replaced it): its contents, which
+// are still inside it under their new names, say so instead of "No such file or directory".
+TEST(Undo, ContentsOfAFolderThatCannotGoBackSayWhy)
+{
+    struct Case
+    {
+        const char* fault;
+        std::function<void(RenameFixture&)> apply;
+        QString folderReason;
+    };
+    const QList<Case> cases = {
+        {"old name taken", [](RenameFixture& f) { f.folderAt(QStringLiteral("Photoz")); },
+         QStringLiteral("“Photoz” already exists")},
+        {"folder swapped for a link",
+         [](RenameFixture& f) {
+             ASSERT_TRUE(QFile::rename(f.path("Photos"), f.folder + QStringLiteral("/elsewhere")));
+             ASSERT_TRUE(QFile::link(f.folder + QStringLiteral("/elsewhere"), f.path("Photos")));
+         },
+         QStringLiteral("a different item has that name now")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RenameFixture f;
+        f.file("Photoz/Holliday.jpg", "photo");
+        f.scanner->runRenames(QStringLiteral("Tidy"),
+                              {{f.url("Photoz"), QStringLiteral("Photos")},
+                               {f.url("Photoz/Holliday.jpg"), QStringLiteral("Holiday.jpg")}});
+        c.apply(f);
+
+        f.scanner->undoLast();
+
+        EXPECT_EQ(f.scanner->status(),
+                  QStringLiteral("Undid “Tidy”: restored 0 names. 2 couldn't be restored: Photos (%1); "
+                                 "Holiday.jpg (its folder “Photos” couldn't be restored)")
+                      .arg(c.folderReason));
+        EXPECT_EQ(f.contents("Photos/Holiday.jpg"), "photo");
+        EXPECT_FALSE(f.scanner->canUndo());
+    }
 }
 
 // The renamed item was removed, or its old name was taken, after the rename: undo destroys nothing,

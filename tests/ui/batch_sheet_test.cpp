@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,32 @@ TEST(RenameToolsSheet, ControlsDriveThePreviewAndTheFooter)
     EXPECT_TRUE(f.exists("the plan.txt"));
     EXPECT_TRUE(f.exists("teh list.txt"));
     EXPECT_EQ(f.scanner->history().size(), 1);
+}
+
+// While a big scope rebuilds off the main thread the rows shown are of an earlier find text: Rename waits.
+TEST(RenameToolsSheet, RenameWaitsForABackgroundRebuild)
+{
+    SheetFixture f;
+    f.items({"teh plan.txt", "other.txt"});
+    ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, 1);
+    f.scanner->setFindText(QStringLiteral("teh"));
+    f.scanner->setReplaceText(QStringLiteral("the"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    ASSERT_NE(f.sheet(), nullptr);
+    QElapsedTimer watch;
+    watch.start();
+    while (f.scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(f.sheet()->renameButton()->isEnabled());
+
+    f.scanner->setFindText(QStringLiteral("teh p"));
+    EXPECT_FALSE(f.sheet()->renameButton()->isEnabled());
+    f.sheet()->renameButton()->click();
+    EXPECT_TRUE(f.scanner->showBatchSheet());
+    while (f.scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_THAT(f.shownRows(), ::testing::ElementsAre("teh plan.txt → thelan.txt"));
+    EXPECT_TRUE(f.sheet()->renameButton()->isEnabled());
 }
 
 TEST(RenameToolsSheet, CancelAndEscapeCloseWithoutRenaming)

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 
 #include <gmock/gmock.h>
 
@@ -181,6 +182,7 @@ TEST(PanelViews, ATypedSpellingGoesToMyWordListWhenAskedAndSurvivesNewRows)
 TEST(PanelViews, AWordIsTickedOnlyOnceItHasAReplacementAndCancelKeepsEveryChoice)
 {
     ViewsFixture f;
+    f.spellChecker->setGuesses(QStringLiteral("fotos"), {QStringLiteral("photos"), QStringLiteral("fotus")});
     f.file(QStringLiteral("qzxv fotos.txt"));
     ASSERT_TRUE(f.scan());
     f.select({QStringLiteral("qzxv fotos.txt")});
@@ -204,7 +206,13 @@ TEST(PanelViews, AWordIsTickedOnlyOnceItHasAReplacementAndCancelKeepsEveryChoice
     EXPECT_TRUE(bare->tick()->isEnabled());
     EXPECT_TRUE(bare->tick()->isChecked());
 
-    // Choosing a suggestion ticks its word too.
+    // Scrolling the panel over a picker changes nothing; choosing a suggestion ticks its word.
+    QWheelEvent wheel(QPointF(5, 5), fotos->picker()->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fotos->picker(), &wheel);
+    settle();
+    EXPECT_EQ(fotos->picker()->currentIndex(), 0);
+    EXPECT_FALSE(f.scanner->isChecked(QStringLiteral("fotos")));
     Q_EMIT fotos->picker()->activated(0);
     settle();
     EXPECT_TRUE(fotos->tick()->isChecked());

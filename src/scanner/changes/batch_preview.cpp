@@ -1,8 +1,10 @@
 // The Rename Tools preview. A rebuild follows every keystroke in the find field, over scopes of a
-// hundred thousand items, so the work per item (splitting the name, which asks the disk whether it is a
-// folder; the tool's text operation; the test whether the new name is taken) is spread over a few
-// threads, while everything that depends on the order (numbers, duplicate names) runs in one pass after
-// the sort. The result is the same as a single pass in preview order.
+// hundred thousand items. What does not change between keystrokes is worked out once per opening of the
+// sheet (prepare: the split names, which ask the disk whether an item is a folder; the order; the
+// folders' listings; the search keys of the names). A rebuild then runs the tool and judges the new
+// names folder by folder, groups of whole folders on a few threads: a row's problem depends only on its
+// folder's earlier rows, and a number only on the item's position. The result is the same as a single
+// pass in preview order.
 #include "scanner/changes/batch_preview.h"
 
 #include "model/icu_bridge.h"
@@ -97,6 +99,42 @@ qsizetype asciiIndexOf(QStringView text, QStringView needle, qsizetype from, boo
     return -1;
 }
 
+// What Find & Replace compares: canonical decomposition, with full case folding when case is ignored.
+QString searchKey(const QString& text, bool ignoreCase)
+{
+    if (!ignoreCase)
+        return Text::nfd(text);
+    icu::UnicodeString folded = Text::icuCopy(Text::nfd(text));
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    return Text::nfd(Text::fromIcu(folded));
+}
+
+// Find & Replace where text and find text are printable ASCII: every character is one code unit, full
+// case folding is ASCII's, and a word boundary is a neighbour that is not an ASCII letter or digit. The
+// same occurrences as NameTools::findReplace, left to right, not overlapping.
+QString asciiFindReplace(const QString& text, const QString& find, const QString& replace, bool matchCase,
+                         bool wholeWords)
+{
+    qsizetype at = asciiIndexOf(text, find, 0, matchCase);
+    if (at < 0)
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    while (at >= 0) {
+        const qsizetype end = at + find.size();
+        const bool whole = (at == 0 || !isAsciiLetterOrDigit(text[at - 1])) &&
+                           (end == text.size() || !isAsciiLetterOrDigit(text[end]));
+        if (!wholeWords || whole) {
+            result += QStringView(text).mid(copied, at - copied);
+            result += replace;
+            copied = end;
+        }
+        at = asciiIndexOf(text, find, end, matchCase);
+    }
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
 // Fresh random identifiers (version 4), all drawn at once: QUuid::createUuid asks the system for every
 // one, which a preview of a hundred thousand rows would feel.
 std::vector<QUuid> rowIds(size_t count)
@@ -114,16 +152,25 @@ std::vector<QUuid> rowIds(size_t count)
     return ids;
 }
 
+// The search key of a stem beyond printable ASCII, worked out once per opening of the sheet.
+struct StemKeys
+{
+    QString exact;
+    QString folded;
+};
+
 } // namespace
 
-// One item of the scope, as read when the sheet opened.
+// One item of the scope, as read when the sheet opened, with what every rebuild asks of its name.
 struct Item
 {
     QUrl url;
     QString path;
-    QString name;   // the last path component
-    QString parent; // the folder's path ("/" at the top)
+    QString name;      // the last path component
+    QString lowerName; // lowered(name)
     NameTools::NameParts parts;
+    bool asciiStem = false;               // the stem is printable ASCII
+    std::shared_ptr<StemKeys> stemKeys{}; // otherwise its search keys
 };
 
 // The names in one folder of the scope, as listed when the sheet opened: exact, and lower-cased (on a
@@ -135,12 +182,22 @@ struct FolderNames
     QSet<QString> lowerNames;
 };
 
+// One folder of the scope: its items are next to each other in preview order.
+struct Folder
+{
+    QString path;
+    size_t begin = 0; // [begin, end) in Prepared::ordered
+    size_t end = 0;
+    FolderNames listing;
+    bool fatFamily = false; // on a drive that cannot hold some names Linux can
+};
+
 struct Prepared
 {
     QList<QUrl> items; // as given
     ItemScope scope;
-    std::vector<Item> ordered;           // in preview order, only those of the scope
-    QHash<QString, FolderNames> folders; // by the folder's path
+    std::vector<Item> ordered;   // in preview order, only those of the scope
+    std::vector<Folder> folders; // in preview order
 };
 
 namespace {
@@ -149,68 +206,42 @@ namespace {
 struct Row
 {
     const Item* item = nullptr;
-    QString newStem;
     QString newName;
-    QString key{};      // parent, "/", lower-cased new name
-    bool valid = true;  // the new name can be given in its folder
-    bool taken = false; // another item holds the new name already
+    const QString* problem = nullptr;
 };
 
-// Whether the rows' new names are valid and free, for the rows of one folder.
-void judgeFolder(std::vector<Row>::iterator begin, std::vector<Row>::iterator end, const FolderNames& listing,
-                 const platform::FileSystem& files, const FolderNameCheck& refusedInFolder)
+// What a rebuild of Find & Replace works out once.
+struct FindPlan
 {
-    const QString& folder = begin->item->parent;
-    for (auto row = begin; row != end; ++row) {
-        const Item& item = *row->item;
-        const QString lower = lowered(row->newName);
-        row->key = folder + QLatin1Char('/') + lower;
-        // A stem that comes out empty would make a hidden ".ext" that the next scan no longer lists.
-        row->valid = NameTools::isValidName(row->newName) && !row->newStem.isEmpty() &&
-                     !(refusedInFolder && refusedInFolder(folder, row->newName));
-        if (!row->valid)
-            continue;
-        const QString target = childPath(folder, row->newName);
-        // Linux file systems tell case apart: a case-only new name is taken only when it belongs to a
-        // different item (on a case-insensitive mount it finds the item itself, which no listing can show
-        // beside the new spelling).
-        const bool caseOnly = lower == lowered(item.name);
-        if (!listing.listed)
-            row->taken = caseOnly ? files.facts(target).exists() && !files.sameItem(item.path, target)
-                                  : files.facts(target).exists();
-        else if (listing.names.contains(row->newName))
-            row->taken = true;
-        else
-            row->taken = !caseOnly && listing.lowerNames.contains(lower) && files.facts(target).exists();
-    }
+    const Options& options;
+    bool asciiFind;
+    QString key; // the search key of the find text
+};
+
+QString findReplaceIn(const Item& item, const FindPlan& plan)
+{
+    const Options& o = plan.options;
+    const QString& stem = item.parts.stem;
+    if (item.asciiStem && plan.asciiFind)
+        return asciiFindReplace(stem, o.findText, o.replaceText, o.findMatchCase, o.findWholeWords);
+    // Keys are made character by character, so an occurrence is also one in the key of the whole text:
+    // where that has none, nothing matches, and the character-by-character search is spared.
+    const bool found =
+        item.stemKeys ? (o.findMatchCase ? item.stemKeys->exact : item.stemKeys->folded).contains(plan.key)
+                      : searchKey(stem, !o.findMatchCase).contains(plan.key);
+    if (!found)
+        return stem;
+    return NameTools::findReplace(stem, o.findText, o.replaceText, o.findMatchCase, o.findWholeWords);
 }
 
-QString numbered(const QString& stem, const Options& options, int number)
+QString numbered(const QString& stem, const Options& options, long long number)
 {
     const QString text = NameTools::padded(number, options.numberDigits);
     return options.numberPosition == AffixPosition::prefix ? text + options.affixSeparator + stem
                                                            : stem + options.affixSeparator + text;
 }
 
-// The tools whose new stem depends on the item alone.
-QString newStemAlone(const Options& options, const QString& findKey, const QString& stem)
-{
-    switch (options.tool) {
-    case BatchTool::findReplace:
-        return findReplace(stem, options.findText, options.replaceText, options.findMatchCase,
-                           options.findWholeWords, findKey);
-    case BatchTool::tidy:
-        return NameTools::tidy(stem, options.tidy);
-    case BatchTool::changeCase:
-        return NameTools::convertCase(stem, options.caseStyle, options.keepAcronyms);
-    case BatchTool::numberDate:
-        break;
-    }
-    return stem;
-}
-
-// One formatter for a rebuild; ICU formatters are not shared across threads, so dates are formatted in
-// the ordered pass.
+// One formatter per thread of a rebuild: ICU formatters are not shared across threads.
 class DateFormatter
 {
 public:
@@ -235,17 +266,79 @@ private:
     std::unique_ptr<icu::SimpleDateFormat> format_;
 };
 
-} // namespace
-
-// What Find & Replace compares: canonical decomposition, with full case folding when case is ignored.
-QString searchKey(const QString& text, bool ignoreCase)
+// Number & Date for the item at `index` of the preview order, the `inFolder`th of its folder. Every item
+// takes a number, also one whose row gets a problem, so the number follows from the position alone.
+QString numberDateStem(const Options& options, const Item& item, size_t index, size_t inFolder,
+                       const platform::FileSystem& files, const std::optional<DateFormatter>& formatter)
 {
-    if (!ignoreCase)
-        return Text::nfd(text);
-    icu::UnicodeString folded = Text::icuCopy(Text::nfd(text));
-    folded.foldCase(U_FOLD_CASE_DEFAULT);
-    return Text::nfd(Text::fromIcu(folded));
+    QString stem = item.parts.stem;
+    if (options.addNumber) {
+        const auto offset = static_cast<long long>(options.numberPerFolder ? inFolder : index);
+        stem = numbered(stem, options, options.numberStart + offset);
+    }
+    if (!formatter)
+        return stem;
+    const std::optional<QDateTime> date = dateOf(files, item.path, options.dateSource);
+    const std::optional<QString> text = date ? formatter->text(*date) : std::nullopt;
+    if (!text || stem.contains(*text))
+        return stem;
+    return options.datePosition == AffixPosition::prefix ? *text + options.affixSeparator + stem
+                                                         : stem + options.affixSeparator + *text;
 }
+
+// The problem of a new name in its folder, the first that applies; `keys` holds the lower-cased new
+// names of the folder's earlier rows and takes this one's.
+const QString* problemOf(const Row& row, const QString& newStem, const Folder& folder, QSet<QString>& keys,
+                         const platform::FileSystem& files)
+{
+    const Item& item = *row.item;
+    const QString lower = lowered(row.newName);
+    const bool repeated = keys.contains(lower);
+    if (!repeated)
+        keys.insert(lower);
+    // A stem that comes out empty would make a hidden ".ext" that the next scan no longer lists.
+    if (!NameTools::isValidName(row.newName) || newStem.isEmpty() ||
+        (folder.fatFamily && !NameTools::fatCanHold(row.newName)))
+        return &notValid;
+    if (repeated)
+        return &sameAsAnother;
+    // Linux file systems tell case apart: a case-only new name is taken only when it belongs to a different
+    // item (on a case-insensitive mount it finds the item itself, which no listing can show beside the new
+    // spelling).
+    const bool caseOnly = lower == item.lowerName;
+    const FolderNames& listing = folder.listing;
+    bool taken = false;
+    if (!listing.listed) {
+        const QString target = childPath(folder.path, row.newName);
+        taken = files.facts(target).exists() && !(caseOnly && files.sameItem(item.path, target));
+    } else if (listing.names.contains(row.newName)) {
+        taken = true;
+    } else {
+        taken = !caseOnly && listing.lowerNames.contains(lower) &&
+                files.facts(childPath(folder.path, row.newName)).exists();
+    }
+    return taken ? &inUse : nullptr;
+}
+
+// Groups of whole folders [first, end) of about equal item counts, one per thread.
+std::vector<std::pair<size_t, size_t>> folderGroups(const Prepared& prepared)
+{
+    const size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const size_t count = prepared.ordered.size();
+    const size_t wanted = std::clamp(count / 2048, size_t(1), cores);
+    const size_t per = (count + wanted - 1) / std::max(wanted, size_t(1));
+    std::vector<std::pair<size_t, size_t>> groups;
+    size_t first = 0;
+    for (size_t f = 0; f < prepared.folders.size(); ++f) {
+        if (prepared.folders[f].end >= per * (groups.size() + 1) || f + 1 == prepared.folders.size()) {
+            groups.emplace_back(first, f + 1);
+            first = f + 1;
+        }
+    }
+    return groups;
+}
+
+} // namespace
 
 int compareCodePoints(QStringView a, QStringView b)
 {
@@ -285,41 +378,13 @@ std::optional<QString> formatDate(const QDateTime& date, const QString& pattern)
 QString findReplace(const QString& text, const QString& find, const QString& replace, bool matchCase,
                     bool wholeWords)
 {
-    return findReplace(text, find, replace, matchCase, wholeWords, searchKey(find, !matchCase));
-}
-
-QString findReplace(const QString& text, const QString& find, const QString& replace, bool matchCase,
-                    bool wholeWords, const QString& findKey)
-{
     if (find.isEmpty())
         return text;
-    if (!isPrintableAscii(text) || !isPrintableAscii(find)) {
-        // Keys are made character by character, so an occurrence is also one in the key of the whole
-        // text: where that has none, nothing matches, and the character-by-character search is spared.
-        if (!searchKey(text, !matchCase).contains(findKey))
-            return text;
-        return NameTools::findReplace(text, find, replace, matchCase, wholeWords);
-    }
-    // Here every character is one code unit, full case folding is ASCII's, and a word boundary is a
-    // neighbour that is not an ASCII letter or digit: the same occurrences, left to right, not overlapping.
-    qsizetype at = asciiIndexOf(text, find, 0, matchCase);
-    if (at < 0)
+    if (isPrintableAscii(text) && isPrintableAscii(find))
+        return asciiFindReplace(text, find, replace, matchCase, wholeWords);
+    if (!searchKey(text, !matchCase).contains(searchKey(find, !matchCase)))
         return text;
-    QString result;
-    qsizetype copied = 0;
-    while (at >= 0) {
-        const qsizetype end = at + find.size();
-        const bool whole = (at == 0 || !isAsciiLetterOrDigit(text[at - 1])) &&
-                           (end == text.size() || !isAsciiLetterOrDigit(text[end]));
-        if (!wholeWords || whole) {
-            result += QStringView(text).mid(copied, at - copied);
-            result += replace;
-            copied = end;
-        }
-        at = asciiIndexOf(text, find, end, matchCase);
-    }
-    result += QStringView(text).mid(copied);
-    return result;
+    return NameTools::findReplace(text, find, replace, matchCase, wholeWords);
 }
 
 std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
@@ -329,6 +394,7 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
     prepared->items = items;
     prepared->scope = scope;
     std::vector<Item> all(size_t(items.size()));
+    std::vector<QString> parentOf(all.size());
     std::vector<char> inScope(all.size(), 0);
     std::vector<QByteArray> sortKeys(all.size());
     inParallel(items.size(), [&](qsizetype begin, qsizetype end) {
@@ -338,13 +404,20 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
             item.path = filePath(item.url);
             const qsizetype slash = item.path.lastIndexOf(QLatin1Char('/'));
             item.name = item.path.mid(slash + 1);
-            item.parent = slash <= 0 ? QStringLiteral("/") : item.path.left(slash);
+            parentOf[size_t(i)] = slash <= 0 ? QStringLiteral("/") : item.path.left(slash);
             item.parts = NameTools::splitName(item.url);
             inScope[size_t(i)] = scope == ItemScope::files     ? !item.parts.isFolder
                                  : scope == ItemScope::folders ? item.parts.isFolder
                                                                : true;
-            if (inScope[size_t(i)])
-                sortKeys[size_t(i)] = Text::standardSortKey(item.name);
+            if (!inScope[size_t(i)])
+                continue;
+            sortKeys[size_t(i)] = Text::standardSortKey(item.name);
+            item.lowerName = lowered(item.name);
+            item.asciiStem = isPrintableAscii(item.parts.stem);
+            if (!item.asciiStem) {
+                item.stemKeys = std::make_shared<StemKeys>(
+                    StemKeys{searchKey(item.parts.stem, false), searchKey(item.parts.stem, true)});
+            }
         }
     });
 
@@ -352,7 +425,7 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
     QHash<QString, int> ranks;
     for (size_t i = 0; i < all.size(); ++i) {
         if (inScope[i])
-            ranks.insert(all[i].parent, 0);
+            ranks.insert(parentOf[i], 0);
     }
     QStringList parents = ranks.keys();
     std::sort(parents.begin(), parents.end(),
@@ -363,7 +436,7 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
     order.reserve(all.size());
     for (size_t i = 0; i < all.size(); ++i) {
         if (inScope[i])
-            order.emplace_back(ranks.value(all[i].parent), i);
+            order.emplace_back(ranks.value(parentOf[i]), i);
     }
     std::stable_sort(order.begin(), order.end(), [&sortKeys](const auto& a, const auto& b) {
         if (a.first != b.first)
@@ -374,18 +447,27 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
         return byKey != 0 ? byKey < 0 : x.size() < y.size();
     });
     prepared->ordered.reserve(order.size());
-    for (const auto& [rank, index] : order)
-        prepared->ordered.push_back(std::move(all[index]));
+    prepared->folders.resize(size_t(parents.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        Folder& folder = prepared->folders[size_t(order[i].first)];
+        if (folder.path.isNull()) {
+            folder.path = parents[order[i].first];
+            folder.begin = i;
+        }
+        folder.end = i + 1;
+        prepared->ordered.push_back(std::move(all[order[i].second]));
+    }
 
     // Each folder is listed once here rather than asked for every new name on every keystroke. The
     // rename road never replaces anything, so a name taken since is still refused there.
-    std::vector<FolderNames> listings(size_t(parents.size()));
     inParallel(
-        parents.size(),
+        qsizetype(prepared->folders.size()),
         [&](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end; ++i) {
-                const platform::FolderListing listing = files.listFolder(parents[i]);
-                FolderNames& names = listings[size_t(i)];
+                Folder& folder = prepared->folders[size_t(i)];
+                folder.fatFamily = files.isFatFamilyVolume(folder.path);
+                const platform::FolderListing listing = files.listFolder(folder.path);
+                FolderNames& names = folder.listing;
                 names.listed = listing.error.ok() && !listing.hasUndecodableNames();
                 names.names.reserve(listing.entries.size());
                 names.lowerNames.reserve(listing.entries.size());
@@ -396,9 +478,6 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
             }
         },
         64);
-    prepared->folders.reserve(parents.size());
-    for (qsizetype i = 0; i < parents.size(); ++i)
-        prepared->folders.insert(parents[i], std::move(listings[size_t(i)]));
     return prepared;
 }
 
@@ -407,125 +486,96 @@ bool preparedFrom(const Prepared& prepared, const QList<QUrl>& items, ItemScope 
     return prepared.scope == scope && prepared.items == items;
 }
 
-QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items,
-                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder)
+qsizetype itemCount(const Prepared& prepared)
 {
-    return build(options, *prepare(items, options.scope, files), files, refusedInFolder);
+    return qsizetype(prepared.ordered.size());
+}
+
+QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items,
+                              const platform::FileSystem& files)
+{
+    return build(options, *prepare(items, options.scope, files), files);
 }
 
 QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared,
-                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder)
+                              const platform::FileSystem& files, const std::atomic<bool>* stop)
 {
     const bool numberDate = options.tool == BatchTool::numberDate;
     if (numberDate && !options.addNumber && !options.addDate)
         return {};
     if (options.tool == BatchTool::findReplace && options.findText.isEmpty())
         return {};
-    const std::vector<Item>& ordered = prepared.ordered;
-    const qsizetype count = qsizetype(ordered.size());
+    const FindPlan find{.options = options,
+                        .asciiFind = isPrintableAscii(options.findText),
+                        .key = searchKey(options.findText, !options.findMatchCase)};
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
 
-    // 1. The new stems. Number & Date counts in preview order: every item takes a number, also one whose
-    // row gets a problem; the other tools look at each item alone.
-    std::vector<QString> stems(ordered.size());
-    if (numberDate) {
-        std::vector<std::optional<QDateTime>> dates(ordered.size());
-        if (options.addDate) {
-            inParallel(count, [&](qsizetype begin, qsizetype end) {
-                for (qsizetype i = begin; i < end; ++i)
-                    dates[size_t(i)] = dateOf(files, ordered[size_t(i)].path, options.dateSource);
-            });
-        }
-        const DateFormatter formatter(options.dateFormat);
-        QHash<QString, int> nextInFolder;
-        int running = options.numberStart;
-        for (size_t i = 0; i < ordered.size(); ++i) {
-            const Item& item = ordered[i];
-            QString stem = item.parts.stem;
-            if (options.addNumber) {
-                int number = running++;
-                if (options.numberPerFolder) {
-                    const auto found = nextInFolder.constFind(item.parent);
-                    number = found == nextInFolder.cend() ? options.numberStart : *found;
-                    nextInFolder.insert(item.parent, number + 1);
-                }
-                stem = numbered(stem, options, number);
-            }
-            if (dates[i]) {
-                const std::optional<QString> text = formatter.text(*dates[i]);
-                if (text && !stem.contains(*text)) {
-                    stem = options.datePosition == AffixPosition::prefix
-                               ? *text + options.affixSeparator + stem
-                               : stem + options.affixSeparator + *text;
-                }
-            }
-            stems[i] = std::move(stem);
-        }
-    } else {
-        const QString findKey = searchKey(options.findText, !options.findMatchCase);
-        inParallel(count, [&](qsizetype begin, qsizetype end) {
-            for (qsizetype i = begin; i < end; ++i)
-                stems[size_t(i)] = newStemAlone(options, findKey, ordered[size_t(i)].parts.stem);
-        });
-    }
-
-    // 2. The rows that change, each with what its problem would be on its own.
-    std::vector<Row> rows;
-    rows.reserve(ordered.size());
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        // The extension stays, so the name changes exactly when the stem does.
-        if (stems[i] == ordered[i].parts.stem)
-            continue;
-        QString newName = NameTools::joinName(stems[i], ordered[i].parts.ext);
-        if (newName != ordered[i].name)
-            rows.push_back(Row{.item = &ordered[i],
-                               .newStem = std::move(stems[i]),
-                               .newName = std::move(newName),
-                               .key = {},
-                               .valid = true,
-                               .taken = false});
-    }
-    // The rows of one folder are next to each other, and are judged against its listing.
-    std::vector<std::pair<size_t, size_t>> folders; // [begin, end) of rows
-    for (size_t i = 0; i < rows.size();) {
-        size_t end = i + 1;
-        while (end < rows.size() && rows[end].item->parent == rows[i].item->parent)
-            ++end;
-        folders.emplace_back(i, end);
-        i = end;
-    }
-    const FolderNames unlisted;
+    // Every step for one item depends on the item and on the earlier rows of its folder alone (a number
+    // follows from the position), so whole folders are worked on at once, each group on its own thread.
+    const std::vector<std::pair<size_t, size_t>> groups = folderGroups(prepared);
+    std::vector<std::vector<Row>> rowsOf(groups.size());
     inParallel(
-        qsizetype(folders.size()),
-        [&](qsizetype begin, qsizetype end) {
-            for (qsizetype f = begin; f < end; ++f) {
-                const auto first = rows.begin() + qsizetype(folders[size_t(f)].first);
-                const auto listing = prepared.folders.constFind(first->item->parent);
-                judgeFolder(first, rows.begin() + qsizetype(folders[size_t(f)].second),
-                            listing == prepared.folders.cend() ? unlisted : *listing, files, refusedInFolder);
+        qsizetype(groups.size()),
+        [&](qsizetype firstGroup, qsizetype endGroup) {
+            std::optional<DateFormatter> formatter;
+            if (numberDate && options.addDate)
+                formatter.emplace(options.dateFormat);
+            QSet<QString> keys;
+            for (qsizetype g = firstGroup; g < endGroup; ++g) {
+                std::vector<Row>& rows = rowsOf[size_t(g)];
+                for (size_t f = groups[size_t(g)].first; f < groups[size_t(g)].second && !stopped(); ++f) {
+                    const Folder& folder = prepared.folders[f];
+                    keys.clear();
+                    for (size_t i = folder.begin; i < folder.end; ++i) {
+                        if ((i - folder.begin) % 512 == 511 && stopped())
+                            break;
+                        const Item& item = prepared.ordered[i];
+                        QString stem;
+                        switch (options.tool) {
+                        case BatchTool::findReplace:
+                            stem = findReplaceIn(item, find);
+                            break;
+                        case BatchTool::tidy:
+                            stem = NameTools::tidy(item.parts.stem, options.tidy);
+                            break;
+                        case BatchTool::changeCase:
+                            stem = NameTools::convertCase(item.parts.stem, options.caseStyle,
+                                                          options.keepAcronyms);
+                            break;
+                        case BatchTool::numberDate:
+                            stem = numberDateStem(options, item, i, i - folder.begin, files, formatter);
+                            break;
+                        }
+                        // The extension stays, so the name changes exactly when the stem does.
+                        if (stem == item.parts.stem)
+                            continue;
+                        Row row{.item = &item, .newName = NameTools::joinName(stem, item.parts.ext)};
+                        if (row.newName == item.name)
+                            continue;
+                        row.problem = problemOf(row, stem, folder, keys, files);
+                        rows.push_back(std::move(row));
+                    }
+                }
             }
         },
         1);
+    if (stopped())
+        return {};
 
-    // 3. The problems in preview order; a later row that repeats a new name is the one flagged.
+    size_t total = 0;
+    for (const std::vector<Row>& rows : rowsOf)
+        total += rows.size();
     QList<BatchPreviewItem> preview;
-    preview.reserve(qsizetype(rows.size()));
-    QSet<QString> keys;
-    keys.reserve(qsizetype(rows.size()));
-    const std::vector<QUuid> ids = rowIds(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        Row& row = rows[i];
-        std::optional<QString> problem;
-        if (!row.valid)
-            problem = notValid;
-        else if (keys.contains(row.key))
-            problem = sameAsAnother;
-        else if (row.taken)
-            problem = inUse;
-        keys.insert(std::move(row.key));
-        preview.append(BatchPreviewItem{.id = ids[i],
-                                        .url = row.item->url,
-                                        .newName = std::move(row.newName),
-                                        .problem = std::move(problem)});
+    preview.reserve(qsizetype(total));
+    const std::vector<QUuid> ids = rowIds(total);
+    for (std::vector<Row>& rows : rowsOf) {
+        for (Row& row : rows) {
+            preview.append(BatchPreviewItem{.id = ids[size_t(preview.size())],
+                                            .url = row.item->url,
+                                            .newName = std::move(row.newName),
+                                            .problem = row.problem ? std::optional<QString>(*row.problem)
+                                                                   : std::nullopt});
+        }
     }
     return preview;
 }

@@ -2,7 +2,7 @@
 
 // The Rename Tools preview as a pure function of the options and the items: what the model shows before
 // anything is renamed. It reads the disk (folder or file, dates, whether a new name is taken) and changes
-// nothing, so it may run on any thread; the model calls it on the main thread for every option change.
+// nothing, so it may run on any thread; the model runs it for every option change (scanner.h).
 
 #include "model/nametools_rename.h"
 #include "model/types.h"
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -47,36 +47,32 @@ inline const QString notValid = QStringLiteral("Not a valid name");
 inline const QString sameAsAnother = QStringLiteral("Same as another new name");
 inline const QString inUse = QStringLiteral("Name already in use");
 
-// Extra refusal of a new name in a folder beyond NameTools::isValidName (a drive that cannot hold it).
-// Called from worker threads.
-using FolderNameCheck = std::function<bool(const QString& folderPath, const QString& newName)>;
-
 // The items of a scope, read from the disk and put in preview order: parent folder path in code-point
 // order, then names in the file manager's order. `files` and `folders` keep only what the disk says the
-// item is. Their folders are listed, for the test whether a new name is taken. Made once per opening of
-// the sheet and kept while the items stay the same, since typing in the find field rebuilds the preview
-// on every keystroke.
+// item is. Their folders are listed, for the test whether a new name is taken, and asked once whether
+// they are on a FAT-family drive. Made once per opening of the sheet and kept while the items stay the
+// same, since typing in the find field rebuilds the preview on every keystroke.
 struct Prepared;
 std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
                                         const platform::FileSystem& files);
 // Whether `prepared` was made from exactly these items and this scope.
 bool preparedFrom(const Prepared& prepared, const QList<QUrl>& items, ItemScope scope);
 
+// How many items of the scope `prepared` holds.
+qsizetype itemCount(const Prepared& prepared);
+
 // The rows of the items whose name would change, in preview order, each with its problem if it has one.
+// When `stop` is given and becomes true, the build ends early with no rows (its result is not wanted).
 QList<BatchPreviewItem> build(const Options& options, const Prepared& items,
-                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder = {});
+                              const platform::FileSystem& files, const std::atomic<bool>* stop = nullptr);
 // prepare() and build() in one.
 QList<BatchPreviewItem> build(const Options& options, const QList<QUrl>& items,
-                              const platform::FileSystem& files, const FolderNameCheck& refusedInFolder = {});
+                              const platform::FileSystem& files);
 
 // Find & Replace of plain text, as NameTools::findReplace, with a short road for the common case of
 // printable ASCII on both sides (where characters, case folding and word boundaries are the ASCII ones).
 QString findReplace(const QString& text, const QString& find, const QString& replace, bool matchCase,
                     bool wholeWords);
-// The same with the search key of `find` worked out beforehand (once per rebuild).
-QString findReplace(const QString& text, const QString& find, const QString& replace, bool matchCase,
-                    bool wholeWords, const QString& findKey);
-QString searchKey(const QString& text, bool ignoreCase);
 
 // The creation date (birth time; none where the file system does not record one) or the content
 // modification date of the item, read afresh; none when it cannot be read.

@@ -142,5 +142,7 @@ void Scanner::showLog()
         setStatus(QStringLiteral("Nothing has been renamed yet, so there's no log."));
         return;
     }
-    desktop().revealInFileManager({path});
+    // A Linux desktop may have no file manager at all: a button that does nothing would look broken.
+    if (!desktop().revealInFileManager({path}))
+        setStatus(QStringLiteral("No file manager could show the rename log. It is at “%1”.").arg(path));
 }

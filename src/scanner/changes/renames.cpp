@@ -25,18 +25,6 @@ QString alreadyExists(const QString& name)
     return QStringLiteral("“%1” already exists").arg(name);
 }
 
-// Whether a FAT-family drive (vfat, exFAT, NTFS) can hold the name: none of ? * < > | \ " : nor a
-// control character, and no dot or space at the end. Some drivers lose an item whose rename to such a
-// name fails half-way, so these names are refused before any move.
-bool fatCanHold(const QString& name)
-{
-    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
-        return false;
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"?*<>|\\\":").contains(c);
-    });
-}
-
 // The reason shown for a failed move: a taken target in our words, anything else in the system's.
 QString moveFailure(const platform::FileError& error, const QString& newName)
 {
@@ -157,7 +145,7 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
     platform::FileSystem& files = fileSystem();
     const QString folder = slash <= 0 ? QStringLiteral("/") : fromPath.left(slash);
     const QString targetPath = childPath(folder, newName);
-    if (files.isFatFamilyVolume(folder) && !fatCanHold(newName))
+    if (files.isFatFamilyVolume(folder) && !NameTools::fatCanHold(newName))
         return RenameOutcome::failed(QStringLiteral("“%1” isn't a valid name on this drive").arg(newName));
 
     // Every move starts from the checked folder and follows no link on the way down to the item's folder:

@@ -4,6 +4,8 @@
 #include "scanner/changes/rename_session.h"
 #include "scanner/scanner.h"
 
+#include <QHash>
+
 #include <cerrno>
 
 namespace {
@@ -96,7 +98,29 @@ void Scanner::undoLast()
     } else {
         RenameSession session(*this);
         session.setBase(batch.base);
+        // A folder that stays under its new name takes its contents with it: their recorded places
+        // (inside the folder's old name) are empty, and "No such file or directory" would not say why.
+        QHash<QString, QString> foldersNotBack; // old path → name it still has
+        const auto folderNotBack = [&](const QString& path) -> const QString* {
+            for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
+                 slash = path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+                const auto found = foldersNotBack.constFind(path.left(slash));
+                if (found != foldersNotBack.cend())
+                    return &found.value();
+            }
+            return nullptr;
+        };
         for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
+            if (!foldersNotBack.isEmpty()) {
+                if (const QString* folder = folderNotBack(filePath(record->to))) {
+                    skipped.append(QStringLiteral("%1 (its folder “%2” couldn't be restored)")
+                                       .arg(lastPathComponent(record->to), *folder));
+                    continue;
+                }
+            }
+            const auto notBack = [&] {
+                foldersNotBack.insert(filePath(record->from), lastPathComponent(record->to));
+            };
             if (record->inode != 0) {
                 const platform::FileFacts now = fileSystem().facts(filePath(record->to));
                 const bool bornAgain =
@@ -105,6 +129,7 @@ void Scanner::undoLast()
                     (now.device != record->device || now.inode != record->inode || bornAgain)) {
                     skipped.append(QStringLiteral("%1 (a different item has that name now)")
                                        .arg(lastPathComponent(record->to)));
+                    notBack();
                     continue;
                 }
             }
@@ -121,6 +146,7 @@ void Scanner::undoLast()
                     QStringLiteral("%1 (%2)").arg(lastPathComponent(record->to), outcome.reason()));
                 if (!stranded.isEmpty())
                     log.append(RenameRecord{record->to, stranded});
+                notBack();
                 break;
             case RenameOutcome::Kind::unchanged:
                 break;

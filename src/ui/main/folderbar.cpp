@@ -79,7 +79,14 @@ FolderBar::FolderBar(Scanner& scanner, QWidget* parent) : QWidget(parent), scann
     dateRow->addWidget(dateText_);
     row->addWidget(date_);
 
-    connect(&scanner_, &Scanner::changed, this, &FolderBar::schedule);
+    // Only what the bar shows: counting the words of every issue for the By Word label is not free, and
+    // other changes (each keystroke in the Rename Tools' find field) come many times a second.
+    connect(&scanner_, &Scanner::changed, this, [this](Scanner::Property property) {
+        using P = Scanner::Property;
+        if (property == P::root || property == P::issues || property == P::allItems ||
+            property == P::lastScanDate || property == P::resultsMode)
+            schedule();
+    });
     refresh();
 }
 

@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class PlainLabel;
 class QCheckBox;
 class QComboBox;
@@ -105,6 +108,7 @@ private:
     Misspelling m_;
     QString key_;
     Panels::Coalescer* refresher_ = nullptr;
+    bool countStale_ = true;
     QCheckBox* tick_ = nullptr;
     WordTitle* title_ = nullptr;
     PlainLabel* noSuggestions_ = nullptr;
@@ -136,6 +140,8 @@ private:
     QList<Issue> issues_;
     QList<Misspelling> words_;
     Panels::Coalescer* refresher_ = nullptr;
+    std::optional<QStringList> targetsFor_; // the fixed words that extra_ was counted for
+    qsizetype extra_ = 0;
     QList<CheckboxWordBox*> boxes_;
     QCheckBox* everywhere_ = nullptr;
     PlainLabel* preview_ = nullptr;

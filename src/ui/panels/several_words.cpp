@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -31,6 +32,23 @@ QPushButton* plainButton(const QString& title, const QString& toolTip, QWidget* 
     button->setAutoDefault(false);
     return button;
 }
+
+// A picker that the wheel only turns once it has been clicked: scrolling the panel over it must not
+// change the spelling that a fix will use.
+class SuggestionPicker : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
 
 QString typedFor(const Scanner& scanner, const QString& word)
 {
@@ -67,7 +85,8 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
         auto* pickRow = new QHBoxLayout;
         pickRow->addWidget(Panels::label(QStringLiteral("Change to:"), Theme::TextStyle::body,
                                          Theme::Color::primaryText, this, false));
-        picker_ = new QComboBox(this);
+        picker_ = new SuggestionPicker(this);
+        picker_->setFocusPolicy(Qt::StrongFocus);
         for (const QString& suggestion : m_.suggestions)
             picker_->addItem(suggestion);
         picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -127,10 +146,14 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
             toList.remove(key_);
         scanner_.setAddTypedToList(std::move(toList));
     });
-    for (const auto signal :
-         {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged, &Scanner::customSpellingChanged,
-          &Scanner::addTypedToListChanged, &Scanner::issuesChanged})
+    for (const auto signal : {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged,
+                              &Scanner::customSpellingChanged, &Scanner::addTypedToListChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
+    // Counting the names that hold the word reads all the results: only when they change, not per keystroke.
+    connect(&scanner_, &Scanner::issuesChanged, this, [this] {
+        countStale_ = true;
+        refresher_->schedule();
+    });
     refresh();
 }
 
@@ -147,7 +170,10 @@ void CheckboxWordBox::refresh()
         tick_->setChecked(scanner_.isChecked(m_.word));
     }
     tick_->setEnabled(scanner_.replacement(m_).has_value());
-    title_->setCount(scanner_.occurrences(m_.word).size());
+    if (countStale_) {
+        title_->setCount(scanner_.occurrences(m_.word).size());
+        countStale_ = false;
+    }
     if (picker_) {
         const QString current = scanner_.chosenFix().value(key_, m_.suggestions.first());
         const int index = std::max(0, int(m_.suggestions.indexOf(current)));
@@ -266,10 +292,13 @@ CheckboxWords::CheckboxWords(Scanner& scanner, const QList<Issue>& issues, const
         if (model)
             model->confirmMulti(issues_, words_);
     });
-    for (const auto signal :
-         {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged, &Scanner::customSpellingChanged,
-          &Scanner::fixEverywhereChanged, &Scanner::issuesChanged})
+    for (const auto signal : {&Scanner::checkedWordsChanged, &Scanner::chosenFixChanged,
+                              &Scanner::customSpellingChanged, &Scanner::fixEverywhereChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::issuesChanged, this, [this] {
+        targetsFor_.reset();
+        refresher_->schedule();
+    });
     refreshFooter();
 }
 
@@ -290,9 +319,18 @@ QString CheckboxWords::previewText() const
 void CheckboxWords::refreshFooter()
 {
     const QList<WordFix> fixes = scanner_.checkedFixes(words_);
-    const qsizetype here = scanner_.multiTargets(issues_, fixes, false).size();
-    const qsizetype everywhere = scanner_.multiTargets(issues_, fixes, true).size();
-    const qsizetype extra = std::max<qsizetype>(0, everywhere - here);
+    // The targets depend only on which words are fixed (and on the results), not on their spellings,
+    // so typing a spelling does not read all the results again.
+    QStringList fixed;
+    for (const WordFix& fix : fixes)
+        fixed << Text::wordKey(fix.word);
+    if (targetsFor_ != fixed) {
+        const qsizetype here = scanner_.multiTargets(issues_, fixes, false).size();
+        const qsizetype everywhere = scanner_.multiTargets(issues_, fixes, true).size();
+        extra_ = std::max<qsizetype>(0, everywhere - here);
+        targetsFor_ = fixed;
+    }
+    const qsizetype extra = extra_;
     PlainText::setText(everywhere_,
                        extra == 0 ? QStringLiteral("Also fix these words in other names")
                                   : QStringLiteral("Also fix these words in %1 other %2")

@@ -3,11 +3,9 @@
 #include "model/brand.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
-#include "ui/common/keys.h"
 #include "ui/settings/general_settings.h"
 #include "ui/settings/wordlist_settings.h"
 
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,7 +71,6 @@ SettingsWindow::SettingsWindow(Scanner& scanner, QWidget* parent) : QWidget(pare
         if (QWidget* updates = parts.settingsTab())
             tabs_->addTab(updates, Icons::symbol(parts.tabSymbol), parts.tabTitle);
     }
-
-    auto* close = new QShortcut(Keys::sequence(Shortcuts::Command::closeWindow), this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Ctrl+W is the menu bar's Close Window, which works in every window: a shortcut of this window's
+    // own for the same key would make it ambiguous here, and Qt would then run neither.
 }

@@ -138,7 +138,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
         connect(help_, &QToolButton::clicked, this, [showHelp] { showHelp(QStringLiteral("tools")); });
     connect(cancel_, &QPushButton::clicked, this, [this] { scanner_.setShowBatchSheet(false); });
     connect(rename_, &QPushButton::clicked, this, [this] {
-        if (scanner_.batchReadyCount() > 0)
+        if (scanner_.batchReadyCount() > 0 && !scanner_.isRefreshingBatchPreview())
             scanner_.applyBatch();
     });
 
@@ -148,6 +148,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
                               &Scanner::itemSelectionChanged, &Scanner::resultsModeChanged})
         connect(&scanner_, signal, this, &BatchSheet::showScopes);
     connect(&scanner_, &Scanner::batchPreviewChanged, this, &BatchSheet::showFooter);
+    connect(&scanner_, &Scanner::isRefreshingBatchPreviewChanged, this, &BatchSheet::showFooter);
     connect(&sizer_, &SheetSizer::expandedChanged, this, &BatchSheet::showExpanded);
     showTool();
     showScopes();
@@ -211,7 +212,8 @@ void BatchSheet::showFooter()
     warning_->setVisible(skipped > 0);
     warningIcon_->setVisible(skipped > 0);
     PlainText::setText(rename_, renameText(ready));
-    rename_->setEnabled(ready > 0);
+    // Rows of an earlier state of the options are shown while a big scope rebuilds; they are not applied.
+    rename_->setEnabled(ready > 0 && !scanner_.isRefreshingBatchPreview());
 }
 
 void BatchSheet::showExpanded()
