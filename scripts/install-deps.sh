@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev
   libicu-dev
-  libenchant-2-dev enchant-2 hunspell hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en aspell-es
+  libenchant-2-dev enchant-2 libnuspell-dev libaspell-dev hunspell hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en aspell-es
   wordnet-base
   libglib2.0-dev
   googletest libgtest-dev libgmock-dev

@@ -1,9 +1,11 @@
 #include "platform/spellchecker.h"
 
 #include "platform/closeguesses.h"
+#include "platform/directcheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
@@ -12,6 +14,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -281,6 +284,7 @@ bool EnchantSpellChecker::open(const QString& tag)
     personal_ = personal;
     language_ = openedTag;
     provider_ = description.provider;
+    forgetDirectCheck();
     return true;
 }
 
@@ -309,6 +313,56 @@ void EnchantSpellChecker::close()
     personal_ = nullptr;
     language_.clear();
     provider_.clear();
+    forgetDirectCheck();
+}
+
+void EnchantSpellChecker::forgetDirectCheck()
+{
+    // A loading still under way is waited for: it reads nothing of this instance, but must not outlive it.
+    directLoading_ = {};
+    direct_.reset();
+    directAsked_ = false;
+    personalWords_.clear();
+    personalTime_ = {};
+    personalSize_ = -1;
+}
+
+void EnchantSpellChecker::takeDirectCheck()
+{
+    if (!directAsked_) {
+        directAsked_ = true;
+        directLoading_ = std::async(std::launch::async, &DirectWordCheck::open, provider_, language_);
+    }
+    if (directLoading_.valid() &&
+        directLoading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        direct_ = directLoading_.get();
+}
+
+void EnchantSpellChecker::refreshPersonalWords()
+{
+    const QFileInfo file(personalWordListPath());
+    const QDateTime time = file.exists() ? file.lastModified() : QDateTime();
+    const qint64 size = file.exists() ? file.size() : -1;
+    if (time == personalTime_ && size == personalSize_)
+        return;
+    personalTime_ = time;
+    personalSize_ = size;
+    personalWords_.clear();
+    for (const QString& word : readWordFile(personalWordListPath()))
+        personalWords_.insert(word.toLower());
+}
+
+bool EnchantSpellChecker::acceptsCandidate(const QString& candidate)
+{
+    if (direct_ && !direct_->accepts(candidate.toUtf8())) {
+        // Enchant accepts the words of the personal list in several capitalisations; those go to it.
+        bool personal = false;
+        for (const QString& word : splitAtSpaces(candidate))
+            personal = personal || personalWords_.contains(word.toLower());
+        if (!personal)
+            return false;
+    }
+    return checkText(candidate) == SpellResult::Correct;
 }
 
 QString EnchantSpellChecker::excludeListPath() const
@@ -359,10 +413,12 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
     // The words one slip away from a misspelled word come first when there are any; the provider's own
     // guesses cost far more.
     if (hasCloseGuesses(languageOf(language_)) && checkText(*text) == SpellResult::Misspelled) {
+        takeDirectCheck();
+        if (direct_)
+            refreshPersonalWords();
         const QStringList close =
-            closeGuesses(*text, languageOf(language_), [this](const QString& candidate) {
-                return checkText(candidate) == SpellResult::Correct;
-            });
+            closeGuesses(*text, languageOf(language_),
+                         [this](const QString& candidate) { return acceptsCandidate(candidate); });
         if (!close.isEmpty())
             return close;
     }

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDateTime>
+#include <QSet>
+
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -12,6 +16,8 @@ struct str_enchant_broker;
 struct str_enchant_dict;
 
 namespace platform {
+
+class DirectWordCheck;
 
 // The answer of a spelling check. `Error` means the checker could not judge the text (no dictionary, text
 // that is not a valid word, a failure inside the provider): it is never a misspelling.
@@ -101,6 +107,14 @@ private:
     bool reopenDictionary();
     // check() of a text already in NFC.
     SpellResult checkText(const QString& text);
+    // Whether a candidate of the quick guesses is a word: as checkText(), but most candidates are turned down
+    // by the dictionary alone (direct_), without Enchant's reading of the word lists' state.
+    bool acceptsCandidate(const QString& candidate);
+    // Takes the dictionary reader once it has loaded, starting the loading the first time.
+    void takeDirectCheck();
+    // Reads the personal word list again when the file has changed.
+    void refreshPersonalWords();
+    void forgetDirectCheck();
     void close();
     QString excludeListPath() const;
 
@@ -110,6 +124,15 @@ private:
     str_enchant_dict* personal_ = nullptr;
     QString language_;
     QString provider_;
+    // The dictionary alone, for the quick guesses' candidates: loaded on another thread the first time
+    // guesses are asked (a hunspell dictionary takes 50–120 ms), Enchant checks them until it is there.
+    std::unique_ptr<DirectWordCheck> direct_;
+    std::future<std::unique_ptr<DirectWordCheck>> directLoading_;
+    bool directAsked_ = false;
+    // The personal word list in lower case, and the file's time and size when it was read.
+    QSet<QString> personalWords_;
+    QDateTime personalTime_;
+    qint64 personalSize_ = -1;
 };
 
 using SpellCheckerFactory = std::function<std::unique_ptr<SpellChecker>()>;

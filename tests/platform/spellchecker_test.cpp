@@ -1,4 +1,5 @@
 // The Enchant spell checker on the system's dictionaries, and the fake that the other tests use.
+#include "platform/directcheck.h"
 #include "platform/fakes/fake_spellchecker.h"
 #include "platform/spellchecker.h"
 #include "support/test_environment.h"
@@ -232,6 +233,55 @@ TEST(EnchantSpellChecker, ClonesWorkOnTheirOwnThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_THAT(mismatches, ::testing::Each(0));
+}
+
+TEST(EnchantSpellChecker, DirectDictionaryReadersAgreeWithEnchant)
+{
+    // The quick guesses sort their candidates out with a reader of the provider's dictionary of its own;
+    // it must know exactly the words Enchant's provider knows (accents, compounds, capitals, two words).
+    const std::pair<const char*, QStringList> cases[] = {
+        {"es_ES", {"casa", "cassa", "canción", "cancion", "Madrid", "madrid", "camión rojo", "camion rojo"}},
+        {"fr_FR",
+         {"maison", "masion", "téléchargement", "telechargement", "Paris", "été", "ete", "la maison"}},
+        {"de_DE",
+         {"Haus", "haus", "Urlaubsfotos", "Urlaubsfotso", "Straße", "Strasse", "größer", "das Haus"}},
+    };
+    for (const auto& [tag, words] : cases) {
+        auto checker = checkerFor(QString::fromUtf8(tag));
+        if (!checker)
+            continue; // that language is not installed here
+        const auto direct = DirectWordCheck::open(checker->providerName(), checker->language());
+        ASSERT_TRUE(direct) << tag;
+        for (const QString& word : words)
+            EXPECT_EQ(direct->accepts(word.toUtf8()), checker->check(word) == SpellResult::Correct)
+                << tag << " " << word.toStdString();
+    }
+    EXPECT_FALSE(DirectWordCheck::open(QStringLiteral("hunspell"), QStringLiteral("../de_DE")));
+}
+
+TEST(EnchantSpellChecker, QuickGuessesFollowThePersonalAndExcludeLists)
+{
+    for (const char* tag : {"es_ES", "de_DE"}) {
+        auto checker = checkerFor(QString::fromUtf8(tag));
+        if (!checker)
+            continue;
+        const QString folder = EnchantSpellChecker::personalWordListFolder();
+        const QString excluded = QString::fromUtf8(tag) == QLatin1String("es_ES") ? QStringLiteral("casa")
+                                                                                  : QStringLiteral("Haus");
+        QFile exclude(folder + QLatin1Char('/') + QString::fromUtf8(tag) + QStringLiteral(".exc"));
+        ASSERT_TRUE(exclude.open(QIODevice::WriteOnly | QIODevice::Append));
+        exclude.write(excluded.toUtf8() + '\n');
+        exclude.close();
+        checker = checkerFor(QString::fromUtf8(tag)); // reads the exclude list anew
+        ASSERT_TRUE(checker->learn(QStringLiteral("Zelvaroxa")));
+        // Asked several times, so that the dictionary reader, loaded on the side, serves some of them.
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_TRUE(checker->guesses(QStringLiteral("Zelvarxa")).contains(QStringLiteral("Zelvaroxa")))
+                << tag;
+            EXPECT_FALSE(checker->guesses(excluded + QStringLiteral("x")).contains(excluded)) << tag;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 }
 
 // --- the fake ---

@@ -1,0 +1,116 @@
+#include "platform/directcheck.h"
+
+#include "platform/spellchecker.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <aspell.h>
+#include <glib.h>
+#include <nuspell/dictionary.hxx>
+
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+template <typename Accepts> bool everyWord(const QByteArray& text, Accepts accepts)
+{
+    std::string_view rest(text.constData(), size_t(text.size()));
+    while (!rest.empty()) {
+        const size_t cut = rest.find(' ');
+        const std::string_view word = rest.substr(0, cut);
+        if (!word.empty() && !accepts(word))
+            return false;
+        if (cut == std::string_view::npos)
+            break;
+        rest.remove_prefix(cut + 1);
+    }
+    return true;
+}
+
+class AspellCheck final : public DirectWordCheck
+{
+public:
+    explicit AspellCheck(AspellSpeller* speller) : speller_(speller) {}
+    ~AspellCheck() override { delete_aspell_speller(speller_); }
+    AspellCheck(const AspellCheck&) = delete;
+    AspellCheck& operator=(const AspellCheck&) = delete;
+
+    bool accepts(const QByteArray& text) const override
+    {
+        return everyWord(text, [this](std::string_view word) {
+            return aspell_speller_check(speller_, word.data(), int(word.size())) == 1;
+        });
+    }
+
+    // Configured as Enchant's aspell provider configures its speller.
+    static std::unique_ptr<DirectWordCheck> open(const QString& tag)
+    {
+        AspellConfig* config = new_aspell_config();
+        aspell_config_replace(config, "language-tag", tag.toUtf8().constData());
+        aspell_config_replace(config, "encoding", "utf-8");
+        AspellCanHaveError* made = new_aspell_speller(config);
+        delete_aspell_config(config);
+        if (aspell_error_number(made) != 0) {
+            delete_aspell_can_have_error(made);
+            return nullptr;
+        }
+        return std::make_unique<AspellCheck>(to_aspell_speller(made));
+    }
+
+private:
+    AspellSpeller* speller_;
+};
+
+// Reads hunspell's dictionary files with Nuspell, which accepts the same words (it was measured on every
+// candidate of the benchmark slips: no difference) at two thirds of hunspell's cost.
+class HunspellFilesCheck final : public DirectWordCheck
+{
+public:
+    bool accepts(const QByteArray& text) const override
+    {
+        return everyWord(text, [this](std::string_view word) { return dictionary_.spell(word); });
+    }
+
+    // The folders Enchant's hunspell provider looks in, in its order.
+    static std::unique_ptr<DirectWordCheck> open(const QString& tag)
+    {
+        QStringList folders{EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/hunspell")};
+        for (const gchar* const* data = g_get_system_data_dirs(); data && *data; ++data)
+            folders << QFile::decodeName(*data) + QStringLiteral("/hunspell");
+        folders << QStringLiteral("/usr/share/hunspell");
+        for (const QString& folder : folders) {
+            const QString aff = folder + QLatin1Char('/') + tag + QStringLiteral(".aff");
+            if (!QFileInfo(aff).isFile() || !QFileInfo(folder + QLatin1Char('/') + tag + ".dic").isFile())
+                continue;
+            auto check = std::make_unique<HunspellFilesCheck>();
+            try {
+                check->dictionary_.load_aff_dic(QFile::encodeName(aff).toStdString());
+            } catch (...) {
+                return nullptr;
+            }
+            return check;
+        }
+        return nullptr;
+    }
+
+private:
+    nuspell::Dictionary dictionary_;
+};
+
+} // namespace
+
+std::unique_ptr<DirectWordCheck> DirectWordCheck::open(const QString& provider, const QString& tag)
+{
+    if (tag.isEmpty() || tag.contains(QLatin1Char('/')))
+        return nullptr;
+    if (provider == QLatin1String("aspell"))
+        return AspellCheck::open(tag);
+    if (provider == QLatin1String("hunspell"))
+        return HunspellFilesCheck::open(tag);
+    return nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+// A second reader of the dictionary that serves a language, used only to sort out the many candidate words
+// of the quick guesses (closeGuesses). Enchant's own check reads the state of the personal word list and of
+// the exclude list from disk on every call (two stat() calls), which costs more than the check itself with
+// aspell and a fifth of it with hunspell; this one asks the dictionary alone, in memory. It answers for the
+// dictionary only: a word it accepts still goes through Enchant, which applies the personal and exclude
+// lists, and words of the personal list are handed to Enchant directly. See docs/ARCHITECTURE.md, "Quick
+// guesses, by measurement".
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+class DirectWordCheck
+{
+public:
+    virtual ~DirectWordCheck() = default;
+    // Whether the dictionary knows every word of the UTF-8 text (words are separated by single spaces).
+    virtual bool accepts(const QByteArray& text) const = 0;
+
+    // A reader of the dictionary that Enchant's `provider` ("aspell", "hunspell") opens for `tag`, or
+    // nothing when there is none for that provider or its files are missing. Loading a hunspell dictionary
+    // takes 50–120 ms.
+    static std::unique_ptr<DirectWordCheck> open(const QString& provider, const QString& tag);
+};
+
+} // namespace platform
