@@ -1,11 +1,19 @@
-// quillvane-bench scan DIR [--lang en|es|fr|de] [--words-out FILE]
+// quillvane-bench scan DIR [--lang en|es|fr|de] [--words-out FILE] [--repeat N]
 //
 // Scans DIR the way the application does (Scanner::scan under an event loop, the system's services, the
 // spell checker's real dictionaries) with the settings in a temporary folder, and ends with one line:
 //
 //     scan items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> peak_rss_mb=<r>
 //
-// max_stall_ms is the longest the event loop went without serving a 5 ms timer. With --words-out, the
+// max_stall_ms is the longest the event loop went without serving a 5 ms timer. With --repeat N the
+// folder is scanned N times in a row, each a rescan over the results of the one before (whose stall
+// includes letting go of them), and each scan first prints its own line, its resident size taken half a
+// second after it ended:
+//
+//     scan 2 of 5: items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> rss_mb=<c>
+//         peak_rss_mb=<r>   (one line)
+//
+// The last line then gives the last scan's figures. With --words-out, the
 // distinct misspelled words that were reported are written to FILE, one a line (for a comparison with
 // other spell checkers, see compare-hunspell.sh).
 #include "bench.h"
@@ -52,24 +60,41 @@ bool writeWords(const QString& path, const QList<Issue>& issues)
     return file.flush();
 }
 
+// The resident size of this process now, in megabytes.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; // kB
+    }
+    return 0;
+}
+
 int runScanBench(const QStringList& arguments)
 {
+    const char* usage = "usage: scan DIR [--lang en|es|fr|de] [--words-out FILE] [--repeat N]";
     QString folder;
     QString language = QStringLiteral("en");
     QString wordsOut;
+    int repeat = 1;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--lang") && i + 1 < arguments.size())
             language = arguments.at(++i);
         else if (argument == QLatin1String("--words-out") && i + 1 < arguments.size())
             wordsOut = arguments.at(++i);
+        else if (argument == QLatin1String("--repeat") && i + 1 < arguments.size())
+            repeat = arguments.at(++i).toInt();
         else if (folder.isEmpty() && !argument.startsWith(QLatin1String("--")))
             folder = argument;
         else
-            return fail("usage: scan DIR [--lang en|es|fr|de] [--words-out FILE]");
+            return fail(usage);
     }
-    if (folder.isEmpty())
-        return fail("usage: scan DIR [--lang en|es|fr|de] [--words-out FILE]");
+    if (folder.isEmpty() || repeat < 1)
+        return fail(usage);
     if (!SpellLanguage::fromRaw(language))
         return fail("the language is one of en, es, fr, de");
     folder = QDir(folder).absolutePath();
@@ -89,10 +114,23 @@ int runScanBench(const QStringList& arguments)
     scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
 
     QElapsedTimer elapsed;
+    qint64 scanStart = 0;
     qint64 firstIssue = -1;
     qint64 lastTick = 0;
     qint64 maxStall = 0;
     qint64 seconds = 0;
+    int done = 0;
+    const auto startScan = [&] {
+        const qint64 now = elapsed.elapsed();
+        scanStart = now;
+        lastTick = now;
+        maxStall = 0;
+        firstIssue = -1;
+        if (done == 0)
+            scanner.setRoot(QUrl::fromLocalFile(folder));
+        else
+            scanner.scan();
+    };
 
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -104,19 +142,36 @@ int runScanBench(const QStringList& arguments)
     });
     QObject::connect(&scanner, &Scanner::issuesChanged, [&] {
         if (firstIssue < 0 && !scanner.issues().isEmpty())
-            firstIssue = elapsed.elapsed();
+            firstIssue = elapsed.elapsed() - scanStart;
     });
     QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
         if (scanner.isScanning())
             return;
-        seconds = elapsed.nsecsElapsed();
-        // One more tick, so that a long last turn counts as a stall too.
-        QTimer::singleShot(10, &application, &QCoreApplication::quit);
+        seconds = elapsed.nsecsElapsed() - scanStart * 1000000;
+        ++done;
+        if (repeat == 1) {
+            // One more tick, so that a long last turn counts as a stall too.
+            QTimer::singleShot(10, &application, &QCoreApplication::quit);
+            return;
+        }
+        QTimer::singleShot(500, &application, [&] {
+            std::printf("scan %d of %d: items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld "
+                        "max_stall_ms=%lld rss_mb=%.0f peak_rss_mb=%.0f\n",
+                        done, repeat, static_cast<long long>(scanner.scanned()),
+                        static_cast<long long>(scanner.issues().size()), double(seconds) / 1e9,
+                        static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
+                        residentMegabytes(), bench::peakResidentMegabytes());
+            std::fflush(stdout);
+            if (done < repeat)
+                startScan();
+            else
+                QCoreApplication::quit();
+        });
     });
     QTimer::singleShot(0, [&] {
         elapsed.start();
         tick.start();
-        scanner.setRoot(QUrl::fromLocalFile(folder));
+        startScan();
     });
     application.exec();
 
@@ -136,4 +191,4 @@ int runScanBench(const QStringList& arguments)
 
 } // namespace
 
-QUILLVANE_BENCH_COMMAND(scan, "scan DIR [--lang en|es|fr|de] [--words-out FILE]", runScanBench);
+QUILLVANE_BENCH_COMMAND(scan, "scan DIR [--lang en|es|fr|de] [--words-out FILE] [--repeat N]", runScanBench);

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -227,48 +228,99 @@ FileFacts PosixFileSystem::facts(const QString& path) const
 
 namespace {
 
+// Reads the folder open at `fd`, which it takes over (and closes), a part at a time.
+class DescriptorReader : public FileSystem::FolderReader
+{
+public:
+    explicit DescriptorReader(int fd) : folder_(::fdopendir(fd))
+    {
+        if (!folder_) {
+            openError_ = FileError::fromErrno(errno);
+            ::close(fd);
+        }
+    }
+    ~DescriptorReader() override
+    {
+        if (folder_)
+            ::closedir(folder_);
+    }
+    DescriptorReader(const DescriptorReader&) = delete;
+    DescriptorReader& operator=(const DescriptorReader&) = delete;
+
+    bool atEnd() const override { return !folder_; }
+
+    FolderListing read(qsizetype maxEntries) override
+    {
+        FolderListing listing;
+        if (!folder_) {
+            listing.error = openError_;
+            openError_ = FileError();
+            return listing;
+        }
+        while (listing.entries.size() + listing.undecodable.size() < maxEntries) {
+            errno = 0;
+            const dirent* entry = ::readdir(folder_);
+            if (!entry) {
+                if (errno != 0)
+                    listing.error = FileError::fromErrno(errno);
+                ::closedir(folder_);
+                folder_ = nullptr;
+                break;
+            }
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            FolderEntry item;
+            item.rawName = QByteArray(entry->d_name);
+            item.kind = kindFromDirentType(entry->d_type);
+            if (item.kind == EntryKind::Unknown) {
+                struct stat info
+                {
+                };
+                if (::fstatat(::dirfd(folder_), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                    item.kind = kindFromMode(info.st_mode);
+            }
+            // Invalid sequences decode to U+FFFD, so only a faithful round trip proves the name usable.
+            item.name = QString::fromUtf8(item.rawName);
+            item.validUtf8 = item.name.toUtf8() == item.rawName;
+            if (item.validUtf8) {
+                listing.entries.append(std::move(item));
+            } else {
+                item.name.clear();
+                listing.undecodable.append(std::move(item));
+            }
+        }
+        return listing;
+    }
+
+private:
+    DIR* folder_ = nullptr;
+    FileError openError_;
+};
+
+// A reader that failed to open: its one read() gives the error.
+class FailedReader : public FileSystem::FolderReader
+{
+public:
+    explicit FailedReader(FileError error) : error_(error) {}
+    bool atEnd() const override { return done_; }
+    FolderListing read(qsizetype) override
+    {
+        FolderListing listing;
+        if (!done_)
+            listing.error = error_;
+        done_ = true;
+        return listing;
+    }
+
+private:
+    FileError error_;
+    bool done_ = false;
+};
+
 // Lists the folder open at `fd`, which it takes over (and closes).
 FolderListing listDescriptor(int fd)
 {
-    FolderListing listing;
-    DIR* folder = ::fdopendir(fd);
-    if (!folder) {
-        listing.error = FileError::fromErrno(errno);
-        ::close(fd);
-        return listing;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder);
-        if (!entry) {
-            if (errno != 0)
-                listing.error = FileError::fromErrno(errno);
-            break;
-        }
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        FolderEntry item;
-        item.rawName = QByteArray(entry->d_name);
-        item.kind = kindFromDirentType(entry->d_type);
-        if (item.kind == EntryKind::Unknown) {
-            struct stat info
-            {
-            };
-            if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-                item.kind = kindFromMode(info.st_mode);
-        }
-        // Invalid sequences decode to U+FFFD, so only a faithful round trip proves the name usable.
-        item.name = QString::fromUtf8(item.rawName);
-        item.validUtf8 = item.name.toUtf8() == item.rawName;
-        if (item.validUtf8) {
-            listing.entries.append(std::move(item));
-        } else {
-            item.name.clear();
-            listing.undecodable.append(std::move(item));
-        }
-    }
-    ::closedir(folder);
-    return listing;
+    return DescriptorReader(fd).read(std::numeric_limits<qsizetype>::max());
 }
 
 // The part of `path` below `base` ("" for the base itself), or false when `path` does not lie there.
@@ -340,6 +392,40 @@ int openBeneathOneByOne(int baseFd, const QByteArray& relative, int flags)
 
 } // namespace
 
+namespace {
+
+// Lists the whole folder at the first read.
+class WholeListingReader : public FileSystem::FolderReader
+{
+public:
+    WholeListingReader(const FileSystem& fileSystem, QString base, QString path)
+        : fileSystem_(fileSystem), base_(std::move(base)), path_(std::move(path))
+    {
+    }
+    bool atEnd() const override { return done_; }
+    FolderListing read(qsizetype) override
+    {
+        if (done_)
+            return {};
+        done_ = true;
+        return path_ == base_ ? fileSystem_.listFolder(path_) : fileSystem_.listFolderBeneath(base_, path_);
+    }
+
+private:
+    const FileSystem& fileSystem_;
+    const QString base_;
+    const QString path_;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<FileSystem::FolderReader> FileSystem::readFolderBeneath(const QString& base,
+                                                                        const QString& path) const
+{
+    return std::make_unique<WholeListingReader>(*this, base, path);
+}
+
 FileError FileSystem::linkOnTheWay()
 {
     return FileError::withMessage(ELOOP, QStringLiteral("a folder on its path has been replaced by a link"));
@@ -401,6 +487,20 @@ FolderListing PosixFileSystem::listFolderBeneath(const QString& base, const QStr
         return listing;
     }
     return listDescriptor(fd);
+}
+
+std::unique_ptr<FileSystem::FolderReader> PosixFileSystem::readFolderBeneath(const QString& base,
+                                                                             const QString& path) const
+{
+    FileError error;
+    const int fd = path == base ? ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : openFolderBeneath(base, path, O_RDONLY, &error);
+    if (fd < 0) {
+        if (path == base)
+            error = FileError::fromErrno(errno);
+        return std::make_unique<FailedReader>(error);
+    }
+    return std::make_unique<DescriptorReader>(fd);
 }
 
 bool PosixFileSystem::isFatFamilyVolume(const QString& path) const

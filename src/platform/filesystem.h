@@ -103,6 +103,21 @@ public:
     // ELOOP error (linkOnTheWay()), and nothing is listed.
     virtual FolderListing listFolderBeneath(const QString& base, const QString& path) const = 0;
 
+    // A folder read a part at a time, so that a folder of a million entries need not be listed whole
+    // before its first entry is used. Each read() gives at most `maxEntries` further entries (decodable
+    // or not), in readdir order; once the folder has been read to its end, or could not be opened or
+    // read (the listing's error), atEnd() is true.
+    class FolderReader
+    {
+    public:
+        virtual ~FolderReader() = default;
+        virtual FolderListing read(qsizetype maxEntries) = 0;
+        virtual bool atEnd() const = 0;
+    };
+    // Opens `path` as listFolderBeneath() does, or as listFolder() does when `path` is `base`. This
+    // default lists the whole folder at the first read().
+    virtual std::unique_ptr<FolderReader> readFolderBeneath(const QString& base, const QString& path) const;
+
     // The error of a path that runs through a link below its base folder.
     static FileError linkOnTheWay();
     // Whether the volume that holds `path` is of the FAT family (vfat, exFAT, NTFS), whose names cannot
@@ -182,6 +197,7 @@ public:
     FileFacts facts(const QString& path) const override;
     FolderListing listFolder(const QString& path) const override;
     FolderListing listFolderBeneath(const QString& base, const QString& path) const override;
+    std::unique_ptr<FolderReader> readFolderBeneath(const QString& base, const QString& path) const override;
     bool isFatFamilyVolume(const QString& path) const override;
     FileError moveNoReplace(const QString& from, const QString& to) override;
     using FileSystem::moveNoReplaceBeneath;

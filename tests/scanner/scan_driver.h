@@ -54,6 +54,11 @@ public:
         waitAtTheGate(path);
         return PosixFileSystem::listFolderBeneath(base, path);
     }
+    std::unique_ptr<FolderReader> readFolderBeneath(const QString& base, const QString& path) const override
+    {
+        waitAtTheGate(path);
+        return PosixFileSystem::readFolderBeneath(base, path);
+    }
     bool reached() const
     {
         std::lock_guard lock(mutex_);

@@ -18,6 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -219,6 +220,76 @@ TEST(Scan, TheWalkNeverEntersAFolderSwappedForALink)
     EXPECT_TRUE(scanwalk::walkFolder(
         root, {}, disk, [] { return false; }, visitor));
     EXPECT_THAT(seen, ElementsAre("sub"));
+}
+
+// A folder of more than one part (4,096 entries) is walked a part at a time: its first items come after
+// one read of the folder, each part in byte order, a subfolder is entered where it stands, and every
+// entry is visited once.
+TEST(Scan, ALargeFolderIsWalkedAPartAtATime)
+{
+    const QString root = testenv::makeTempFolder(QStringLiteral("large"));
+    constexpr int files = 3 * 4096 + 10;
+    for (int i = 0; i < files; ++i) {
+        const QByteArray path = QFile::encodeName(root) + "/f" + QByteArray::number(i);
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    testenv::writeFile(root + QStringLiteral("/sub/inner.txt"));
+
+    // The disk, counting the reads of the root.
+    struct CountingDisk : platform::PosixFileSystem
+    {
+        struct Reader : FolderReader
+        {
+            std::unique_ptr<FolderReader> inner;
+            int* reads;
+            platform::FolderListing read(qsizetype maxEntries) override
+            {
+                ++*reads;
+                return inner->read(maxEntries);
+            }
+            bool atEnd() const override { return inner->atEnd(); }
+        };
+        mutable int rootReads = 0;
+        std::unique_ptr<FolderReader> readFolderBeneath(const QString& base,
+                                                        const QString& path) const override
+        {
+            auto reader = PosixFileSystem::readFolderBeneath(base, path);
+            if (path != base)
+                return reader;
+            auto counting = std::make_unique<Reader>();
+            counting->inner = std::move(reader);
+            counting->reads = &rootReads;
+            return counting;
+        }
+    } disk;
+
+    QStringList seen;
+    int readsAtFirstItem = 0;
+    scanwalk::WalkVisitor visitor;
+    visitor.item = [&](const QString& path, bool) {
+        if (seen.isEmpty())
+            readsAtFirstItem = disk.rootReads;
+        seen.append(path.mid(root.size() + 1));
+    };
+    ASSERT_TRUE(scanwalk::walkFolder(
+        root, {}, disk, [] { return false; }, visitor));
+
+    EXPECT_EQ(readsAtFirstItem, 1);
+    EXPECT_GE(disk.rootReads, 4);
+    ASSERT_EQ(seen.size(), files + 2);
+    const qsizetype sub = seen.indexOf(QStringLiteral("sub"));
+    ASSERT_GE(sub, 0);
+    EXPECT_EQ(seen.value(sub + 1), QStringLiteral("sub/inner.txt"));
+    QStringList names = seen;
+    names.removeAll(QStringLiteral("sub/inner.txt"));
+    for (qsizetype start = 0; start < names.size(); start += 4096) {
+        const QStringList part = names.mid(start, 4096);
+        EXPECT_TRUE(std::is_sorted(part.begin(), part.end())) << "part at " << start;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "an entry visited twice";
 }
 
 TEST(Scan, SummaryTexts)

@@ -14,6 +14,7 @@
 #include "scanner/scanner.h"
 
 #include "model/nametools.h"
+#include "platform/release.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_session.h"
 #include "scanner/core/walk_folder.h"
@@ -22,6 +23,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,13 @@ void Scanner::scan(const std::optional<QString>& note)
         setStatus(protectedRootRefusal());
         return;
     }
+    // The previous results are freed on a background thread once nothing here refers to them: for a few
+    // hundred thousand items that takes long enough to be felt in the window.
+    QList<Issue> previousIssues = issues_;
+    QList<QUrl> previousItems = allItems_;
+    QList<QUrl> unfinishedItems = scanTask_ ? std::move(scanTask_->items) : QList<QUrl>();
+    std::shared_ptr<scancheck::SpellAnswers> previousAnswers = cache_.store();
+    QHash<QString, QDateTime> previousDates = std::exchange(dateCache_, {});
     retireScanTask();
 
     setShowHome(false);
@@ -97,7 +106,9 @@ void Scanner::scan(const std::optional<QString>& note)
     setAllItems({});
     setScanned(0);
     cache_.clear();
-    dateCache_.clear();
+    platform::release::inBackground(std::move(previousIssues), std::move(previousItems),
+                                    std::move(unfinishedItems), std::move(previousAnswers),
+                                    std::move(previousDates));
     setSelection({});
     setSelectedWordKey(std::nullopt);
     followSelectionInQuickLook();
@@ -327,6 +338,8 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         return;
 
     setAllItems(std::move(task->items));
+    // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system.
+    platform::release::trimSoon();
     setScanned(task->visited);
     setIsScanning(false);
     setLastScanDate(clock().now());

@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace scanwalk {
 
@@ -36,19 +38,25 @@ bool looksEmpty(const FolderListing& listing)
                        [&](const FolderEntry& entry) { return clutter.contains(entry.name); });
 }
 
+// A folder is read this many entries at a time. One that holds more is walked a part at a time, so
+// that its first items are checked (and shown) long before a folder of a million entries is read whole.
+constexpr qsizetype listingPart = 4096;
+
+QList<FolderEntry> sorted(QList<FolderEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.rawName < b.rawName; });
+    return entries;
+}
+
 struct Frame
 {
     QString path;
-    QList<FolderEntry> entries;
+    QList<FolderEntry> entries; // the part being walked
     qsizetype next = 0;
+    // The rest of a folder larger than one part; null once it has been read.
+    std::unique_ptr<platform::FileSystem::FolderReader> rest;
 };
-
-Frame frameFor(const QString& path, FolderListing listing)
-{
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.rawName < b.rawName; });
-    return Frame{.path = path, .entries = std::move(listing.entries), .next = 0};
-}
 
 } // namespace
 
@@ -66,28 +74,56 @@ QSet<QString> skipNames(const QString& setting)
 bool walkFolder(const QString& root, const WalkOptions& options, const platform::FileSystem& fileSystem,
                 const std::function<bool()>& cancelled, const WalkVisitor& visitor)
 {
-    // Every folder below the root is opened from the root without following a link: a folder swapped
-    // for a link while the one above it is listed is passed over, never entered.
-    const auto list = [&](const QString& path) {
+    const auto beforeListing = [&] {
         if (visitor.beforeListing)
             visitor.beforeListing();
-        return path == root ? fileSystem.listFolder(path) : fileSystem.listFolderBeneath(root, path);
+    };
+    // Every folder below the root is opened from the root without following a link: a folder swapped
+    // for a link while the one above it is listed is passed over, never entered. The entries of a folder
+    // come in byte order; those of a folder larger than one part, in byte order within each part.
+    struct Opened
+    {
+        Frame frame;
+        bool looksEmpty = false;
+        // An error with nothing listed: the folder could not be opened at all. An error later on leaves
+        // what could be read, which is walked.
+        bool unreadable = false;
+    };
+    const auto open = [&](const QString& path) {
+        beforeListing();
+        Opened opened{
+            .frame = {
+                .path = path, .entries = {}, .next = 0, .rest = fileSystem.readFolderBeneath(root, path)}};
+        Frame& frame = opened.frame;
+        FolderListing first = frame.rest->read(listingPart);
+        if (frame.rest->atEnd())
+            frame.rest.reset();
+        opened.looksEmpty = !frame.rest && looksEmpty(first);
+        opened.unreadable = first.error.failed() && first.entries.isEmpty() && !first.hasUndecodableNames();
+        frame.entries = sorted(std::move(first.entries));
+        return opened;
     };
 
-    FolderListing rootListing = list(root);
-    // An error with nothing listed: the folder could not be opened at all. An error later on leaves what
-    // could be read, which is walked.
-    if (rootListing.error.failed() && rootListing.entries.isEmpty() && !rootListing.hasUndecodableNames())
+    Opened rootOpened = open(root);
+    if (rootOpened.unreadable)
         return false;
 
-    QList<Frame> stack;
-    stack.append(frameFor(root, std::move(rootListing)));
-    while (!stack.isEmpty()) {
+    std::vector<Frame> stack;
+    stack.push_back(std::move(rootOpened.frame));
+    while (!stack.empty()) {
         if (cancelled())
             return true;
-        Frame& frame = stack.last();
+        Frame& frame = stack.back();
         if (frame.next >= frame.entries.size()) {
-            stack.removeLast();
+            if (!frame.rest) {
+                stack.pop_back();
+                continue;
+            }
+            beforeListing();
+            frame.entries = sorted(frame.rest->read(listingPart).entries);
+            frame.next = 0;
+            if (frame.rest->atEnd())
+                frame.rest.reset();
             continue;
         }
         // A copy: the stack, and with it `frame`, may move when a folder is entered below.
@@ -106,11 +142,11 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
         if (!isFolder)
             continue;
 
-        FolderListing listing = list(path);
-        if (looksEmpty(listing) && visitor.emptyFolderCandidate)
+        Opened child = open(path);
+        if (child.looksEmpty && visitor.emptyFolderCandidate)
             visitor.emptyFolderCandidate(path);
         if (options.recursive)
-            stack.append(frameFor(path, std::move(listing)));
+            stack.push_back(std::move(child.frame));
     }
     return true;
 }

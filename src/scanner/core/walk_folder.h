@@ -1,10 +1,12 @@
 #pragma once
 
-// The walk of a scan over a folder tree, on our own readdir listings (FileSystem::listFolder): Qt's folder
-// iterators skip names that are not valid UTF-8 and take an unreadable folder for an empty one.
+// The walk of a scan over a folder tree, on our own readdir listings (FileSystem::readFolderBeneath): Qt's
+// folder iterators skip names that are not valid UTF-8 and take an unreadable folder for an empty one.
 //
 // Items come in walk order: depth first, each folder before its contents, the entries of a folder in the
-// byte order of their names (readdir's own order differs from disk to disk). The root itself is never an
+// byte order of their names (readdir's own order differs from disk to disk). A folder of more than 4,096
+// entries is read and walked a part of 4,096 at a time, each part in byte order: its first items do not
+// wait for the whole of a folder of a million entries to be read and sorted. The root itself is never an
 // item. Passed over without a word, and never counted: hidden items unless asked for, folders with a
 // skipped name, protected folders when they are skipped, names that are not valid UTF-8 and whatever
 // cannot be read. Packages are items (files, in fact) whose contents are never visited.

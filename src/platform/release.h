@@ -1,0 +1,46 @@
+#pragma once
+
+// Giving memory back without holding up the main thread.
+//
+// Freeing the results of a large scan (hundreds of thousands of strings and URLs) takes the better part
+// of a second, and the memory that worker threads freed stays in their malloc arenas until it is handed
+// back to the system. One background thread does both: it destroys what it is given, and trims the heap
+// (malloc_trim) when asked, once what is waiting has been destroyed, so a long session of scans stays at
+// the size of its last results. A trim holds each malloc arena locked while it runs (seconds, for a
+// large heap on a busy machine), so it is asked for when a scan has ended, never while one runs, whose
+// threads and window would wait for it. What is handed over must be safe to destroy on another thread: values
+// whose shared parts count their references atomically (Qt's containers and strings) and hold no widget or
+// QObject.
+
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace platform::release {
+
+struct Garbage
+{
+    virtual ~Garbage() = default;
+};
+
+// Destroys `garbage` on the background thread.
+void inBackground(std::unique_ptr<Garbage> garbage);
+
+// The values, moved in, are destroyed on the background thread.
+template <typename... T> void inBackground(T&&... values)
+{
+    struct Held : Garbage
+    {
+        explicit Held(T&&... v) : values(std::forward<T>(v)...) {}
+        std::tuple<std::decay_t<T>...> values;
+    };
+    inBackground(std::unique_ptr<Garbage>(new Held(std::forward<T>(values)...)));
+}
+
+// Trims the heap on the background thread, once what is waiting there has been destroyed.
+void trimSoon();
+
+// Waits until the background thread has nothing left to do (for tests and benchmarks).
+void waitUntilIdle();
+
+} // namespace platform::release

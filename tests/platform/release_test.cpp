@@ -1,0 +1,41 @@
+// Values handed to the background releaser are destroyed there, not on the caller's thread.
+#include "platform/release.h"
+
+#include <QList>
+#include <QString>
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct Recorder
+{
+    std::thread::id* destroyedOn = nullptr;
+    Recorder(std::thread::id* where) : destroyedOn(where) {}
+    Recorder(Recorder&& other) noexcept : destroyedOn(std::exchange(other.destroyedOn, nullptr)) {}
+    ~Recorder()
+    {
+        if (destroyedOn)
+            *destroyedOn = std::this_thread::get_id();
+    }
+};
+
+TEST(Release, ValuesAreDestroyedOnTheBackgroundThread)
+{
+    std::thread::id first;
+    std::thread::id second;
+    QList<QString> strings(1000, QStringLiteral("shared text"));
+    platform::release::inBackground(Recorder(&first), std::move(strings));
+    platform::release::inBackground(Recorder(&second));
+    platform::release::trimSoon();
+    platform::release::waitUntilIdle();
+
+    EXPECT_NE(first, std::thread::id());
+    EXPECT_NE(first, std::this_thread::get_id());
+    EXPECT_EQ(second, first);
+}
+
+} // namespace
