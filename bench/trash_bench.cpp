@@ -13,11 +13,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -25,18 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-void waitForScan(Scanner& scanner)
-{
-    QEventLoop loop;
-    QObject::connect(&scanner, &Scanner::isScanningChanged, &loop, [&] {
-        if (!scanner.isScanning())
-            loop.quit();
-    });
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-    if (scanner.isScanning())
-        loop.exec();
-}
 
 double seconds(const QElapsedTimer& timer)
 {
@@ -107,7 +93,7 @@ int runTrashBench(const QStringList& arguments)
     int status = 0;
     Scanner scanner(ScannerServices::system());
     scanner.setRoot(QUrl::fromLocalFile(dir));
-    waitForScan(scanner);
+    bench::waitForScan(scanner);
 
     QList<QUrl> files;
     for (const QUrl& item : scanner.allItems()) {
@@ -142,7 +128,7 @@ int runTrashBench(const QStringList& arguments)
         timer.restart();
         scanner.undoLast();
         undo = seconds(timer);
-        waitForScan(scanner);
+        bench::waitForScan(scanner);
         for (const QUrl& item : std::as_const(files)) {
             if (!QFileInfo::exists(filePath(item))) {
                 std::fprintf(stderr, "undo left %s in the Trash\n", qPrintable(filePath(item)));
