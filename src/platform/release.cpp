@@ -42,10 +42,27 @@ public:
     void waitUntilIdle()
     {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.empty() && !trimWanted_ && !busy_; });
+        idle_.wait(lock, [this] { return idle(); });
+    }
+
+    bool isIdle()
+    {
+        const std::lock_guard lock(mutex_);
+        return idle();
+    }
+
+    void cancelTrim()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            trimWanted_ = false;
+        }
+        idle_.notify_all();
     }
 
 private:
+    bool idle() const { return queue_.empty() && !trimWanted_ && !busy_; }
+
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -59,6 +76,7 @@ private:
                 next.reset();
                 lock.lock();
                 busy_ = false;
+                idle_.notify_all();
                 continue;
             }
             if (trimWanted_) {
@@ -107,6 +125,16 @@ void trimSoon()
 void waitUntilIdle()
 {
     releaser().waitUntilIdle();
+}
+
+void cancelTrim()
+{
+    releaser().cancelTrim();
+}
+
+bool isIdle()
+{
+    return releaser().isIdle();
 }
 
 } // namespace platform::release

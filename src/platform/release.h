@@ -40,7 +40,12 @@ template <typename... T> void inBackground(T&&... values)
 // Trims the heap on the background thread, once what is waiting there has been destroyed.
 void trimSoon();
 
+// Drops a trim asked for that has not begun: a scan has started, whose threads and window it would hold up.
+void cancelTrim();
+
 // Waits until the background thread has nothing left to do (for tests and benchmarks).
 void waitUntilIdle();
+// Whether it has nothing left to do now.
+bool isIdle();
 
 } // namespace platform::release

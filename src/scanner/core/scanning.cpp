@@ -23,6 +23,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -106,6 +107,7 @@ void Scanner::scan(const std::optional<QString>& note)
     setAllItems({});
     setScanned(0);
     cache_.clear();
+    platform::release::cancelTrim(); // the end of this scan asks again
     platform::release::inBackground(std::move(previousIssues), std::move(previousItems),
                                     std::move(unfinishedItems), std::move(previousAnswers),
                                     std::move(previousDates));
@@ -248,14 +250,24 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     // Items listed before a rename or a move to the Trash of this session still have their old paths.
     std::vector<bool> carried;
     if (!task->moves.empty() || !task->removed.isEmpty()) {
-        QList<QUrl> urls;
-        urls.reserve(qsizetype(delivery.items.size()));
-        for (const scanwalk::CheckedItem& item : delivery.items)
-            urls.append(item.url);
         carried.assign(size_t(delivery.items.size()), false);
-        for (const qsizetype i : RenameSession::carry(*this, task->moves, urls)) {
-            delivery.items[i].url = urls[i];
-            carried[size_t(i)] = true;
+        // An item holds the moves that the walk knew of when it listed the item's folder; it is carried
+        // over the later ones.
+        std::map<qsizetype, std::vector<qsizetype>> bySeen;
+        for (qsizetype k = 0; k < delivery.items.size(); ++k) {
+            if (delivery.items[k].movesSeen < qsizetype(task->moves.size()))
+                bySeen[delivery.items[k].movesSeen].push_back(k);
+        }
+        for (const auto& [seen, positions] : bySeen) {
+            const std::vector<RenameSession::Move> later(task->moves.begin() + seen, task->moves.end());
+            QList<QUrl> urls;
+            urls.reserve(qsizetype(positions.size()));
+            for (const qsizetype k : positions)
+                urls.append(delivery.items[k].url);
+            for (const qsizetype i : RenameSession::carry(*this, later, urls)) {
+                delivery.items[positions[size_t(i)]].url = urls[i];
+                carried[size_t(positions[size_t(i)])] = true;
+            }
         }
     }
     // The rename checked a renamed item's name already: its issue is not added twice.
@@ -315,6 +327,8 @@ void Scanner::carryIntoRunningScan(const RenameSession& session)
         return;
     RenameSession::carry(*this, session.moves(), scanTask_->items);
     scanTask_->moves.insert(scanTask_->moves.end(), session.moves().cbegin(), session.moves().cend());
+    for (const RenameSession::Move& move : session.moves())
+        scanTask_->pipeline->noteMove(move.from, move.to);
 }
 
 void Scanner::dropFromRunningScan(const QStringList& movedPaths)
