@@ -9,7 +9,7 @@
 // folder is scanned N times in a row, each a rescan over the results of the one before (whose stall
 // includes letting go of them), and each scan first prints its own line, its resident size taken at least
 // half a second after it ended, once the previous results have been freed and the heap trimmed in the
-// background (returned_ms after the end; the stall figure covers that time too):
+// background (returned_ms after the end, when the trim was done; the stall figure covers that time too):
 //
 //     scan 2 of 5: items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> returned_ms=<w>
 //         rss_mb=<c> peak_rss_mb=<r>   (one line)
@@ -175,11 +175,12 @@ int runScanBench(const QStringList& arguments)
     // stall figure includes.
     qint64 endedAt = 0;
     qint64 returnedAt = -1;
+    unsigned long trimsBefore = 0;
     QTimer settle;
     settle.setInterval(5);
     QObject::connect(&settle, &QTimer::timeout, [&] {
         const qint64 now = elapsed.elapsed();
-        if (returnedAt < 0 && platform::release::isIdle())
+        if (returnedAt < 0 && platform::release::trimsMade() > trimsBefore && platform::release::isIdle())
             returnedAt = now;
         if (returnedAt < 0 || now - endedAt < (repeat == 1 ? 10 : 500))
             return;
@@ -210,6 +211,7 @@ int runScanBench(const QStringList& arguments)
         ++done;
         endedAt = elapsed.elapsed();
         returnedAt = -1;
+        trimsBefore = platform::release::trimsMade();
         settle.start();
     });
     QTimer::singleShot(0, [&] {

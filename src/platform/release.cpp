@@ -51,6 +51,12 @@ public:
         return idle();
     }
 
+    unsigned long trimsMade()
+    {
+        const std::lock_guard lock(mutex_);
+        return trims_;
+    }
+
     void cancelTrim()
     {
         {
@@ -86,6 +92,7 @@ private:
                 ::malloc_trim(0);
                 lock.lock();
                 busy_ = false;
+                ++trims_;
                 idle_.notify_all();
                 continue;
             }
@@ -99,6 +106,7 @@ private:
     std::condition_variable idle_;
     std::deque<std::unique_ptr<Garbage>> queue_;
     bool trimWanted_ = false;
+    unsigned long trims_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
@@ -115,6 +123,11 @@ Releaser& releaser()
 void inBackground(std::unique_ptr<Garbage> garbage)
 {
     releaser().post(std::move(garbage));
+}
+
+void setUpHeap()
+{
+    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 }
 
 void trimSoon()
@@ -135,6 +148,11 @@ void cancelTrim()
 bool isIdle()
 {
     return releaser().isIdle();
+}
+
+unsigned long trimsMade()
+{
+    return releaser().trimsMade();
 }
 
 } // namespace platform::release

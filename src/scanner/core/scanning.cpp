@@ -107,6 +107,11 @@ void Scanner::scan(const std::optional<QString>& note)
     setAllItems({});
     setScanned(0);
     cache_.clear();
+    // A rescan finds about what the last scan found: room made at once spares the main thread the
+    // growth of long lists (a copy, or a rehash of the dates, of a few hundred thousand items in one turn).
+    issues_.reserve(previousIssues.size());
+    dateCache_.reserve(previousDates.size());
+    const qsizetype expectedItems = std::max(previousItems.size(), unfinishedItems.size());
     platform::release::cancelTrim(); // the end of this scan asks again
     platform::release::inBackground(std::move(previousIssues), std::move(previousItems),
                                     std::move(unfinishedItems), std::move(previousAnswers),
@@ -129,6 +134,7 @@ void Scanner::scan(const std::optional<QString>& note)
 
     auto task = std::make_shared<ScanTask>();
     task->id = scanID_;
+    task->items.reserve(expectedItems);
     scanwalk::ScanSettings settings{
         .root = rootPath,
         .walk = {.recursive = recursive_,
@@ -352,8 +358,9 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         return;
 
     setAllItems(std::move(task->items));
-    // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system.
-    platform::release::trimSoon();
+    // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system. On
+    // the next turn: the trim holds the heap locked, and the rest of this turn allocates.
+    QMetaObject::invokeMethod(this, [] { platform::release::trimSoon(); }, Qt::QueuedConnection);
     setScanned(task->visited);
     setIsScanning(false);
     setLastScanDate(clock().now());
