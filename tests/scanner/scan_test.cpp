@@ -606,11 +606,7 @@ TEST(Scan, ChangesMadeWhileTheScanRunsAreCarriedIntoItsItems)
                 << scanner->scanned();
         } else {
             // Listed, but nothing taken yet: the results wait in the event queue.
-            QElapsedTimer watch;
-            watch.start();
-            while (!gate->reached() && watch.elapsed() < 10000)
-                QThread::msleep(2);
-            ASSERT_TRUE(gate->reached());
+            ASSERT_TRUE(gate->waitUntilReached());
             EXPECT_THAT(scanner->issues(), IsEmpty());
         }
         const QUrl photos = QUrl::fromLocalFile(f.root + QStringLiteral("/Photos"));
@@ -644,11 +640,7 @@ TEST(Scan, AFolderRenamedBeforeTheWalkListsItIsWalkedWhereItIsNow)
     const GateOpener opener{gate};
 
     scanner->scan();
-    QElapsedTimer watch;
-    watch.start();
-    while (!gate->reached() && watch.elapsed() < 10000)
-        QThread::msleep(2);
-    ASSERT_TRUE(gate->reached());
+    ASSERT_TRUE(gate->waitUntilReached());
     const auto rename = [&](const QString& from, const QString& to) {
         const QUrl url = QUrl::fromLocalFile(f.root + QLatin1Char('/') + from);
         scanner->setWholeNameText(to, url);

@@ -132,6 +132,9 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
                 continue;
             }
             beforeListing();
+            // The next part holds the names as they are now: its items carry the moves made until now.
+            if (visitor.whereNow)
+                frame.path = visitor.whereNow(frame.path, frame.movesSeen);
             frame.entries = sorted(frame.rest->read(listingPart).entries);
             frame.next = 0;
             if (frame.rest->atEnd())

@@ -39,9 +39,10 @@ struct WalkVisitor
     std::function<void(const QString& path)> emptyFolderCandidate;
     // Called before each folder listing, which may take a while on a slow disk.
     std::function<void()> beforeListing;
-    // Where the folder listed as `path` is now, when items were moved (renamed) while the walk runs: a
-    // folder renamed after its parent was listed is listed at its new place. `movesSeen` counts the moves
-    // already in `path`, and is brought up to date. Without it, folders are listed where they were found.
+    // Where the folder listed as `path` is now, when items were moved (renamed) while the walk runs: asked
+    // before each listing and each later part of a large folder, so that a folder renamed after its parent
+    // was listed is listed at its new place. `movesSeen` counts the moves already in `path`, and is brought
+    // up to date. Without it, folders are listed where they were found.
     std::function<QString(const QString& path, qsizetype& movesSeen)> whereNow;
 };
 
