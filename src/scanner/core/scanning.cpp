@@ -360,7 +360,13 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
     setAllItems(std::move(task->items));
     // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system. On
     // the next turn: the trim holds the heap locked, and the rest of this turn allocates.
-    QMetaObject::invokeMethod(this, [] { platform::release::trimSoon(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isScanning_)
+                platform::release::trimSoon();
+        },
+        Qt::QueuedConnection);
     setScanned(task->visited);
     setIsScanning(false);
     setLastScanDate(clock().now());
