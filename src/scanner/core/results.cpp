@@ -8,6 +8,7 @@
 
 #include "model/icu_bridge.h"
 #include "model/text.h"
+#include "scanner/core/walk_pipeline.h"
 
 #include <QtGlobal>
 
@@ -17,7 +18,10 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -115,7 +119,7 @@ struct SortKey
     explicit SortKey(QByteArray key) : bytes(std::move(key))
     {
         for (qsizetype i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes[i]) : 0u);
+            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes.at(i)) : 0u); // at(): never detaches
     }
     int compare(const SortKey& other) const
     {
@@ -153,7 +157,7 @@ private:
 // of names costs byte comparisons rather than a collation each.
 struct KeyedIssueRow
 {
-    SortKey key;
+    const SortKey* key;
     qsizetype index;
 };
 
@@ -199,11 +203,6 @@ QList<WordGroup> filteredGroups(QList<WordGroup> all, const SearchFilter& filter
             kept.append(std::move(group));
     }
     return kept;
-}
-
-int compareDates(const QDateTime& a, const QDateTime& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // --- dates ------------------------------------------------------------------------------------------------
@@ -267,10 +266,72 @@ struct Scanner::ResultsCache
     };
     std::optional<std::vector<Item>> items;
     bool itemKeys = false;
+    // By column (ItemSortKey::Column): each item's place in that column's order, equal items sharing
+    // one; empty until a sort asks for it.
+    std::array<std::vector<quint32>, 3> ranks;
 
+    // The name keys of `issues` by position (appends only add to them), and of other lists by text.
+    std::vector<SortKey> issueKeys;
     SortKeyCache nameKeys{&NameOrder::sortKey};
     SortKeyCache standardKeys{&standardKeyOf};
 };
+
+namespace {
+
+// Each item's place in the order of one column (its index there, or that of the first equal item).
+template <typename Item> std::vector<quint32> itemRanks(const std::vector<Item>& items, ItemSortKey::Column column)
+{
+    // Sorted as 16-byte entries, so that most comparisons never leave them.
+    struct Entry
+    {
+        quint64 prefix;
+        quint32 index;
+    };
+    std::vector<Entry> order;
+    order.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        quint64 prefix = 0;
+        switch (column) {
+        case ItemSortKey::Column::name:
+            prefix = item.name.prefix;
+            break;
+        case ItemSortKey::Column::folder:
+            prefix = item.folder.prefix;
+            break;
+        case ItemSortKey::Column::modified:
+            // Signed milliseconds in unsigned order.
+            prefix = quint64(item.row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63);
+            break;
+        }
+        order.push_back(Entry{prefix, quint32(i)});
+    }
+    const auto compare = [&items, column](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        switch (column) {
+        case ItemSortKey::Column::name:
+            return items[a.index].name.compare(items[b.index].name);
+        case ItemSortKey::Column::folder:
+            return items[a.index].folder.compare(items[b.index].folder);
+        case ItemSortKey::Column::modified:
+            break;
+        }
+        return 0;
+    };
+    std::sort(order.begin(), order.end(), [&compare](const Entry& a, const Entry& b) {
+        const int result = compare(a, b);
+        return result != 0 ? result < 0 : a.index < b.index;
+    });
+    std::vector<quint32> ranks(items.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const bool same = k > 0 && compare(order[k - 1], order[k]) == 0;
+        ranks[order[k].index] = same ? ranks[order[k - 1].index] : quint32(k);
+    }
+    return ranks;
+}
+
+} // namespace
 
 Scanner::ResultsCache& Scanner::resultsCache() const
 {
@@ -285,8 +346,10 @@ void Scanner::watchResultsForCaches()
     connect(
         this, &Scanner::issuesChanged, this,
         [this] {
-            if (!appendingIssues_)
+            if (!appendingIssues_) {
                 resultsCache().groupsValid = false;
+                resultsCache().issueKeys.clear();
+            }
         },
         Qt::DirectConnection);
     connect(this, &Scanner::allItemsChanged, this, &Scanner::forgetCachedItemRows, Qt::DirectConnection);
@@ -296,6 +359,28 @@ void Scanner::forgetCachedItemRows()
 {
     resultsCache().items.reset();
     resultsCache().itemKeys = false;
+    resultsCache().ranks = {};
+}
+
+void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
+{
+    if (facts.size() != size_t(allItems_.size()))
+        return;
+    ResultsCache& cache = resultsCache();
+    std::vector<ResultsCache::Item>& items = cache.items.emplace();
+    items.reserve(facts.size());
+    for (qsizetype i = 0; i < allItems_.size(); ++i) {
+        scanwalk::ItemFacts& item = facts[size_t(i)];
+        ItemRow row{.url = allItems_[i], .modified = item.modified};
+        if (item.nameKey.isEmpty()) {
+            item.nameKey = Text::standardSortKey(row.name());
+            item.folderKey = Text::standardSortKey(row.folder());
+        }
+        items.push_back(ResultsCache::Item{std::move(row), SortKey(std::move(item.nameKey)),
+                                           SortKey(std::move(item.folderKey))});
+    }
+    cache.itemKeys = true;
+    cache.ranks = {};
 }
 
 // --- the lists
@@ -320,12 +405,24 @@ QList<Issue> Scanner::visible(const QList<Issue>& list) const
     const bool reverse = issueSort_.first().comparator.order == Qt::DescendingOrder;
     std::vector<KeyedIssueRow> order;
     order.reserve(size_t(kept.size()));
-    SortKeyCache& keys = resultsCache().nameKeys;
-    keys.fitFor(kept.size());
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        order.push_back(KeyedIssueRow{keys.key(std::as_const(kept)[i].name()), i});
+    ResultsCache& cache = resultsCache();
+    std::vector<SortKey> otherKeys;
+    if (&list == &issues_ && kept.size() == issues_.size()) {
+        for (auto i = qsizetype(cache.issueKeys.size()); i < issues_.size(); ++i)
+            cache.issueKeys.push_back(SortKey(NameOrder::sortKey(issues_[i].name())));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            order.push_back(KeyedIssueRow{&cache.issueKeys[size_t(i)], i});
+    } else {
+        SortKeyCache& keys = cache.nameKeys;
+        keys.fitFor(kept.size());
+        otherKeys.reserve(size_t(kept.size()));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            otherKeys.push_back(keys.key(std::as_const(kept)[i].name()));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            order.push_back(KeyedIssueRow{&otherKeys[size_t(i)], i});
+    }
     std::sort(order.begin(), order.end(), [reverse](const KeyedIssueRow& a, const KeyedIssueRow& b) {
-        const int byName = a.key.compare(b.key);
+        const int byName = a.key->compare(*b.key);
         if (byName != 0)
             return reverse ? byName > 0 : byName < 0;
         return a.index < b.index;
@@ -469,26 +566,26 @@ QList<ItemRow> Scanner::visibleItemRows()
             }
             cache.itemKeys = true;
         }
-        std::sort(order.begin(), order.end(), [this, &items](qsizetype a, qsizetype b) {
-            const ResultsCache::Item& first = items[size_t(a)];
-            const ResultsCache::Item& second = items[size_t(b)];
-            for (const ItemSortKey& key : itemSort_) {
-                int result = 0;
-                switch (key.column) {
-                case ItemSortKey::Column::name:
-                    result = first.name.compare(second.name);
-                    break;
-                case ItemSortKey::Column::modified:
-                    result = compareDates(first.row.modified, second.row.modified);
-                    break;
-                case ItemSortKey::Column::folder:
-                    result = first.folder.compare(second.folder);
-                    break;
-                }
-                if (key.order == Qt::DescendingOrder)
-                    result = -result;
-                if (result != 0)
-                    return result < 0;
+        // Each column's order is worked out once per list, as a rank per item; a sort then compares
+        // numbers only.
+        struct Column
+        {
+            const quint32* ranks;
+            bool descending;
+        };
+        QVarLengthArray<Column, 3> columns;
+        for (const ItemSortKey& key : std::as_const(itemSort_)) {
+            std::vector<quint32>& ranks = cache.ranks[size_t(key.column)];
+            if (ranks.size() != items.size())
+                ranks = itemRanks(items, key.column);
+            columns.append(Column{ranks.data(), key.order == Qt::DescendingOrder});
+        }
+        std::sort(order.begin(), order.end(), [&columns](qsizetype a, qsizetype b) {
+            for (const Column& column : columns) {
+                const quint32 first = column.ranks[a];
+                const quint32 second = column.ranks[b];
+                if (first != second)
+                    return column.descending ? first > second : first < second;
             }
             return a < b; // stable: the scan's order breaks ties
         });

@@ -1,6 +1,7 @@
 #include "scanner/core/walk_pipeline.h"
 
 #include "model/nametools.h"
+#include "model/text.h"
 #include "scanner/core/renewed_checker.h"
 
 #include <QThread>
@@ -181,21 +182,35 @@ void ScanPipeline::State::check()
         const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
         scancheck::WordJudge judge(*answers, checker, *words, true);
         chunk->results.reserve(chunk->toCheck.size());
+        QString folder; // of the item before, whose key `folderKey` is
+        QByteArray folderKey;
         for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
             if (cancelled.load())
                 return;
-            const auto modified = [&] {
-                const platform::FileFacts facts = fileSystem->facts(item.path);
-                return facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
-            };
-            std::optional<Issue> issue = scancheck::checkName(
-                item.url, partsOf(item.url, item.isFolder), QUuid(), settings.check, *words, judge, modified);
+            ItemFacts facts;
+            const platform::FileFacts file = fileSystem->facts(item.path);
+            // In UTC, whose instant costs nothing to read when the list is sorted by date.
+            if (file.exists() && file.modified.isValid())
+                facts.modified = file.modified.toUTC();
+            // Squeezed: a key is made in a buffer several times its length, and kept as long as the list.
+            facts.nameKey = Text::standardSortKey(lastPathComponent(item.url));
+            facts.nameKey.squeeze();
+            if (QString itemFolder = parentPath(item.url); itemFolder != folder || folderKey.isNull()) {
+                folderKey = Text::standardSortKey(itemFolder);
+                folderKey.squeeze();
+                folder = std::move(itemFolder);
+            }
+            facts.folderKey = folderKey;
+            std::optional<Issue> issue =
+                scancheck::checkName(item.url, partsOf(item.url, item.isFolder), QUuid(), settings.check, *words,
+                                     judge, [&] { return facts.modified; });
             // The path only serves the date cache of an item with findings.
             QString path = issue ? item.path : QString();
             chunk->results.append(CheckedItem{.url = item.url,
                                               .path = std::move(path),
                                               .issue = std::move(issue),
-                                              .wordsGeneration = words->generation});
+                                              .wordsGeneration = words->generation,
+                                              .facts = std::move(facts)});
         }
         chunk->toCheck.clear();
 

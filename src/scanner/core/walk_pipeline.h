@@ -13,6 +13,8 @@
 #include "scanner/core/check_name.h"
 #include "scanner/core/walk_folder.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,16 @@ struct ScanSettings
     int workers = 0;     // 0: one per processor core but one, at least one and at most eight
 };
 
+// What the All Items list sorts and shows of an item, worked out on the worker that checked it: its date
+// and the collation keys (Text::standardSortKey) of its name and of its folder. Items of one folder share
+// the folder's key. An empty `nameKey` means not worked out.
+struct ItemFacts
+{
+    QDateTime modified = distantPast();
+    QByteArray nameKey;
+    QByteArray folderKey;
+};
+
 // An item that passed the item filter, with its findings (nothing when its name is fine).
 struct CheckedItem
 {
@@ -43,6 +55,7 @@ struct CheckedItem
     QString path; // of an item with findings, for the date cache
     std::optional<Issue> issue;
     quint64 wordsGeneration = 0; // of the accepted words it was checked against
+    ItemFacts facts;
 };
 
 // What the main thread takes at once: the results that are ready, consecutive in walk order.
