@@ -8,6 +8,7 @@
 
 #include "model/icu_bridge.h"
 #include "model/text.h"
+#include "platform/release.h"
 #include "scanner/core/walk_pipeline.h"
 
 #include <QtGlobal>
@@ -161,11 +162,6 @@ struct KeyedIssueRow
     qsizetype index;
 };
 
-QByteArray standardKeyOf(const QString& text)
-{
-    return Text::standardSortKey(text);
-}
-
 void addToGroups(const Issue& issue, QHash<QString, qsizetype>& indexOfKey, QList<WordGroup>& groups)
 {
     for (const Misspelling& misspelling : issue.misspellings) {
@@ -261,25 +257,24 @@ struct Scanner::ResultsCache
     struct Item
     {
         ItemRow row;
-        SortKey name;
-        SortKey folder;
     };
     std::optional<std::vector<Item>> items;
-    bool itemKeys = false;
     // By column (ItemSortKey::Column): each item's place in that column's order, equal items sharing
-    // one; empty until a sort asks for it.
+    // one. Worked out when a sort first asks, or at once from what the scan's workers brought, whose
+    // keys are then let go: ranks take 4 bytes an item, keys many times that.
     std::array<std::vector<quint32>, 3> ranks;
 
     // The name keys of `issues` by position (appends only add to them), and of other lists by text.
     std::vector<SortKey> issueKeys;
     SortKeyCache nameKeys{&NameOrder::sortKey};
-    SortKeyCache standardKeys{&standardKeyOf};
 };
 
 namespace {
 
-// Each item's place in the order of one column (its index there, or that of the first equal item).
-template <typename Item> std::vector<quint32> itemRanks(const std::vector<Item>& items, ItemSortKey::Column column)
+// Each item's place in an order (its index there, or that of the first item equal to it), from each
+// item's first eight key bytes as a number and a comparison of the items that these leave equal.
+template <typename Prefix, typename Tie>
+std::vector<quint32> ranksOf(size_t count, const Prefix& prefixOf, const Tie& tie)
 {
     // Sorted as 16-byte entries, so that most comparisons never leave them.
     struct Entry
@@ -288,47 +283,57 @@ template <typename Item> std::vector<quint32> itemRanks(const std::vector<Item>&
         quint32 index;
     };
     std::vector<Entry> order;
-    order.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        quint64 prefix = 0;
-        switch (column) {
-        case ItemSortKey::Column::name:
-            prefix = item.name.prefix;
-            break;
-        case ItemSortKey::Column::folder:
-            prefix = item.folder.prefix;
-            break;
-        case ItemSortKey::Column::modified:
-            // Signed milliseconds in unsigned order.
-            prefix = quint64(item.row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63);
-            break;
-        }
-        order.push_back(Entry{prefix, quint32(i)});
-    }
-    const auto compare = [&items, column](const Entry& a, const Entry& b) {
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        order.push_back(Entry{prefixOf(i), quint32(i)});
+    const auto compare = [&tie](const Entry& a, const Entry& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix ? -1 : 1;
-        switch (column) {
-        case ItemSortKey::Column::name:
-            return items[a.index].name.compare(items[b.index].name);
-        case ItemSortKey::Column::folder:
-            return items[a.index].folder.compare(items[b.index].folder);
-        case ItemSortKey::Column::modified:
-            break;
-        }
-        return 0;
+        return tie(a.index, b.index);
     };
     std::sort(order.begin(), order.end(), [&compare](const Entry& a, const Entry& b) {
         const int result = compare(a, b);
         return result != 0 ? result < 0 : a.index < b.index;
     });
-    std::vector<quint32> ranks(items.size());
+    std::vector<quint32> ranks(count);
     for (size_t k = 0; k < order.size(); ++k) {
         const bool same = k > 0 && compare(order[k - 1], order[k]) == 0;
         ranks[order[k].index] = same ? ranks[order[k - 1].index] : quint32(k);
     }
     return ranks;
+}
+
+std::vector<quint32> keyRanks(const std::vector<SortKey>& keys)
+{
+    return ranksOf(
+        keys.size(), [&keys](size_t i) { return keys[i].prefix; },
+        [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]); });
+}
+
+// The ranks of the items' names or folders, from keys worked out here (texts met twice, such as a
+// folder's, once).
+template <typename Item> std::vector<quint32> textRanks(const std::vector<Item>& items, ItemSortKey::Column column)
+{
+    QHash<QString, SortKey> known;
+    std::vector<SortKey> keys;
+    keys.reserve(items.size());
+    for (const Item& item : items) {
+        const QString text = column == ItemSortKey::Column::name ? item.row.name() : item.row.folder();
+        auto found = known.constFind(text);
+        if (found == known.constEnd())
+            found = known.insert(text, SortKey(scanwalk::itemSortKey(text)));
+        keys.push_back(*found);
+    }
+    return keyRanks(keys);
+}
+
+template <typename Item> std::vector<quint32> dateRanks(const std::vector<Item>& items)
+{
+    // Signed milliseconds in unsigned order.
+    return ranksOf(
+        items.size(),
+        [&items](size_t i) { return quint64(items[i].row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63); },
+        [](size_t, size_t) { return 0; });
 }
 
 } // namespace
@@ -357,9 +362,10 @@ void Scanner::watchResultsForCaches()
 
 void Scanner::forgetCachedItemRows()
 {
-    resultsCache().items.reset();
-    resultsCache().itemKeys = false;
-    resultsCache().ranks = {};
+    // Freed off the main thread: a large list's rows take a while.
+    ResultsCache& cache = resultsCache();
+    if (cache.items)
+        platform::release::inBackground(*std::exchange(cache.items, std::nullopt), std::exchange(cache.ranks, {}));
 }
 
 void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
@@ -369,18 +375,25 @@ void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
     ResultsCache& cache = resultsCache();
     std::vector<ResultsCache::Item>& items = cache.items.emplace();
     items.reserve(facts.size());
+    std::vector<SortKey> names;
+    std::vector<SortKey> folders;
+    names.reserve(facts.size());
+    folders.reserve(facts.size());
     for (qsizetype i = 0; i < allItems_.size(); ++i) {
         scanwalk::ItemFacts& item = facts[size_t(i)];
         ItemRow row{.url = allItems_[i], .modified = item.modified};
         if (item.nameKey.isEmpty()) {
-            item.nameKey = Text::standardSortKey(row.name());
-            item.folderKey = Text::standardSortKey(row.folder());
+            item.nameKey = scanwalk::itemSortKey(row.name());
+            item.folderKey = scanwalk::itemSortKey(row.folder());
         }
-        items.push_back(ResultsCache::Item{std::move(row), SortKey(std::move(item.nameKey)),
-                                           SortKey(std::move(item.folderKey))});
+        names.push_back(SortKey(std::move(item.nameKey)));
+        folders.push_back(SortKey(std::move(item.folderKey)));
+        items.push_back(ResultsCache::Item{std::move(row)});
     }
-    cache.itemKeys = true;
     cache.ranks = {};
+    cache.ranks[size_t(ItemSortKey::Column::name)] = keyRanks(names);
+    cache.ranks[size_t(ItemSortKey::Column::folder)] = keyRanks(folders);
+    platform::release::inBackground(std::move(names), std::move(folders), std::move(facts));
 }
 
 // --- the lists
@@ -546,7 +559,7 @@ QList<ItemRow> Scanner::visibleItemRows()
         cache.items->reserve(size_t(allItems_.size()));
         for (const QUrl& url : std::as_const(allItems_)) // dates read once, then cached
             cache.items->push_back(
-                ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}, {}, {}});
+                ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}});
     }
     std::vector<ResultsCache::Item>& items = *cache.items;
 
@@ -558,14 +571,6 @@ QList<ItemRow> Scanner::visibleItemRows()
             order.push_back(i);
     }
     if (!itemSort_.isEmpty() && order.size() > 1) {
-        if (!cache.itemKeys) {
-            cache.standardKeys.fitFor(qsizetype(items.size()));
-            for (ResultsCache::Item& item : items) {
-                item.name = cache.standardKeys.key(item.row.name());
-                item.folder = cache.standardKeys.key(item.row.folder());
-            }
-            cache.itemKeys = true;
-        }
         // Each column's order is worked out once per list, as a rank per item; a sort then compares
         // numbers only.
         struct Column
@@ -577,7 +582,7 @@ QList<ItemRow> Scanner::visibleItemRows()
         for (const ItemSortKey& key : std::as_const(itemSort_)) {
             std::vector<quint32>& ranks = cache.ranks[size_t(key.column)];
             if (ranks.size() != items.size())
-                ranks = itemRanks(items, key.column);
+                ranks = key.column == ItemSortKey::Column::modified ? dateRanks(items) : textRanks(items, key.column);
             columns.append(Column{ranks.data(), key.order == Qt::DescendingOrder});
         }
         std::sort(order.begin(), order.end(), [&columns](qsizetype a, qsizetype b) {

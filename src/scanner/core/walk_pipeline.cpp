@@ -52,6 +52,18 @@ NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
 
 } // namespace
 
+QByteArray itemSortKey(QStringView text)
+{
+    QByteArray key = Text::standardSortKey(text);
+    // The collator's part ends at the key's only zero byte.
+    const qsizetype end = key.indexOf('\0');
+    if (end >= 0)
+        key.truncate(end + 1);
+    // Made in a buffer several times its length.
+    key.squeeze();
+    return key;
+}
+
 struct ScanPipeline::State
 {
     State(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
@@ -192,12 +204,9 @@ void ScanPipeline::State::check()
             // In UTC, whose instant costs nothing to read when the list is sorted by date.
             if (file.exists() && file.modified.isValid())
                 facts.modified = file.modified.toUTC();
-            // Squeezed: a key is made in a buffer several times its length, and kept as long as the list.
-            facts.nameKey = Text::standardSortKey(lastPathComponent(item.url));
-            facts.nameKey.squeeze();
+            facts.nameKey = itemSortKey(lastPathComponent(item.url));
             if (QString itemFolder = parentPath(item.url); itemFolder != folder || folderKey.isNull()) {
-                folderKey = Text::standardSortKey(itemFolder);
-                folderKey.squeeze();
+                folderKey = itemSortKey(itemFolder);
                 folder = std::move(itemFolder);
             }
             facts.folderKey = folderKey;
