@@ -1,9 +1,9 @@
 // The result lists: the By Name rows, the word groups, the All Items rows, their labels and the date
 // and folder texts. Every read works the lists out from `issues`, `allItems`, `searchText` and the two
 // sort orders. What is costly to work out is kept in a ResultsCache and checked against its source: the
-// word groups of `issues` (a scan's appends only add their new rows), the All Items rows with their dates
-// and sort keys (until `allItems` changes), and the collation keys of names (by text), so that sorting
-// 100,000 rows costs byte comparisons, most of them of one 64-bit number.
+// word groups of `issues` and their names' collation keys (a scan's appends only add their new rows),
+// and the All Items rows with their dates and, per column, each row's rank in that column's order (until
+// `allItems` changes), so that sorting 100,000 rows costs comparisons of numbers.
 #include "scanner/scanner.h"
 
 #include "model/icu_bridge.h"
