@@ -116,7 +116,8 @@ class QJsonObject;
 class ScanTask;
 namespace scanwalk {
 class ScanPipeline;
-}
+struct ItemFacts;
+} // namespace scanwalk
 // The Rename Tools' items in preview order, read when the sheet opens (changes/batch_preview.h).
 namespace batchpreview {
 struct Options;
@@ -904,6 +905,8 @@ private:
     ResultsCache& groupedIssues() const;         // the groups of every issue, in order of first appearance
     void watchResultsForCaches();                // from the constructor, before any view connects
     void forgetCachedItemRows();                 // the dates were read again
+    // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
+    void adoptItemFacts(std::vector<scanwalk::ItemFacts> facts);
     mutable std::shared_ptr<ResultsCache> resultsCache_;
     bool appendingIssues_ = false;
     QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter

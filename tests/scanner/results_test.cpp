@@ -1,4 +1,5 @@
 // The result lists: search, sort, word groups, labels, dates and the Location column.
+#include "scan_driver.h"
 #include "scanner_fixture.h"
 
 #include <QFile>
@@ -250,6 +251,57 @@ TEST(ResultLists, AllItemsRowsWalkOrderSortsAndCachedDates)
     ASSERT_TRUE(QFile::remove(older));
     f.scanner->setItemSort({});
     EXPECT_EQ(f.scanner->visibleItemRows()[0].modified, walk[0].modified);
+}
+
+// The scan's workers bring each item's date and sort keys; a list read again on the main thread works
+// them out itself. Both roads must give the same rows in every order, ties included.
+TEST(ResultLists, AllItemsFromTheScanSortAsTheSameListReadAgain)
+{
+    ResultsFixture f;
+    const QString root = f.folder + QStringLiteral("/walk");
+    const QDateTime early(QDate(2019, 5, 1), QTime(8, 0), Qt::UTC);
+    const QDateTime late(QDate(2023, 2, 3), QTime(9, 30), Qt::UTC);
+    const struct
+    {
+        const char* path;
+        QDateTime modified;
+    } files[] = {{"b/\u00e9t\u00e9.txt", late},  {"a/Ete.txt", early}, {"a/ete.txt", late},
+                 {"c/file10.txt", early},          {"c/File2.txt", late}, {"a/same.txt", early},
+                 {"b/same.txt", early},            {"top.txt", late}};
+    for (const auto& file : files) {
+        QFile written(testenv::writeFile(root + QLatin1Char('/') + QString::fromUtf8(file.path)));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(file.modified, QFileDevice::FileModificationTime));
+    }
+    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(root));
+    f.scanner->scan();
+    ASSERT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    ASSERT_EQ(f.scanner->allItems().size(), 11); // three folders and eight files
+
+    using Column = ItemSortKey::Column;
+    const QList<QList<ItemSortKey>> sorts = {
+        {{Column::name, Qt::AscendingOrder}},
+        {{Column::name, Qt::DescendingOrder}},
+        {{Column::modified, Qt::AscendingOrder}, {Column::name, Qt::DescendingOrder}},
+        {{Column::folder, Qt::DescendingOrder}, {Column::modified, Qt::AscendingOrder}},
+        {{Column::modified, Qt::DescendingOrder}},
+    };
+    QList<QList<ItemRow>> fromScan;
+    for (const QList<ItemSortKey>& sort : sorts) {
+        f.scanner->setItemSort(sort);
+        fromScan.append(f.scanner->visibleItemRows());
+    }
+    f.scanner->setItemSort(sorts[0]);
+    EXPECT_EQ(namesOf(fromScan[0]).join(QLatin1Char('|')),
+              u8("a|b|c|ete.txt|Ete.txt|\u00e9t\u00e9.txt|File2.txt|file10.txt|same.txt|same.txt|top.txt"));
+
+    const QList<QUrl> items = f.scanner->allItems();
+    ScannerTestAccess::setAllItems(*f.scanner, {});
+    ScannerTestAccess::setAllItems(*f.scanner, items);
+    for (qsizetype i = 0; i < sorts.size(); ++i) {
+        f.scanner->setItemSort(sorts[i]);
+        EXPECT_EQ(f.scanner->visibleItemRows(), fromScan[i]) << i;
+    }
 }
 
 TEST(ResultLists, DateTexts)

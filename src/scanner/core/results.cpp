@@ -1,13 +1,15 @@
 // The result lists: the By Name rows, the word groups, the All Items rows, their labels and the date
 // and folder texts. Every read works the lists out from `issues`, `allItems`, `searchText` and the two
 // sort orders. What is costly to work out is kept in a ResultsCache and checked against its source: the
-// word groups of `issues` (a scan's appends only add their new rows), the All Items rows with their dates
-// and sort keys (until `allItems` changes), and the collation keys of names (by text), so that sorting
-// 100,000 rows costs byte comparisons, most of them of one 64-bit number.
+// word groups of `issues` and their names' collation keys (a scan's appends only add their new rows),
+// and the All Items rows with their dates and, per column, each row's rank in that column's order (until
+// `allItems` changes), so that sorting 100,000 rows costs comparisons of numbers.
 #include "scanner/scanner.h"
 
 #include "model/icu_bridge.h"
 #include "model/text.h"
+#include "platform/release.h"
+#include "scanner/core/walk_pipeline.h"
 
 #include <QtGlobal>
 
@@ -17,7 +19,10 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -115,7 +120,7 @@ struct SortKey
     explicit SortKey(QByteArray key) : bytes(std::move(key))
     {
         for (qsizetype i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes[i]) : 0u);
+            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes.at(i)) : 0u); // at(): never detaches
     }
     int compare(const SortKey& other) const
     {
@@ -153,14 +158,9 @@ private:
 // of names costs byte comparisons rather than a collation each.
 struct KeyedIssueRow
 {
-    SortKey key;
+    const SortKey* key;
     qsizetype index;
 };
-
-QByteArray standardKeyOf(const QString& text)
-{
-    return Text::standardSortKey(text);
-}
 
 void addToGroups(const Issue& issue, QHash<QString, qsizetype>& indexOfKey, QList<WordGroup>& groups)
 {
@@ -199,11 +199,6 @@ QList<WordGroup> filteredGroups(QList<WordGroup> all, const SearchFilter& filter
             kept.append(std::move(group));
     }
     return kept;
-}
-
-int compareDates(const QDateTime& a, const QDateTime& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // --- dates ------------------------------------------------------------------------------------------------
@@ -262,15 +257,86 @@ struct Scanner::ResultsCache
     struct Item
     {
         ItemRow row;
-        SortKey name;
-        SortKey folder;
     };
     std::optional<std::vector<Item>> items;
-    bool itemKeys = false;
+    // By column (ItemSortKey::Column): each item's place in that column's order, equal items sharing
+    // one. Worked out when a sort first asks, or at once from what the scan's workers brought, whose
+    // keys are then let go: ranks take 4 bytes an item, keys many times that.
+    std::array<std::vector<quint32>, 3> ranks;
 
+    // The name keys of `issues` by position (appends only add to them), and of other lists by text.
+    std::vector<SortKey> issueKeys;
     SortKeyCache nameKeys{&NameOrder::sortKey};
-    SortKeyCache standardKeys{&standardKeyOf};
 };
+
+namespace {
+
+// Each item's place in an order (its index there, or that of the first item equal to it), from each
+// item's first eight key bytes as a number and a comparison of the items that these leave equal.
+template <typename Prefix, typename Tie>
+std::vector<quint32> ranksOf(size_t count, const Prefix& prefixOf, const Tie& tie)
+{
+    // Sorted as 16-byte entries, so that most comparisons never leave them.
+    struct Entry
+    {
+        quint64 prefix;
+        quint32 index;
+    };
+    std::vector<Entry> order;
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        order.push_back(Entry{prefixOf(i), quint32(i)});
+    const auto compare = [&tie](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        return tie(a.index, b.index);
+    };
+    std::sort(order.begin(), order.end(), [&compare](const Entry& a, const Entry& b) {
+        const int result = compare(a, b);
+        return result != 0 ? result < 0 : a.index < b.index;
+    });
+    std::vector<quint32> ranks(count);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const bool same = k > 0 && compare(order[k - 1], order[k]) == 0;
+        ranks[order[k].index] = same ? ranks[order[k - 1].index] : quint32(k);
+    }
+    return ranks;
+}
+
+std::vector<quint32> keyRanks(const std::vector<SortKey>& keys)
+{
+    return ranksOf(
+        keys.size(), [&keys](size_t i) { return keys[i].prefix; },
+        [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]); });
+}
+
+// The ranks of the items' names or folders, from keys worked out here (texts met twice, such as a
+// folder's, once).
+template <typename Item> std::vector<quint32> textRanks(const std::vector<Item>& items, ItemSortKey::Column column)
+{
+    QHash<QString, SortKey> known;
+    std::vector<SortKey> keys;
+    keys.reserve(items.size());
+    for (const Item& item : items) {
+        const QString text = column == ItemSortKey::Column::name ? item.row.name() : item.row.folder();
+        auto found = known.constFind(text);
+        if (found == known.constEnd())
+            found = known.insert(text, SortKey(scanwalk::itemSortKey(text)));
+        keys.push_back(*found);
+    }
+    return keyRanks(keys);
+}
+
+template <typename Item> std::vector<quint32> dateRanks(const std::vector<Item>& items)
+{
+    // Signed milliseconds in unsigned order.
+    return ranksOf(
+        items.size(),
+        [&items](size_t i) { return quint64(items[i].row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63); },
+        [](size_t, size_t) { return 0; });
+}
+
+} // namespace
 
 Scanner::ResultsCache& Scanner::resultsCache() const
 {
@@ -285,8 +351,10 @@ void Scanner::watchResultsForCaches()
     connect(
         this, &Scanner::issuesChanged, this,
         [this] {
-            if (!appendingIssues_)
+            if (!appendingIssues_) {
                 resultsCache().groupsValid = false;
+                resultsCache().issueKeys.clear();
+            }
         },
         Qt::DirectConnection);
     connect(this, &Scanner::allItemsChanged, this, &Scanner::forgetCachedItemRows, Qt::DirectConnection);
@@ -294,8 +362,38 @@ void Scanner::watchResultsForCaches()
 
 void Scanner::forgetCachedItemRows()
 {
-    resultsCache().items.reset();
-    resultsCache().itemKeys = false;
+    // Freed off the main thread: a large list's rows take a while.
+    ResultsCache& cache = resultsCache();
+    if (cache.items)
+        platform::release::inBackground(*std::exchange(cache.items, std::nullopt), std::exchange(cache.ranks, {}));
+}
+
+void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
+{
+    if (facts.size() != size_t(allItems_.size()))
+        return;
+    ResultsCache& cache = resultsCache();
+    std::vector<ResultsCache::Item>& items = cache.items.emplace();
+    items.reserve(facts.size());
+    std::vector<SortKey> names;
+    std::vector<SortKey> folders;
+    names.reserve(facts.size());
+    folders.reserve(facts.size());
+    for (qsizetype i = 0; i < allItems_.size(); ++i) {
+        scanwalk::ItemFacts& item = facts[size_t(i)];
+        ItemRow row{.url = allItems_[i], .modified = item.modified};
+        if (item.nameKey.isEmpty()) {
+            item.nameKey = scanwalk::itemSortKey(row.name());
+            item.folderKey = scanwalk::itemSortKey(row.folder());
+        }
+        names.push_back(SortKey(std::move(item.nameKey)));
+        folders.push_back(SortKey(std::move(item.folderKey)));
+        items.push_back(ResultsCache::Item{std::move(row)});
+    }
+    cache.ranks = {};
+    cache.ranks[size_t(ItemSortKey::Column::name)] = keyRanks(names);
+    cache.ranks[size_t(ItemSortKey::Column::folder)] = keyRanks(folders);
+    platform::release::inBackground(std::move(names), std::move(folders), std::move(facts));
 }
 
 // --- the lists
@@ -320,12 +418,24 @@ QList<Issue> Scanner::visible(const QList<Issue>& list) const
     const bool reverse = issueSort_.first().comparator.order == Qt::DescendingOrder;
     std::vector<KeyedIssueRow> order;
     order.reserve(size_t(kept.size()));
-    SortKeyCache& keys = resultsCache().nameKeys;
-    keys.fitFor(kept.size());
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        order.push_back(KeyedIssueRow{keys.key(std::as_const(kept)[i].name()), i});
+    ResultsCache& cache = resultsCache();
+    std::vector<SortKey> otherKeys;
+    if (&list == &issues_ && kept.size() == issues_.size()) {
+        for (auto i = qsizetype(cache.issueKeys.size()); i < issues_.size(); ++i)
+            cache.issueKeys.push_back(SortKey(NameOrder::sortKey(issues_[i].name())));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            order.push_back(KeyedIssueRow{&cache.issueKeys[size_t(i)], i});
+    } else {
+        SortKeyCache& keys = cache.nameKeys;
+        keys.fitFor(kept.size());
+        otherKeys.reserve(size_t(kept.size()));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            otherKeys.push_back(keys.key(std::as_const(kept)[i].name()));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            order.push_back(KeyedIssueRow{&otherKeys[size_t(i)], i});
+    }
     std::sort(order.begin(), order.end(), [reverse](const KeyedIssueRow& a, const KeyedIssueRow& b) {
-        const int byName = a.key.compare(b.key);
+        const int byName = a.key->compare(*b.key);
         if (byName != 0)
             return reverse ? byName > 0 : byName < 0;
         return a.index < b.index;
@@ -449,7 +559,7 @@ QList<ItemRow> Scanner::visibleItemRows()
         cache.items->reserve(size_t(allItems_.size()));
         for (const QUrl& url : std::as_const(allItems_)) // dates read once, then cached
             cache.items->push_back(
-                ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}, {}, {}});
+                ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}});
     }
     std::vector<ResultsCache::Item>& items = *cache.items;
 
@@ -461,34 +571,26 @@ QList<ItemRow> Scanner::visibleItemRows()
             order.push_back(i);
     }
     if (!itemSort_.isEmpty() && order.size() > 1) {
-        if (!cache.itemKeys) {
-            cache.standardKeys.fitFor(qsizetype(items.size()));
-            for (ResultsCache::Item& item : items) {
-                item.name = cache.standardKeys.key(item.row.name());
-                item.folder = cache.standardKeys.key(item.row.folder());
-            }
-            cache.itemKeys = true;
+        // Each column's order is worked out once per list, as a rank per item; a sort then compares
+        // numbers only.
+        struct Column
+        {
+            const quint32* ranks;
+            bool descending;
+        };
+        QVarLengthArray<Column, 3> columns;
+        for (const ItemSortKey& key : std::as_const(itemSort_)) {
+            std::vector<quint32>& ranks = cache.ranks[size_t(key.column)];
+            if (ranks.size() != items.size())
+                ranks = key.column == ItemSortKey::Column::modified ? dateRanks(items) : textRanks(items, key.column);
+            columns.append(Column{ranks.data(), key.order == Qt::DescendingOrder});
         }
-        std::sort(order.begin(), order.end(), [this, &items](qsizetype a, qsizetype b) {
-            const ResultsCache::Item& first = items[size_t(a)];
-            const ResultsCache::Item& second = items[size_t(b)];
-            for (const ItemSortKey& key : itemSort_) {
-                int result = 0;
-                switch (key.column) {
-                case ItemSortKey::Column::name:
-                    result = first.name.compare(second.name);
-                    break;
-                case ItemSortKey::Column::modified:
-                    result = compareDates(first.row.modified, second.row.modified);
-                    break;
-                case ItemSortKey::Column::folder:
-                    result = first.folder.compare(second.folder);
-                    break;
-                }
-                if (key.order == Qt::DescendingOrder)
-                    result = -result;
-                if (result != 0)
-                    return result < 0;
+        std::sort(order.begin(), order.end(), [&columns](qsizetype a, qsizetype b) {
+            for (const Column& column : columns) {
+                const quint32 first = column.ranks[a];
+                const quint32 second = column.ranks[b];
+                if (first != second)
+                    return column.descending ? first > second : first < second;
             }
             return a < b; // stable: the scan's order breaks ties
         });

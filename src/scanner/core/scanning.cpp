@@ -55,6 +55,7 @@ public:
     QUuid id;
     std::shared_ptr<scanwalk::ScanPipeline> pipeline;
     QList<QUrl> items; // taken so far, in walk order: `allItems` at the end
+    std::vector<scanwalk::ItemFacts> facts; // of `items`, one each
     QStringList emptyFolderCandidates;
     qsizetype visited = 0;
     qint64 lastPublication = 0; // monotonic milliseconds
@@ -291,6 +292,10 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
         if (!carried.empty() && task->removed.holdsPrefixOf(RenameSession::listPath(item.url), true))
             continue;
         task->items.append(std::move(item.url));
+        task->facts.push_back(std::move(item.facts));
+        // A carried item has another name now: its keys are worked out again when the list is read.
+        if (wasCarried)
+            task->facts.back().nameKey.clear();
         std::optional<Issue> issue = std::move(item.issue);
         if (wasCarried && listed.contains(RenameSession::listPath(task->items.last())))
             issue.reset();
@@ -331,7 +336,10 @@ void Scanner::carryIntoRunningScan(const RenameSession& session)
 {
     if (!scanTask_ || scanTask_->ended || session.moves().empty())
         return;
-    RenameSession::carry(*this, session.moves(), scanTask_->items);
+    for (const qsizetype i : RenameSession::carry(*this, session.moves(), scanTask_->items)) {
+        if (size_t(i) < scanTask_->facts.size())
+            scanTask_->facts[size_t(i)].nameKey.clear();
+    }
     scanTask_->moves.insert(scanTask_->moves.end(), session.moves().cbegin(), session.moves().cend());
     for (const RenameSession::Move& move : session.moves())
         scanTask_->pipeline->noteMove(move.from, move.to);
@@ -344,9 +352,20 @@ void Scanner::dropFromRunningScan(const QStringList& movedPaths)
     ScanTask& task = *scanTask_;
     for (const QString& path : movedPaths)
         task.removed.add(path);
-    task.items.removeIf([&task](const QUrl& item) {
-        return task.removed.holdsPrefixOf(RenameSession::listPath(item), true);
-    });
+    // The facts go with their items.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < task.items.size(); ++i) {
+        if (task.removed.holdsPrefixOf(RenameSession::listPath(task.items[i]), true))
+            continue;
+        if (kept != i) {
+            task.items[kept] = std::move(task.items[i]);
+            if (size_t(i) < task.facts.size())
+                task.facts[size_t(kept)] = std::move(task.facts[size_t(i)]);
+        }
+        ++kept;
+    }
+    task.items.resize(kept);
+    task.facts.resize(std::min(task.facts.size(), size_t(kept)));
 }
 
 void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
@@ -358,6 +377,7 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         return;
 
     setAllItems(std::move(task->items));
+    adoptItemFacts(std::move(task->facts));
     // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system. On
     // the next turn: the trim holds the heap locked, and the rest of this turn allocates.
     QMetaObject::invokeMethod(

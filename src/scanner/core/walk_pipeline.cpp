@@ -1,6 +1,7 @@
 #include "scanner/core/walk_pipeline.h"
 
 #include "model/nametools.h"
+#include "model/text.h"
 #include "scanner/core/renewed_checker.h"
 
 #include <QThread>
@@ -53,6 +54,18 @@ NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
 }
 
 } // namespace
+
+QByteArray itemSortKey(QStringView text)
+{
+    QByteArray key = Text::standardSortKey(text);
+    // The collator's part ends at the key's only zero byte.
+    const qsizetype end = key.indexOf('\0');
+    if (end >= 0)
+        key.truncate(end + 1);
+    // Made in a buffer several times its length.
+    key.squeeze();
+    return key;
+}
 
 struct ScanPipeline::State
 {
@@ -155,7 +168,9 @@ void ScanPipeline::State::walk()
     visitor.emptyFolderCandidate = [&](const QString& path) { current->emptyFolderCandidates.append(path); };
     // Whatever was found before a listing is handed on first: a slow folder must not hold it back.
     visitor.beforeListing = flush;
-    visitor.whereNow = [this](const QString& path, qsizetype& movesSeen) { return whereNow(path, movesSeen); };
+    visitor.whereNow = [this](const QString& path, qsizetype& movesSeen) {
+        return whereNow(path, movesSeen);
+    };
 
     const bool opened = walkFolder(
         settings.root, settings.walk, *fileSystem, [this] { return cancelled.load(); }, visitor);
@@ -207,24 +222,35 @@ void ScanPipeline::State::check()
         const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
         scancheck::WordJudge judge(*answers, checker, *words, true);
         chunk->results.reserve(chunk->toCheck.size());
+        QString folder; // of the item before, whose key `folderKey` is
+        QByteArray folderKey;
         for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
             if (cancelled.load())
                 return;
             QString ownPath(item.path.constData(), item.path.size());
             QUrl url = QUrl::fromLocalFile(ownPath);
-            const auto modified = [&] {
-                const platform::FileFacts facts = fileSystem->facts(item.path);
-                return facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
-            };
-            std::optional<Issue> issue = scancheck::checkName(
-                url, partsOf(url, item.isFolder), QUuid(), settings.check, *words, judge, modified);
+            ItemFacts facts;
+            const platform::FileFacts file = fileSystem->facts(item.path);
+            // In UTC, whose instant costs nothing to read when the list is sorted by date.
+            if (file.exists() && file.modified.isValid())
+                facts.modified = file.modified.toUTC();
+            facts.nameKey = itemSortKey(lastPathComponent(url));
+            if (QString itemFolder = parentPath(url); itemFolder != folder || folderKey.isNull()) {
+                folderKey = itemSortKey(itemFolder);
+                folder = std::move(itemFolder);
+            }
+            facts.folderKey = folderKey;
+            std::optional<Issue> issue =
+                scancheck::checkName(url, partsOf(url, item.isFolder), QUuid(), settings.check, *words, judge,
+                                     [&] { return facts.modified; });
             // The path only serves the date cache of an item with findings.
             QString path = issue ? std::move(ownPath) : QString();
             chunk->results.append(CheckedItem{.url = std::move(url),
                                               .path = std::move(path),
                                               .issue = std::move(issue),
                                               .wordsGeneration = words->generation,
-                                              .movesSeen = item.movesSeen});
+                                              .movesSeen = item.movesSeen,
+                                              .facts = std::move(facts)});
         }
         chunk->toCheck.clear();
 

@@ -13,6 +13,8 @@
 #include "scanner/core/check_name.h"
 #include "scanner/core/walk_folder.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,21 @@ struct ScanSettings
     int workers = 0;     // 0: one per processor core but one, at least one and at most eight
 };
 
+// The collation key (Text::standardSortKey) by which the All Items list sorts a name or a folder: the
+// collator's own part, without the tie-break that follows it (equal texts keep the scan's order), so that
+// one is kept per item at a small cost.
+QByteArray itemSortKey(QStringView text);
+
+// What the All Items list sorts and shows of an item, worked out on the worker that checked it: its date
+// and the collation keys (itemSortKey) of its name and of its folder. Items of one folder share
+// the folder's key. An empty `nameKey` means not worked out.
+struct ItemFacts
+{
+    QDateTime modified = distantPast();
+    QByteArray nameKey;
+    QByteArray folderKey;
+};
+
 // An item that passed the item filter, with its findings (nothing when its name is fine).
 struct CheckedItem
 {
@@ -44,6 +61,7 @@ struct CheckedItem
     std::optional<Issue> issue;
     quint64 wordsGeneration = 0; // of the accepted words it was checked against
     qsizetype movesSeen = 0;     // moves (noteMove) already in `url`: the walk lists a moved folder where it is
+    ItemFacts facts;
 };
 
 // What the main thread takes at once: the results that are ready, consecutive in walk order.

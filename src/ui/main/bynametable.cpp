@@ -136,6 +136,8 @@ qsizetype ByNameModel::setRows(QList<Issue> next)
 {
     const qsizetype oldCount = rows_.size();
     const qsizetype common = std::min(oldCount, next.size());
+    onlyArrived_ = false;
+    arrived_.clear();
 
     // The usual cases while a scan runs and after a fix in place: the same rows, or more at the end.
     if (next.size() >= oldCount && sameIds(rows_, next, oldCount)) {
@@ -166,6 +168,22 @@ qsizetype ByNameModel::setRows(QList<Issue> next)
     nextRow.reserve(next.size());
     for (int row = 0; row < next.size(); ++row)
         nextRow.insert(next[row].id, row);
+
+    // What the Name column's width was measured from stays true when no row leaves and no name or
+    // clean-up changes.
+    bool measuresKept = true;
+    for (const Issue& row : std::as_const(rows_)) {
+        const auto found = nextRow.constFind(row.id);
+        if (found == nextRow.constEnd()) {
+            measuresKept = false;
+            break;
+        }
+        const Issue& coming = next[*found];
+        if (!(coming.url == row.url) || coming.cleanups.size() != row.cleanups.size()) {
+            measuresKept = false;
+            break;
+        }
+    }
 
     // Rows that leave, in blocks from the bottom so that the rows above keep their numbers.
     QList<std::pair<int, int>> removals;
@@ -221,6 +239,9 @@ qsizetype ByNameModel::setRows(QList<Issue> next)
         rows_ = std::move(next);
         if (!rows_.isEmpty())
             Q_EMIT dataChanged(index(0, deleteColumn), index(int(rows_.size() - 1), nameColumn));
+        onlyArrived_ = measuresKept;
+        if (measuresKept)
+            arrived_ = std::move(arriving);
         return 0;
     }
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -232,9 +253,12 @@ qsizetype ByNameModel::setRows(QList<Issue> next)
         to << (row >= 0 ? index(row, old.column()) : QModelIndex());
     }
     rows_ = std::move(next);
-    reindex();
+    rowOf_ = std::move(nextRow);
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    onlyArrived_ = measuresKept;
+    if (measuresKept)
+        arrived_ = std::move(arriving);
     return 0;
 }
 
@@ -367,6 +391,12 @@ void ByNameTable::refreshNow(bool force)
 void ByNameTable::measureRows(qsizetype unchangedRows)
 {
     const QList<Issue>& rows = model_->rows();
+    if (model_->onlyArrived() && measuredRows_ + model_->arrived().size() == rows.size()) {
+        measureNames(std::span(model_->arrived().constData(), size_t(model_->arrived().size())));
+        measuredRows_ = rows.size();
+        nameMinimum_ = ColumnFit::nameColumnWidth(widestName_, mostCleanups_);
+        return;
+    }
     if (unchangedRows < measuredRows_) {
         measuredRows_ = 0;
         widestName_ = 0;
@@ -374,18 +404,23 @@ void ByNameTable::measureRows(qsizetype unchangedRows)
         if (nameWidths_.size() > 2 * rows.size() + 4096)
             nameWidths_.clear();
     }
-    for (qsizetype row = measuredRows_; row < rows.size(); ++row) {
+    measureNames(std::span(rows.constData(), size_t(rows.size())).subspan(size_t(measuredRows_)));
+    measuredRows_ = rows.size();
+    nameMinimum_ = ColumnFit::nameColumnWidth(widestName_, mostCleanups_);
+}
+
+void ByNameTable::measureNames(std::span<const Issue> rows)
+{
+    for (const Issue& row : rows) {
         if (!ColumnFit::reachesCap(widestName_)) {
-            const QString name = rows[row].name();
+            const QString name = row.name();
             auto width = nameWidths_.constFind(name);
             if (width == nameWidths_.constEnd())
                 width = nameWidths_.insert(name, ColumnFit::measure(name, true));
             widestName_ = std::max(widestName_, *width);
         }
-        mostCleanups_ = std::max(mostCleanups_, rows[row].cleanups.size());
+        mostCleanups_ = std::max(mostCleanups_, row.cleanups.size());
     }
-    measuredRows_ = rows.size();
-    nameMinimum_ = ColumnFit::nameColumnWidth(widestName_, mostCleanups_);
 }
 
 void ByNameTable::syncSelectionFromModel(bool scrollIfMoved, bool scrollAlways)

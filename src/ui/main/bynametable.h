@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <span>
 
 class QMenu;
 class QTimer;
@@ -46,6 +47,10 @@ public:
     void marksChanged();
 
     const QList<Issue>& rows() const { return rows_; }
+    // Whether the last setRows() only brought rows in: none left, and those that stayed kept their
+    // names and clean-ups. Then `arrived()` are the rows it brought.
+    bool onlyArrived() const { return onlyArrived_; }
+    const QList<Issue>& arrived() const { return arrived_; }
     const Issue& issueAt(int row) const { return rows_.at(row); }
     // -1 when the issue is not shown.
     int rowOf(const QUuid& id) const { return rowOf_.value(id, -1); }
@@ -56,6 +61,8 @@ private:
     Scanner& scanner_;
     QList<Issue> rows_;
     QHash<QUuid, int> rowOf_;
+    bool onlyArrived_ = false;
+    QList<Issue> arrived_;
 };
 
 class ByNameTable : public QTableView
@@ -103,6 +110,7 @@ private:
     // `force` refreshes the rows even while a long list is being throttled.
     void refreshNow(bool force);
     void measureRows(qsizetype unchangedRows);
+    void measureNames(std::span<const Issue> rows);
     // Shows the model's selection; scrolls to it when it moved (`scrollIfMoved`) or always.
     void syncSelectionFromModel(bool scrollIfMoved, bool scrollAlways);
     void viewSelectionChanged();

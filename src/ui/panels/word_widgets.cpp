@@ -387,6 +387,9 @@ QSize PathText::minimumSizeHint() const
 
 int PathText::heightForWidth(int width) const
 {
+    // One line is always one line, whatever it has to lose: nothing to work out (a sheet may hold many).
+    if (maxLines() == 1)
+        return fontMetrics().lineSpacing();
     if (width != measuredWidth_) {
         measuredHeight_ = int(fittedLines(text_, fontMetrics(), textWidth(width), maxLines()).size()) *
                           fontMetrics().lineSpacing();
