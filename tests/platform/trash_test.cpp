@@ -214,6 +214,30 @@ TEST_F(TrashTest, NoMoveRunsThroughALinkPlantedOnTheWay)
     EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("keep.txt.trashinfo")});
 }
 
+// A large batch puts its records away on several threads: every one of them goes, and only those.
+TEST_F(TrashTest, ALargeBatchComesBackWithoutItsRecords)
+{
+    QStringList paths;
+    for (int i = 0; i < 300; ++i)
+        paths.append(file(QStringLiteral("many/%1.txt").arg(i), QByteArray::number(i)));
+    const QString stays = file(QStringLiteral("stays.txt"));
+    ASSERT_TRUE(trash.moveToTrash(stays).error.ok());
+    const QList<platform::TrashResult> results = trash.moveToTrash(paths);
+    QList<platform::TrashedItem> items;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        ASSERT_TRUE(results[i].error.ok()) << results[i].error.message.toStdString();
+        items.append({results[i].trashedPath, paths[i]});
+    }
+    ASSERT_EQ(names(home + QStringLiteral("/info")).size(), 301);
+
+    for (const platform::FileError& error : trash.restore(items))
+        EXPECT_TRUE(error.ok()) << error.message.toStdString();
+    EXPECT_EQ(read(paths[299]), "299");
+    EXPECT_EQ(names(folder + QStringLiteral("/many")).size(), 300);
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("stays.txt.trashinfo")});
+    EXPECT_EQ(names(home + QStringLiteral("/files")), QStringList{QStringLiteral("stays.txt")});
+}
+
 TEST_F(TrashTest, ALongNameStillGetsARecord)
 {
     const QString name = QString(240, QLatin1Char('x')) + QStringLiteral(".txt");
