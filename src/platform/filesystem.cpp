@@ -631,29 +631,6 @@ FileError PosixFileSystem::moveWithoutRenameFlag(const QString& from, const QStr
     return moveWithoutRenameFlagAt(AT_FDCWD, encoded(from), AT_FDCWD, encoded(to));
 }
 
-FileError PosixFileSystem::moveNoReplaceBeneath(const QString& fromBase, const QString& from,
-                                                const QString& toBase, const QString& to)
-{
-    QString fromFolder;
-    QString toFolder;
-    QByteArray fromName;
-    QByteArray toName;
-    splitPath(from, &fromFolder, &fromName);
-    splitPath(to, &toFolder, &toName);
-    if (from == fromBase || to == toBase || fromName.isEmpty() || toName.isEmpty())
-        return FileError::fromErrno(EINVAL);
-    FileError error;
-    const Descriptor source(openFolderBeneath(fromBase, fromFolder, O_PATH, &error));
-    if (!source.valid())
-        return error;
-    if (fromFolder == toFolder && fromBase == toBase)
-        return moveNoReplaceAt(source.get(), fromName, source.get(), toName);
-    const Descriptor target(openFolderBeneath(toBase, toFolder, O_PATH, &error));
-    if (!target.valid())
-        return error;
-    return moveNoReplaceAt(source.get(), fromName, target.get(), toName);
-}
-
 namespace {
 
 class MoverByCalls : public FileSystem::Mover
@@ -695,6 +672,8 @@ public:
         const Folder source = open(fromBase, fromFolder, &error);
         if (source.fd < 0)
             return error;
+        if (fromFolder == toFolder && fromBase == toBase)
+            return moveNoReplaceAt(source.fd, fromName, source.fd, toName);
         const Folder target = open(toBase, toFolder, &error);
         if (target.fd < 0)
             return error;
@@ -745,6 +724,12 @@ private:
 };
 
 } // namespace
+
+FileError PosixFileSystem::moveNoReplaceBeneath(const QString& fromBase, const QString& from,
+                                                const QString& toBase, const QString& to)
+{
+    return PosixMover().move(fromBase, from, toBase, to);
+}
 
 std::unique_ptr<FileSystem::Mover> FileSystem::openMover()
 {
