@@ -329,9 +329,10 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
             QString target;
             while (error.ok()) {
                 target = child(planned.place->files(), planned.name);
-                // Neither way runs through a link: the item's folder from the base, files/ from the
-                // Trash folder, which was checked to be a real folder of ours.
-                error = mover->move(baseFor(path, base), path, planned.place->folder, target);
+                // Neither way runs through a link: the item's folder is opened from the base, and
+                // files/, made or checked by this call to be a real folder of ours (usable()), is kept
+                // open as the other base.
+                error = mover->move(baseFor(path, base), path, planned.place->files(), target);
                 if (error.code != EEXIST)
                     break;
                 // A leftover item without its record holds the name: take the next one.
