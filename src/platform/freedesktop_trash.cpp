@@ -362,10 +362,18 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
     QHash<QString, QSet<QByteArray>> restoredNames; // Trash folder -> names back out of it
     QStringList records;
     const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
+    // files/ is kept open as the base of the moves out once this call has seen that it is a real folder;
+    // otherwise it is opened from the Trash folder for each move, which refuses a link.
+    QHash<QString, bool> realFiles;
     for (qsizetype index = 0; index < items.size(); ++index) {
         const TrashedItem& item = items[index];
-        const QString folder = parentOf(parentOf(item.trashedPath));
-        results[index] = mover->move(folder, item.trashedPath, baseFor(item.originalPath, base), item.originalPath);
+        const QString files = parentOf(item.trashedPath);
+        const QString folder = parentOf(files);
+        auto real = realFiles.constFind(files);
+        if (real == realFiles.cend())
+            real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
+        results[index] = mover->move(*real ? files : folder, item.trashedPath, baseFor(item.originalPath, base),
+                                     item.originalPath);
         if (results[index].failed())
             continue;
         const QString name = nameOf(item.trashedPath);

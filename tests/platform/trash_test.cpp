@@ -238,6 +238,22 @@ TEST_F(TrashTest, ALargeBatchComesBackWithoutItsRecords)
     EXPECT_EQ(names(home + QStringLiteral("/files")), QStringList{QStringLiteral("stays.txt")});
 }
 
+// The Trash's files folder swapped for a link while the item lay there: nothing comes back through it.
+TEST_F(TrashTest, NothingComesBackThroughAFilesFolderThatIsALink)
+{
+    const QString original = file(QStringLiteral("a.txt"), "mine");
+    const platform::TrashResult moved = trash.moveToTrash(original);
+    ASSERT_TRUE(moved.error.ok()) << moved.error.message.toStdString();
+    const QString elsewhere = file(QStringLiteral("elsewhere/a.txt"), "theirs");
+    ASSERT_TRUE(QDir(home + QStringLiteral("/files")).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/elsewhere"), home + QStringLiteral("/files")));
+
+    EXPECT_EQ(trash.restore(moved.trashedPath, original).code, ELOOP);
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_EQ(read(elsewhere), "theirs");
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("a.txt.trashinfo")});
+}
+
 TEST_F(TrashTest, ALongNameStillGetsARecord)
 {
     const QString name = QString(240, QLatin1Char('x')) + QStringLiteral(".txt");
