@@ -372,8 +372,8 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
         auto real = realFiles.constFind(files);
         if (real == realFiles.cend())
             real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
-        results[index] = mover->move(*real ? files : folder, item.trashedPath, baseFor(item.originalPath, base),
-                                     item.originalPath);
+        results[index] = mover->move(*real ? files : folder, item.trashedPath,
+                                     baseFor(item.originalPath, base), item.originalPath);
         if (results[index].failed())
             continue;
         const QString name = nameOf(item.trashedPath);

@@ -365,11 +365,13 @@ TEST_F(FileSystemTest, AMoverRefusesALinkPlantedBelowItsBaseBetweenMoves)
     EXPECT_EQ(contentsOf(outside + QStringLiteral("/b.txt")), "theirs");
     // Back out of the Trash into the base, and an item outside its base refused.
     EXPECT_TRUE(
-        mover->move(trash, trash + QStringLiteral("/files/a.txt"), base, base + QStringLiteral("/a.txt")).ok());
+        mover->move(trash, trash + QStringLiteral("/files/a.txt"), base, base + QStringLiteral("/a.txt"))
+            .ok());
     EXPECT_EQ(contentsOf(base + QStringLiteral("/a.txt")), "mine");
-    EXPECT_EQ(mover->move(base, outside + QStringLiteral("/b.txt"), trash, trash + QStringLiteral("/files/b.txt"))
-                  .code,
-              EXDEV);
+    EXPECT_EQ(
+        mover->move(base, outside + QStringLiteral("/b.txt"), trash, trash + QStringLiteral("/files/b.txt"))
+            .code,
+        EXDEV);
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesParentsAndNamesWhatIsInTheWay)
