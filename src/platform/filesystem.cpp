@@ -1,6 +1,7 @@
 #include "platform/filesystem.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <dirent.h>
@@ -431,6 +432,28 @@ FileError FileSystem::linkOnTheWay()
     return FileError::withMessage(ELOOP, QStringLiteral("a folder on its path has been replaced by a link"));
 }
 
+namespace {
+
+// Opens `relative` (not empty) below the open folder baseFd as openFolderBeneath() does.
+int openRelativeBeneath(int baseFd, const QByteArray& relative, int flags, FileError* error, bool oneByOne)
+{
+    int fd = -1;
+    if (!oneByOne && !openat2Missing.load(std::memory_order_relaxed)) {
+        fd = openBeneathWithOpenat2(baseFd, relative, flags);
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+            openat2Missing.store(true, std::memory_order_relaxed);
+            fd = openBeneathOneByOne(baseFd, relative, flags);
+        }
+    } else {
+        fd = openBeneathOneByOne(baseFd, relative, flags);
+    }
+    if (fd < 0)
+        *error = errno == ELOOP ? FileSystem::linkOnTheWay() : FileError::fromErrno(errno);
+    return fd;
+}
+
+} // namespace
+
 int PosixFileSystem::openFolderBeneath(const QString& base, const QString& path, int flags, FileError* error,
                                        bool oneByOne)
 {
@@ -449,20 +472,8 @@ int PosixFileSystem::openFolderBeneath(const QString& base, const QString& path,
     }
     if (relative.isEmpty())
         return baseFd;
-    int fd = -1;
-    if (!oneByOne && !openat2Missing.load(std::memory_order_relaxed)) {
-        fd = openBeneathWithOpenat2(baseFd, relative, flags);
-        if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
-            openat2Missing.store(true, std::memory_order_relaxed);
-            fd = openBeneathOneByOne(baseFd, relative, flags);
-        }
-    } else {
-        fd = openBeneathOneByOne(baseFd, relative, flags);
-    }
-    const int openError = errno;
+    const int fd = openRelativeBeneath(baseFd, relative, flags, error, oneByOne);
     ::close(baseFd);
-    if (fd < 0)
-        *error = openError == ELOOP ? linkOnTheWay() : FileError::fromErrno(openError);
     return fd;
 }
 
@@ -620,27 +631,114 @@ FileError PosixFileSystem::moveWithoutRenameFlag(const QString& from, const QStr
     return moveWithoutRenameFlagAt(AT_FDCWD, encoded(from), AT_FDCWD, encoded(to));
 }
 
+namespace {
+
+class MoverByCalls : public FileSystem::Mover
+{
+public:
+    explicit MoverByCalls(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+    FileError move(const QString& fromBase, const QString& from, const QString& toBase,
+                   const QString& to) override
+    {
+        return fileSystem_.moveNoReplaceBeneath(fromBase, from, toBase, to);
+    }
+
+private:
+    FileSystem& fileSystem_;
+};
+
+// Keeps the bases open: a move opens only the folders below them (none for an item right in a base).
+class PosixMover : public FileSystem::Mover
+{
+public:
+    ~PosixMover() override
+    {
+        for (const int fd : std::as_const(bases_))
+            ::close(fd);
+    }
+
+    FileError move(const QString& fromBase, const QString& from, const QString& toBase,
+                   const QString& to) override
+    {
+        QString fromFolder;
+        QString toFolder;
+        QByteArray fromName;
+        QByteArray toName;
+        splitPath(from, &fromFolder, &fromName);
+        splitPath(to, &toFolder, &toName);
+        if (from == fromBase || to == toBase || fromName.isEmpty() || toName.isEmpty())
+            return FileError::fromErrno(EINVAL);
+        FileError error;
+        const Folder source = open(fromBase, fromFolder, &error);
+        if (source.fd < 0)
+            return error;
+        if (fromFolder == toFolder && fromBase == toBase)
+            return moveNoReplaceAt(source.fd, fromName, source.fd, toName);
+        const Folder target = open(toBase, toFolder, &error);
+        if (target.fd < 0)
+            return error;
+        return moveNoReplaceAt(source.fd, fromName, target.fd, toName);
+    }
+
+private:
+    // A folder for one move: a kept base, or one opened below it and closed after the move.
+    struct Folder
+    {
+        int fd = -1;
+        bool owned = false;
+        Folder() = default;
+        Folder(int descriptor, bool own) : fd(descriptor), owned(own) {}
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        ~Folder()
+        {
+            if (owned && fd >= 0)
+                ::close(fd);
+        }
+    };
+
+    Folder open(const QString& base, const QString& folder, FileError* error)
+    {
+        const QByteArray baseBytes = encoded(base);
+        QByteArray relative;
+        if (!relativeBelow(baseBytes, encoded(folder), &relative)) {
+            *error = FileError::withMessage(EXDEV, QStringLiteral("it is outside the folder"));
+            return {};
+        }
+        auto kept = bases_.constFind(base);
+        if (kept == bases_.cend()) {
+            // As openFolderBeneath() does, the base is reached as given.
+            const int fd = ::open(baseBytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) {
+                *error = FileError::fromErrno(errno);
+                return {};
+            }
+            kept = bases_.insert(base, fd);
+        }
+        if (relative.isEmpty())
+            return {*kept, false};
+        return {openRelativeBeneath(*kept, relative, O_PATH, error, false), true};
+    }
+
+    QHash<QString, int> bases_;
+};
+
+} // namespace
+
 FileError PosixFileSystem::moveNoReplaceBeneath(const QString& fromBase, const QString& from,
                                                 const QString& toBase, const QString& to)
 {
-    QString fromFolder;
-    QString toFolder;
-    QByteArray fromName;
-    QByteArray toName;
-    splitPath(from, &fromFolder, &fromName);
-    splitPath(to, &toFolder, &toName);
-    if (from == fromBase || to == toBase || fromName.isEmpty() || toName.isEmpty())
-        return FileError::fromErrno(EINVAL);
-    FileError error;
-    const Descriptor source(openFolderBeneath(fromBase, fromFolder, O_PATH, &error));
-    if (!source.valid())
-        return error;
-    if (fromFolder == toFolder && fromBase == toBase)
-        return moveNoReplaceAt(source.get(), fromName, source.get(), toName);
-    const Descriptor target(openFolderBeneath(toBase, toFolder, O_PATH, &error));
-    if (!target.valid())
-        return error;
-    return moveNoReplaceAt(source.get(), fromName, target.get(), toName);
+    return PosixMover().move(fromBase, from, toBase, to);
+}
+
+std::unique_ptr<FileSystem::Mover> FileSystem::openMover()
+{
+    return std::make_unique<MoverByCalls>(*this);
+}
+
+std::unique_ptr<FileSystem::Mover> PosixFileSystem::openMover()
+{
+    return std::make_unique<PosixMover>();
 }
 
 FileError PosixFileSystem::createDirectory(const QString& path)
@@ -705,11 +803,14 @@ int openForAppend(const QByteArray& path, FileError* error)
 // Appends the bytes; a write cut short is cut back off, so that the file holds whole writes only.
 FileError appendWhole(int fd, const QByteArray& bytes)
 {
-    const off_t before = ::lseek(fd, 0, SEEK_END);
     qsizetype written = 0;
     const FileError error = writeAll(fd, bytes, &written);
-    if (error.failed() && written > 0 && before >= 0)
-        (void)!::ftruncate(fd, before);
+    // O_APPEND put the part written at the end, so the end less that part is where the file stood.
+    if (error.failed() && written > 0) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (end >= off_t(written))
+            (void)!::ftruncate(fd, end - off_t(written));
+    }
     return error;
 }
 

@@ -137,6 +137,19 @@ public:
         return moveNoReplaceBeneath(base, from, base, to);
     }
 
+    // Many moves in a row between the same bases (a batch): each move as moveNoReplaceBeneath() makes it,
+    // with every base opened once, on the first move that names it, and kept open until the mover is
+    // dropped. The folders below the bases are opened again, without following a link, for each move.
+    class Mover
+    {
+    public:
+        virtual ~Mover() = default;
+        virtual FileError move(const QString& fromBase, const QString& from, const QString& toBase,
+                               const QString& to) = 0;
+    };
+    // This default makes each move with moveNoReplaceBeneath().
+    virtual std::unique_ptr<Mover> openMover();
+
     // Creates a folder and any missing parents; an existing folder is fine.
     virtual FileError createDirectory(const QString& path) = 0;
 
@@ -203,6 +216,7 @@ public:
     using FileSystem::moveNoReplaceBeneath;
     FileError moveNoReplaceBeneath(const QString& fromBase, const QString& from, const QString& toBase,
                                    const QString& to) override;
+    std::unique_ptr<Mover> openMover() override;
     FileError createDirectory(const QString& path) override;
     FileError appendToFile(const QString& path, const QByteArray& bytes) override;
     LineFeedAnswer endsWithLineFeed(const QString& path) const override;

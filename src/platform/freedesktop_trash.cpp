@@ -16,8 +16,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -79,6 +82,29 @@ QString trashName(const QString& name, int n)
     const QString number = n > 1 ? QStringLiteral(".%1").arg(n) : QString();
     const qsizetype room = maxNameBytes - infoSuffix.size() - extension.toUtf8().size() - number.size();
     return fitted(stem, room) + number + extension;
+}
+
+// Removes the files, on several threads when there are many.
+void removeAll(FileSystem& fileSystem, const QStringList& paths)
+{
+    constexpr qsizetype perThread = 64;
+    constexpr qsizetype maxThreads = 16;
+    const qsizetype threads = std::min(maxThreads, (paths.size() + perThread - 1) / perThread);
+    if (threads <= 1) {
+        for (const QString& path : paths)
+            fileSystem.removeFile(path);
+        return;
+    }
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++)
+            fileSystem.removeFile(paths[i]);
+    };
+    std::vector<std::jthread> workers;
+    workers.reserve(size_t(threads - 1));
+    for (qsizetype i = 1; i < threads; ++i)
+        workers.emplace_back(work);
+    work();
 }
 
 FileError refusal(const QString& text)
@@ -249,6 +275,8 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
         fileSystem_.removeFile(child(planned.place->info(), planned.name + infoSuffix));
     };
 
+    // The open folder and the Trash folders are opened once for the whole call.
+    const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
     for (qsizetype start = 0; start < paths.size(); start += chunkSize) {
         const qsizetype end = qMin(paths.size(), start + chunkSize);
         QList<Planned> chunk;
@@ -301,10 +329,10 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
             QString target;
             while (error.ok()) {
                 target = child(planned.place->files(), planned.name);
-                // Neither way runs through a link: the item's folder from the base, files/ from the
-                // Trash folder, which was checked to be a real folder of ours.
-                error = fileSystem_.moveNoReplaceBeneath(baseFor(path, base), path, planned.place->folder,
-                                                         target);
+                // Neither way runs through a link: the item's folder is opened from the base, and
+                // files/, made or checked by this call to be a real folder of ours (usable()), is kept
+                // open as the other base.
+                error = mover->move(baseFor(path, base), path, planned.place->files(), target);
                 if (error.code != EEXIST)
                     break;
                 // A leftover item without its record holds the name: take the next one.
@@ -332,19 +360,32 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
 {
     QList<FileError> results(items.size());
     QHash<QString, QSet<QByteArray>> restoredNames; // Trash folder -> names back out of it
+    QStringList records;
+    const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
+    // files/ is kept open as the base of the moves out once this call has seen that it is a real folder;
+    // otherwise it is opened from the Trash folder for each move, which refuses a link.
+    QHash<QString, bool> realFiles;
     for (qsizetype index = 0; index < items.size(); ++index) {
         const TrashedItem& item = items[index];
-        const QString folder = parentOf(parentOf(item.trashedPath));
-        results[index] = fileSystem_.moveNoReplaceBeneath(
-            folder, item.trashedPath, baseFor(item.originalPath, base), item.originalPath);
+        const QString files = parentOf(item.trashedPath);
+        const QString folder = parentOf(files);
+        auto real = realFiles.constFind(files);
+        if (real == realFiles.cend())
+            real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
+        results[index] = mover->move(*real ? files : folder, item.trashedPath,
+                                     baseFor(item.originalPath, base), item.originalPath);
         if (results[index].failed())
             continue;
         const QString name = nameOf(item.trashedPath);
-        fileSystem_.removeFile(folder + QStringLiteral("/info/") + name + infoSuffix);
+        records.append(folder + QStringLiteral("/info/") + name + infoSuffix);
         restoredNames[folder].insert(name.toUtf8());
         if (restored)
             restored(index, item.originalPath);
     }
+    // The records go once every item is back: a record whose item has left is one that file managers
+    // pass over, so a crash in between leaves nothing wrong. Removing a file can wait on the disk (a
+    // discard of its block), so they are removed side by side.
+    removeAll(fileSystem_, records);
 
     // The size cache of trashed folders ("size mtime encoded-name" a line), rewritten once per Trash.
     for (auto folder = restoredNames.cbegin(); folder != restoredNames.cend(); ++folder) {

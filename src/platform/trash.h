@@ -70,8 +70,10 @@ public:
     using TrashService::moveToTrash;
     using TrashService::restore;
 
-    // How many Trash records are made durable with one flush of their file system.
-    static constexpr qsizetype chunkSize = 1024;
+    // How many Trash records are made durable with one flush of their file system. A flush writes out
+    // everything the file system has pending, other programs' data too, so it costs about as much for
+    // a few records as for many: the fewer the better.
+    static constexpr qsizetype chunkSize = 16384;
 
     // The value of a record's Path= key: the path's UTF-8 bytes, percent-encoded except for the
     // unreserved characters and "/". Public for tests.

@@ -342,6 +342,38 @@ TEST_F(FileSystemTest, MoveBeneathABaseNeverRenamesThroughALink)
     EXPECT_EQ(readLink(base + QStringLiteral("/sub2")), outside);
 }
 
+// A mover keeps its bases open across a batch, but still opens the folders below them for each move.
+TEST_F(FileSystemTest, AMoverRefusesALinkPlantedBelowItsBaseBetweenMoves)
+{
+    const QString base = dir + QStringLiteral("/base");
+    const QString outside = dir + QStringLiteral("/outside");
+    const QString trash = dir + QStringLiteral("/trash");
+    testenv::writeFile(base + QStringLiteral("/sub/a.txt"), "mine");
+    testenv::writeFile(outside + QStringLiteral("/b.txt"), "theirs");
+    fs.createDirectory(trash + QStringLiteral("/files"));
+    const auto mover = fs.openMover();
+
+    ASSERT_TRUE(
+        mover->move(base, base + QStringLiteral("/sub/a.txt"), trash, trash + QStringLiteral("/files/a.txt"))
+            .ok());
+    ASSERT_EQ(::rmdir(raw(base + QStringLiteral("/sub")).constData()), 0);
+    makeSymlink(outside, base + QStringLiteral("/sub"));
+    EXPECT_EQ(
+        mover->move(base, base + QStringLiteral("/sub/b.txt"), trash, trash + QStringLiteral("/files/b.txt"))
+            .code,
+        ELOOP);
+    EXPECT_EQ(contentsOf(outside + QStringLiteral("/b.txt")), "theirs");
+    // Back out of the Trash into the base, and an item outside its base refused.
+    EXPECT_TRUE(
+        mover->move(trash, trash + QStringLiteral("/files/a.txt"), base, base + QStringLiteral("/a.txt"))
+            .ok());
+    EXPECT_EQ(contentsOf(base + QStringLiteral("/a.txt")), "mine");
+    EXPECT_EQ(
+        mover->move(base, outside + QStringLiteral("/b.txt"), trash, trash + QStringLiteral("/files/b.txt"))
+            .code,
+        EXDEV);
+}
+
 TEST_F(FileSystemTest, CreateDirectoryMakesParentsAndNamesWhatIsInTheWay)
 {
     const QString deep = dir + QStringLiteral("/a/b/c");

@@ -214,6 +214,46 @@ TEST_F(TrashTest, NoMoveRunsThroughALinkPlantedOnTheWay)
     EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("keep.txt.trashinfo")});
 }
 
+// A large batch puts its records away on several threads: every one of them goes, and only those.
+TEST_F(TrashTest, ALargeBatchComesBackWithoutItsRecords)
+{
+    QStringList paths;
+    for (int i = 0; i < 300; ++i)
+        paths.append(file(QStringLiteral("many/%1.txt").arg(i), QByteArray::number(i)));
+    const QString stays = file(QStringLiteral("stays.txt"));
+    ASSERT_TRUE(trash.moveToTrash(stays).error.ok());
+    const QList<platform::TrashResult> results = trash.moveToTrash(paths);
+    QList<platform::TrashedItem> items;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        ASSERT_TRUE(results[i].error.ok()) << results[i].error.message.toStdString();
+        items.append({results[i].trashedPath, paths[i]});
+    }
+    ASSERT_EQ(names(home + QStringLiteral("/info")).size(), 301);
+
+    for (const platform::FileError& error : trash.restore(items))
+        EXPECT_TRUE(error.ok()) << error.message.toStdString();
+    EXPECT_EQ(read(paths[299]), "299");
+    EXPECT_EQ(names(folder + QStringLiteral("/many")).size(), 300);
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("stays.txt.trashinfo")});
+    EXPECT_EQ(names(home + QStringLiteral("/files")), QStringList{QStringLiteral("stays.txt")});
+}
+
+// The Trash's files folder swapped for a link while the item lay there: nothing comes back through it.
+TEST_F(TrashTest, NothingComesBackThroughAFilesFolderThatIsALink)
+{
+    const QString original = file(QStringLiteral("a.txt"), "mine");
+    const platform::TrashResult moved = trash.moveToTrash(original);
+    ASSERT_TRUE(moved.error.ok()) << moved.error.message.toStdString();
+    const QString elsewhere = file(QStringLiteral("elsewhere/a.txt"), "theirs");
+    ASSERT_TRUE(QDir(home + QStringLiteral("/files")).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/elsewhere"), home + QStringLiteral("/files")));
+
+    EXPECT_EQ(trash.restore(moved.trashedPath, original).code, ELOOP);
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_EQ(read(elsewhere), "theirs");
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("a.txt.trashinfo")});
+}
+
 TEST_F(TrashTest, ALongNameStillGetsARecord)
 {
     const QString name = QString(240, QLatin1Char('x')) + QStringLiteral(".txt");

@@ -262,6 +262,27 @@ FileError FakeFileSystem::moveNoReplaceBeneath(const QString& fromBase, const QS
     });
 }
 
+std::unique_ptr<FileSystem::Mover> FakeFileSystem::openMover()
+{
+    class FakeMover : public Mover
+    {
+    public:
+        FakeMover(FakeFileSystem& fake, std::unique_ptr<Mover> real) : fake_(fake), real_(std::move(real)) {}
+        FileError move(const QString& fromBase, const QString& from, const QString& toBase,
+                       const QString& to) override
+        {
+            return fake_.fakeMove(from, to, [&](const QString& a, const QString& b) {
+                return real_->move(fromBase, a, toBase, b);
+            });
+        }
+
+    private:
+        FakeFileSystem& fake_;
+        std::unique_ptr<Mover> real_;
+    };
+    return std::make_unique<FakeMover>(*this, real_.openMover());
+}
+
 FileError FakeFileSystem::createDirectory(const QString& path)
 {
     FileError result = injectedFault(Operation::CreateDirectory, path);

@@ -77,6 +77,8 @@ public:
     using FileSystem::moveNoReplaceBeneath;
     FileError moveNoReplaceBeneath(const QString& fromBase, const QString& from, const QString& toBase,
                                    const QString& to) override;
+    // Each move with the faults and the callback of moveNoReplaceBeneath(), made by the real mover.
+    std::unique_ptr<Mover> openMover() override;
     FileError createDirectory(const QString& path) override;
     FileError appendToFile(const QString& path, const QByteArray& bytes) override;
     LineFeedAnswer endsWithLineFeed(const QString& path) const override;

@@ -12,6 +12,8 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,15 +75,20 @@ void Scanner::clearMarks()
 
 QList<QUrl> Scanner::markedURLs() const
 {
-    QList<QUrl> urls;
+    // The file manager's order through the collator (digit runs by value), whatever the locale; each
+    // name's sort key is made once.
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(size_t(markedForTrash_.size()));
     for (const QString& path : markedForTrash_) {
         if (fileSystem().exists(path)) // a link counts as the item it is
-            urls.append(QUrl::fromLocalFile(path));
+            keyed.emplace_back(Text::standardSortKey(nameOfPath(path)), path);
     }
-    // The file manager's order through the collator (digit runs by value), whatever the locale.
-    std::stable_sort(urls.begin(), urls.end(), [](const QUrl& a, const QUrl& b) {
-        return Text::standardCompare(lastPathComponent(a), lastPathComponent(b)) < 0;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QUrl> urls;
+    urls.reserve(qsizetype(keyed.size()));
+    for (const auto& [key, path] : keyed)
+        urls.append(QUrl::fromLocalFile(path));
     return urls;
 }
 
