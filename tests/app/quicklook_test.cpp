@@ -198,6 +198,14 @@ TEST_F(QuickLookTest, RevealAsksTheFileManagerOnceForAllItems)
     EXPECT_THAT(calls[0].arguments,
                 ElementsAre(issues[0].url.toLocalFile(), issues[1].url.toLocalFile(), folder));
     EXPECT_THAT(calls[1].arguments, ElementsAre(issues[0].url.toLocalFile(), issues[2].url.toLocalFile()));
+
+    // No file manager took them: the status line says so instead of nothing happening.
+    desktop->setOperationsSucceed(false);
+    scanner->reveal({issues[0].url});
+    EXPECT_EQ(scanner->status(),
+              QStringLiteral("No file manager could show “%1”.").arg(issues[0].url.toLocalFile()));
+    scanner->revealSelection();
+    EXPECT_EQ(scanner->status(), QStringLiteral("No file manager could show the 2 items."));
 }
 
 TEST_F(QuickLookTest, APrivateSearchReportsOnTheStatusLineUnlessThereWasNothingToSearch)

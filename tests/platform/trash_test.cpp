@@ -240,11 +240,27 @@ TEST_F(TrashTest, GioListsWhatWasTrashed)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
     list.setProcessEnvironment(environment);
-    list.start(gio, {QStringLiteral("trash"), QStringLiteral("--list")});
+    // GIO reads the Trash through a backend daemon started on the session bus: give it a private bus
+    // where the machine has one to give.
+    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    if (session.isEmpty())
+        list.start(gio, {QStringLiteral("trash"), QStringLiteral("--list")});
+    else
+        list.start(session, {QStringLiteral("--"), gio, QStringLiteral("trash"), QStringLiteral("--list")});
     list.waitForFinished(10000);
     if (list.exitCode() != 0)
         GTEST_SKIP() << "gio cannot read the Trash here: " << list.readAllStandardError().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardOutput()).contains(item));
+    // gio prints the original path's bytes past ASCII as \xNN.
+    QByteArray expected;
+    for (const char byte : item.toUtf8()) {
+        if (static_cast<unsigned char>(byte) < 0x80)
+            expected.append(byte);
+        else
+            expected.append("\\x" +
+                            QByteArray::number(static_cast<unsigned char>(byte), 16).rightJustified(2, '0'));
+    }
+    const QByteArray listed = list.readAllStandardOutput();
+    EXPECT_TRUE(listed.contains("\t" + expected + "\n")) << listed.toStdString();
 }
 
 TEST(TrashRecord, PathsArePercentEncodedBytes)

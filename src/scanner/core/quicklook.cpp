@@ -92,8 +92,15 @@ void Scanner::reveal(const QList<QUrl>& urls)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
     }
-    if (!paths.isEmpty())
-        desktop().revealInFileManager(paths);
+    if (paths.isEmpty())
+        return;
+    // A Linux desktop may have no file manager at all: say so rather than do nothing.
+    if (desktop().revealInFileManager(paths))
+        return;
+    if (paths.size() == 1)
+        setStatus(QStringLiteral("No file manager could show “%1”.").arg(paths.first()));
+    else
+        setStatus(QStringLiteral("No file manager could show the %1 items.").arg(paths.size()));
 }
 
 void Scanner::revealSelection()
