@@ -235,6 +235,8 @@ QStringList closeGuesses(const QString& word, const QString& languageCode,
     // Nouns are written with a capital in German, names in every language.
     if (!search.foundAny() && !titleCase) {
         search.likelySlips(true);
+        if (!search.foundAny())
+            search.otherSlips(true);
     }
     return search.best(limit);
 }

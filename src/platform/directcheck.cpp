@@ -100,7 +100,30 @@ private:
     nuspell::Dictionary dictionary_;
 };
 
+struct KeptReader
+{
+    QString provider;
+    QString tag;
+    std::unique_ptr<DirectWordCheck> reader;
+};
+
+thread_local KeptReader keptReader;
+
 } // namespace
+
+void DirectWordCheck::keep(const QString& provider, const QString& tag, std::unique_ptr<DirectWordCheck> reader)
+{
+    if (!reader)
+        return;
+    keptReader = KeptReader{.provider = provider, .tag = tag, .reader = std::move(reader)};
+}
+
+std::unique_ptr<DirectWordCheck> DirectWordCheck::reuse(const QString& provider, const QString& tag)
+{
+    if (!keptReader.reader || keptReader.provider != provider || keptReader.tag != tag)
+        return nullptr;
+    return std::move(keptReader.reader);
+}
 
 std::unique_ptr<DirectWordCheck> DirectWordCheck::open(const QString& provider, const QString& tag)
 {

@@ -26,6 +26,13 @@ public:
     // nothing when there is none for that provider or its files are missing. Loading a hunspell dictionary
     // takes 50–120 ms.
     static std::unique_ptr<DirectWordCheck> open(const QString& provider, const QString& tag);
+
+    // A scan's worker makes its spell checker afresh every few hundred guesses; the reader of the one it
+    // lets go is kept for the next, on the same thread, instead of being loaded again. keep() holds one
+    // reader per thread (freed when the thread ends); reuse() hands it over when it reads that
+    // dictionary, else nothing.
+    static void keep(const QString& provider, const QString& tag, std::unique_ptr<DirectWordCheck> reader);
+    static std::unique_ptr<DirectWordCheck> reuse(const QString& provider, const QString& tag);
 };
 
 } // namespace platform

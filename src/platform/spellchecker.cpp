@@ -319,9 +319,16 @@ void EnchantSpellChecker::close()
 void EnchantSpellChecker::forgetDirectCheck()
 {
     // A loading still under way is waited for: it reads nothing of this instance, but must not outlive it.
-    directLoading_ = {};
-    direct_.reset();
+    if (directLoading_.valid()) {
+        std::unique_ptr<DirectWordCheck> loaded = directLoading_.get();
+        if (!direct_)
+            direct_ = std::move(loaded);
+    }
+    // The next instance on this thread takes it over (a scan's worker renews its checker).
+    DirectWordCheck::keep(directProvider_, directTag_, std::move(direct_));
     directAsked_ = false;
+    directProvider_.clear();
+    directTag_.clear();
     personalWords_.clear();
     personalTime_ = {};
     personalSize_ = -1;
@@ -331,7 +338,11 @@ void EnchantSpellChecker::takeDirectCheck()
 {
     if (!directAsked_) {
         directAsked_ = true;
-        directLoading_ = std::async(std::launch::async, &DirectWordCheck::open, provider_, language_);
+        directProvider_ = provider_;
+        directTag_ = language_;
+        direct_ = DirectWordCheck::reuse(provider_, language_);
+        if (!direct_)
+            directLoading_ = std::async(std::launch::async, &DirectWordCheck::open, provider_, language_);
     }
     if (directLoading_.valid() &&
         directLoading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
@@ -373,6 +384,11 @@ QString EnchantSpellChecker::excludeListPath() const
 bool EnchantSpellChecker::setLanguage(const QString& tag)
 {
     return open(tag);
+}
+
+bool EnchantSpellChecker::keepsMemoryOfGuesses() const
+{
+    return provider_ != QLatin1String("hunspell");
 }
 
 QString EnchantSpellChecker::providerName() const

@@ -65,6 +65,10 @@ public:
 
     // A fresh, independent instance with the same language, for use on another thread.
     virtual std::unique_ptr<SpellChecker> clone() const = 0;
+
+    // Whether the instance may keep memory for every guess it makes until it is freed (so that a long
+    // run of guesses should go to fresh instances now and then).
+    virtual bool keepsMemoryOfGuesses() const { return true; }
 };
 
 // The checker on Enchant-2. Each instance owns its Enchant broker and dictionary (Enchant is not thread-safe)
@@ -90,6 +94,8 @@ public:
     bool unlearn(const QString& word) override;
     bool isLearned(const QString& word) override;
     std::unique_ptr<SpellChecker> clone() const override;
+    // Aspell keeps about 80 kB a suggestion (measured with its Spanish dictionary); hunspell keeps nothing.
+    bool keepsMemoryOfGuesses() const override;
 
     // The Enchant provider that serves the current language ("aspell", "hunspell"…); empty when none.
     QString providerName() const;
@@ -129,6 +135,9 @@ private:
     std::unique_ptr<DirectWordCheck> direct_;
     std::future<std::unique_ptr<DirectWordCheck>> directLoading_;
     bool directAsked_ = false;
+    // The provider and tag that direct_ reads.
+    QString directProvider_;
+    QString directTag_;
     // The personal word list in lower case, and the file's time and size when it was read.
     QSet<QString> personalWords_;
     QDateTime personalTime_;

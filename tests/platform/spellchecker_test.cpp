@@ -259,6 +259,27 @@ TEST(EnchantSpellChecker, DirectDictionaryReadersAgreeWithEnchant)
     EXPECT_FALSE(DirectWordCheck::open(QStringLiteral("hunspell"), QStringLiteral("../de_DE")));
 }
 
+TEST(DirectWordCheck, AKeptReaderGoesOnlyToTheSameDictionaryOnTheSameThread)
+{
+    struct Reader final : DirectWordCheck
+    {
+        bool accepts(const QByteArray&) const override { return true; }
+    };
+    const QString hunspell = QStringLiteral("hunspell");
+    auto reader = std::make_unique<Reader>();
+    const DirectWordCheck* kept = reader.get();
+    DirectWordCheck::keep(hunspell, QStringLiteral("de_DE"), std::move(reader));
+
+    bool seenElsewhere = true;
+    std::thread([&] { seenElsewhere = DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")) != nullptr; })
+        .join();
+    EXPECT_FALSE(seenElsewhere);
+    EXPECT_FALSE(DirectWordCheck::reuse(hunspell, QStringLiteral("de_AT")));
+    EXPECT_FALSE(DirectWordCheck::reuse(QStringLiteral("aspell"), QStringLiteral("de_DE")));
+    EXPECT_EQ(DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")).get(), kept);
+    EXPECT_FALSE(DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE"))); // handed over once
+}
+
 TEST(EnchantSpellChecker, QuickGuessesFollowThePersonalAndExcludeLists)
 {
     for (const char* tag : {"es_ES", "de_DE"}) {

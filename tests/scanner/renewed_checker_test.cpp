@@ -46,6 +46,24 @@ TEST(RenewedChecker, MakesANewCheckerInTheLanguageAfterEveryRoundOfGuesses)
     EXPECT_EQ(made.back()->guessesCalls(), 1 + round + 1);
 }
 
+TEST(RenewedChecker, KeepsACheckerThatKeepsNoMemoryOfItsGuesses)
+{
+    struct Lean : FakeSpellChecker
+    {
+        bool keepsMemoryOfGuesses() const override { return false; }
+    };
+    int made = 0;
+    scancheck::RenewedChecker checker(
+        [&]() -> std::unique_ptr<platform::SpellChecker> {
+            ++made;
+            return std::make_unique<Lean>();
+        },
+        QString());
+    for (int i = 0; i < 3 * scancheck::RenewedChecker::guessesPerChecker; ++i)
+        checker.guesses(QStringLiteral("teh"));
+    EXPECT_EQ(made, 1);
+}
+
 TEST(RenewedChecker, IsNotValidWhenTheFactoryGivesNoChecker)
 {
     scancheck::RenewedChecker checker([] { return std::unique_ptr<platform::SpellChecker>(); }, QString());

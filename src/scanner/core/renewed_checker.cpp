@@ -10,7 +10,7 @@ RenewedChecker::RenewedChecker(platform::SpellCheckerFactory factory, QString ta
 
 QStringList RenewedChecker::guesses(const QString& word)
 {
-    if (++guessesAsked_ > guessesPerChecker) {
+    if (++guessesAsked_ > guessesPerChecker && checker_->keepsMemoryOfGuesses()) {
         renew();
         guessesAsked_ = 1;
     }

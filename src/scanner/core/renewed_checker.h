@@ -1,7 +1,8 @@
 #pragma once
 
-// A worker thread's spell checker, made afresh after every so many guesses. Some dictionaries keep memory
-// for each suggestion they make (aspell's Spanish one about 80 kB a word) until the checker is freed,
+// A worker thread's spell checker, made afresh after every so many guesses when it keeps memory of them.
+// Some dictionaries keep memory for each suggestion they make (aspell's Spanish one about 80 kB a word)
+// until the checker is freed,
 // which over a large scan or batch would add up to hundreds of megabytes; a new checker costs a few
 // milliseconds.
 
@@ -30,6 +31,7 @@ public:
     bool unlearn(const QString& word) override { return checker_->unlearn(word); }
     bool isLearned(const QString& word) override { return checker_->isLearned(word); }
     std::unique_ptr<platform::SpellChecker> clone() const override { return checker_->clone(); }
+    bool keepsMemoryOfGuesses() const override { return false; }
 
     static constexpr int guessesPerChecker = 256;
 
