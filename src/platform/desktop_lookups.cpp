@@ -78,10 +78,13 @@ std::optional<QUrl> onlineDictionaryUrl(const QString& word)
     return url;
 }
 
-void searchGoogle(platform::DesktopServices& desktop, const QString& text)
+std::optional<QString> searchGoogle(platform::DesktopServices& desktop, const QString& text)
 {
-    if (const std::optional<QUrl> url = searchPageUrl(text))
-        desktop.openUrl(*url);
+    const std::optional<QUrl> url = searchPageUrl(text);
+    if (!url || desktop.openUrl(*url))
+        return std::nullopt;
+    return QStringLiteral("No web browser could open the search for ") + quoted(trimmedText(text)) +
+           QLatin1Char('.');
 }
 
 std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop, const QString& text)
@@ -129,10 +132,13 @@ std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop,
            QStringLiteral(". Paste it into a private window with ") + paste + QLatin1Char('.');
 }
 
-void lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word)
+std::optional<QString> lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word)
 {
-    if (const std::optional<QUrl> url = onlineDictionaryUrl(word))
-        desktop.openUrl(*url);
+    const std::optional<QUrl> url = onlineDictionaryUrl(word);
+    if (!url || desktop.openUrl(*url))
+        return std::nullopt;
+    return QStringLiteral("No web browser could open the dictionary's page for ") + quoted(trimmedText(word)) +
+           QLatin1Char('.');
 }
 
 namespace {
