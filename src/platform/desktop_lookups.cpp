@@ -21,6 +21,15 @@ QString quoted(const QString& text)
     return QStringLiteral("\u201C") + text + QStringLiteral("\u201D");
 }
 
+// Opens the page in the default browser; the status line's text when nothing took it.
+std::optional<QString> openPage(platform::DesktopServices& desktop, const std::optional<QUrl>& url,
+                                const QString& what)
+{
+    if (!url || desktop.openUrl(*url))
+        return std::nullopt;
+    return QStringLiteral("No web browser could open ") + what + QLatin1Char('.');
+}
+
 } // namespace
 
 const QHash<QString, PrivateWindowBrowser>& privateWindowFlags()
@@ -80,11 +89,7 @@ std::optional<QUrl> onlineDictionaryUrl(const QString& word)
 
 std::optional<QString> searchGoogle(platform::DesktopServices& desktop, const QString& text)
 {
-    const std::optional<QUrl> url = searchPageUrl(text);
-    if (!url || desktop.openUrl(*url))
-        return std::nullopt;
-    return QStringLiteral("No web browser could open the search for ") + quoted(trimmedText(text)) +
-           QLatin1Char('.');
+    return openPage(desktop, searchPageUrl(text), QStringLiteral("the search for ") + quoted(trimmedText(text)));
 }
 
 std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop, const QString& text)
@@ -134,11 +139,8 @@ std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop,
 
 std::optional<QString> lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word)
 {
-    const std::optional<QUrl> url = onlineDictionaryUrl(word);
-    if (!url || desktop.openUrl(*url))
-        return std::nullopt;
-    return QStringLiteral("No web browser could open the dictionary's page for ") + quoted(trimmedText(word)) +
-           QLatin1Char('.');
+    return openPage(desktop, onlineDictionaryUrl(word),
+                    QStringLiteral("the dictionary's page for ") + quoted(trimmedText(word)));
 }
 
 namespace {
