@@ -5,6 +5,7 @@
 // Each command lives in its own file and registers itself there (bench.h).
 #include "bench.h"
 
+#include "platform/release.h"
 #include "scanner/scanner.h"
 
 #include <QDir>
@@ -90,6 +91,7 @@ void waitForScan(Scanner& scanner)
 
 int main(int argc, char** argv)
 {
+    platform::release::setUpHeap();
     if (argc < 2) {
         bench::printUsage();
         return 2;

@@ -7,17 +7,22 @@
 //
 // max_stall_ms is the longest the event loop went without serving a 5 ms timer. With --repeat N the
 // folder is scanned N times in a row, each a rescan over the results of the one before (whose stall
-// includes letting go of them), and each scan first prints its own line, its resident size taken half a
-// second after it ended:
+// includes letting go of them), and each scan first prints its own line, its resident size taken at least
+// half a second after it ended, once the previous results have been freed and the heap trimmed in the
+// background (returned_ms after the end, when the trim was done; the stall figure covers that time too):
 //
-//     scan 2 of 5: items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> rss_mb=<c>
-//         peak_rss_mb=<r>   (one line)
+//     scan 2 of 5: items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> returned_ms=<w>
+//         rss_mb=<c> peak_rss_mb=<r>   (one line)
 //
 // The last line then gives the last scan's figures. With --words-out, the
 // distinct misspelled words that were reported are written to FILE, one a line (for a comparison with
 // other spell checkers, see compare-hunspell.sh).
+//
+// QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it;
+// QUILLVANE_BENCH_MALLOC_STATS=1 prints malloc_stats() after each scan of a --repeat run.
 #include "bench.h"
 
+#include "platform/release.h"
 #include "scanner/scanner.h"
 
 #include <QCoreApplication>
@@ -28,8 +33,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -58,6 +66,13 @@ bool writeWords(const QString& path, const QList<Issue>& issues)
         return false;
     file.write(words.join(QLatin1Char('\n')).toUtf8() + '\n');
     return file.flush();
+}
+
+qint64 threadCpuMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 // The resident size of this process now, in megabytes.
@@ -132,11 +147,22 @@ int runScanBench(const QStringList& arguments)
             scanner.scan();
     };
 
+    // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr, to find what causes it.
+    // Each with the CPU time the main thread spent in it: a stall without it is a wait (a lock, the disk, the
+    // scheduler on a busy machine), not work.
+    const bool listStalls = qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0;
+    qint64 lastCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = elapsed.elapsed();
+        const qint64 cpu = threadCpuMicroseconds();
+        if (listStalls && now - lastTick > 50)
+            std::fprintf(stderr, "stall %lld ms (main thread's CPU %lld ms) ending at %lld ms (scan %d)\n",
+                         static_cast<long long>(now - lastTick), static_cast<long long>((cpu - lastCpu) / 1000),
+                         static_cast<long long>(now), done + 1);
+        lastCpu = cpu;
         maxStall = std::max(maxStall, now - lastTick);
         lastTick = now;
     });
@@ -144,29 +170,49 @@ int runScanBench(const QStringList& arguments)
         if (firstIssue < 0 && !scanner.issues().isEmpty())
             firstIssue = elapsed.elapsed() - scanStart;
     });
+    // After each scan: at least half a second (10 ms after a single scan, one more tick, so that a long last
+    // turn counts as a stall too), and until the previous results are freed and the heap trimmed, which the
+    // stall figure includes.
+    qint64 endedAt = 0;
+    qint64 returnedAt = -1;
+    unsigned long trimsBefore = 0;
+    QTimer settle;
+    settle.setInterval(5);
+    QObject::connect(&settle, &QTimer::timeout, [&] {
+        const qint64 now = elapsed.elapsed();
+        if (returnedAt < 0 && platform::release::trimsMade() > trimsBefore && platform::release::isIdle())
+            returnedAt = now;
+        if (returnedAt < 0 || now - endedAt < (repeat == 1 ? 10 : 500))
+            return;
+        settle.stop();
+        if (repeat == 1) {
+            QCoreApplication::quit();
+            return;
+        }
+        std::printf("scan %d of %d: items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld "
+                    "max_stall_ms=%lld returned_ms=%lld rss_mb=%.0f peak_rss_mb=%.0f\n",
+                    done, repeat, static_cast<long long>(scanner.scanned()),
+                    static_cast<long long>(scanner.issues().size()), double(seconds) / 1e9,
+                    static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
+                    static_cast<long long>(returnedAt - endedAt), residentMegabytes(),
+                    bench::peakResidentMegabytes());
+        std::fflush(stdout);
+        if (qEnvironmentVariableIntValue("QUILLVANE_BENCH_MALLOC_STATS") != 0)
+            ::malloc_stats(); // on stderr: the heap of each malloc arena
+        if (done < repeat)
+            startScan();
+        else
+            QCoreApplication::quit();
+    });
     QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
         if (scanner.isScanning())
             return;
         seconds = elapsed.nsecsElapsed() - scanStart * 1000000;
         ++done;
-        if (repeat == 1) {
-            // One more tick, so that a long last turn counts as a stall too.
-            QTimer::singleShot(10, &application, &QCoreApplication::quit);
-            return;
-        }
-        QTimer::singleShot(500, &application, [&] {
-            std::printf("scan %d of %d: items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld "
-                        "max_stall_ms=%lld rss_mb=%.0f peak_rss_mb=%.0f\n",
-                        done, repeat, static_cast<long long>(scanner.scanned()),
-                        static_cast<long long>(scanner.issues().size()), double(seconds) / 1e9,
-                        static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
-                        residentMegabytes(), bench::peakResidentMegabytes());
-            std::fflush(stdout);
-            if (done < repeat)
-                startScan();
-            else
-                QCoreApplication::quit();
-        });
+        endedAt = elapsed.elapsed();
+        returnedAt = -1;
+        trimsBefore = platform::release::trimsMade();
+        settle.start();
     });
     QTimer::singleShot(0, [&] {
         elapsed.start();

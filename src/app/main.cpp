@@ -8,6 +8,7 @@
 #include "app/single_instance.h"
 #include "app/window_helpers.h"
 #include "model/brand.h"
+#include "platform/release.h"
 #include "scanner/scanner.h"
 #include "ui/common/alert_host.h"
 #include "ui/common/brand_actions.h"
@@ -34,6 +35,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::release::setUpHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Brand::appName());
     QApplication::setApplicationVersion(Brand::version());

@@ -42,10 +42,33 @@ public:
     void waitUntilIdle()
     {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.empty() && !trimWanted_ && !busy_; });
+        idle_.wait(lock, [this] { return idle(); });
+    }
+
+    bool isIdle()
+    {
+        const std::lock_guard lock(mutex_);
+        return idle();
+    }
+
+    unsigned long trimsMade()
+    {
+        const std::lock_guard lock(mutex_);
+        return trims_;
+    }
+
+    void cancelTrim()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            trimWanted_ = false;
+        }
+        idle_.notify_all();
     }
 
 private:
+    bool idle() const { return queue_.empty() && !trimWanted_ && !busy_; }
+
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -59,6 +82,7 @@ private:
                 next.reset();
                 lock.lock();
                 busy_ = false;
+                idle_.notify_all();
                 continue;
             }
             if (trimWanted_) {
@@ -68,6 +92,7 @@ private:
                 ::malloc_trim(0);
                 lock.lock();
                 busy_ = false;
+                ++trims_;
                 idle_.notify_all();
                 continue;
             }
@@ -81,6 +106,7 @@ private:
     std::condition_variable idle_;
     std::deque<std::unique_ptr<Garbage>> queue_;
     bool trimWanted_ = false;
+    unsigned long trims_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
@@ -99,6 +125,11 @@ void inBackground(std::unique_ptr<Garbage> garbage)
     releaser().post(std::move(garbage));
 }
 
+void setUpHeap()
+{
+    ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+}
+
 void trimSoon()
 {
     releaser().post(nullptr);
@@ -107,6 +138,21 @@ void trimSoon()
 void waitUntilIdle()
 {
     releaser().waitUntilIdle();
+}
+
+void cancelTrim()
+{
+    releaser().cancelTrim();
+}
+
+bool isIdle()
+{
+    return releaser().isIdle();
+}
+
+unsigned long trimsMade()
+{
+    return releaser().trimsMade();
 }
 
 } // namespace platform::release

@@ -37,10 +37,22 @@ template <typename... T> void inBackground(T&&... values)
     inBackground(std::unique_ptr<Garbage>(new Held(std::forward<T>(values)...)));
 }
 
+// Sets the heap up for long runs, first thing in main(): large blocks (a list of a few hundred thousand
+// results) always get pages of their own, which go back to the system when freed. By default glibc raises
+// that threshold (to 32 MB) after the first such block is freed, so the next lists land in the main heap,
+// where only a trim gives them back, and the trim holds the main thread's heap locked while it does.
+void setUpHeap();
+
 // Trims the heap on the background thread, once what is waiting there has been destroyed.
 void trimSoon();
 
+// Drops a trim asked for that has not begun: a scan has started, whose threads and window it would hold up.
+void cancelTrim();
+
 // Waits until the background thread has nothing left to do (for tests and benchmarks).
 void waitUntilIdle();
+// Whether it has nothing left to do now, and how many trims it has made so far.
+bool isIdle();
+unsigned long trimsMade();
 
 } // namespace platform::release

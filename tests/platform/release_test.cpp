@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -36,6 +37,36 @@ TEST(Release, ValuesAreDestroyedOnTheBackgroundThread)
     EXPECT_NE(first, std::thread::id());
     EXPECT_NE(first, std::this_thread::get_id());
     EXPECT_EQ(second, first);
+}
+
+// The wait ends once the last value is gone, with no trim asked for, or with one asked for and dropped
+// (a scan started before it began).
+TEST(Release, IdleOnceTheValuesAreGoneWithoutATrim)
+{
+    struct Slow
+    {
+        std::atomic<bool>* gone;
+        Slow(std::atomic<bool>* flag) : gone(flag) {}
+        Slow(Slow&& other) noexcept : gone(std::exchange(other.gone, nullptr)) {}
+        ~Slow()
+        {
+            if (!gone)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            *gone = true;
+        }
+    };
+    for (const bool trimCancelled : {false, true}) {
+        std::atomic<bool> gone{false};
+        platform::release::inBackground(Slow(&gone));
+        if (trimCancelled) {
+            platform::release::trimSoon();
+            platform::release::cancelTrim();
+        }
+        platform::release::waitUntilIdle();
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(platform::release::isIdle());
+    }
 }
 
 } // namespace

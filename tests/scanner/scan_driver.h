@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -64,6 +65,12 @@ public:
         std::lock_guard lock(mutex_);
         return reached_;
     }
+    // Waits until the walk has reached the gate, ten seconds at most. Whether it has.
+    bool waitUntilReached() const
+    {
+        std::unique_lock lock(mutex_);
+        return reachedChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return reached_; });
+    }
     void open()
     {
         std::lock_guard lock(mutex_);
@@ -78,6 +85,7 @@ private:
         if (path == gated_) {
             std::unique_lock lock(mutex_);
             reached_ = true;
+            reachedChanged_.notify_all();
             opened_.wait(lock, [this] { return open_; });
         }
     }
@@ -85,6 +93,7 @@ private:
     QString gated_;
     mutable std::mutex mutex_;
     mutable std::condition_variable opened_;
+    mutable std::condition_variable reachedChanged_;
     mutable bool reached_ = false;
     bool open_ = false;
 };

@@ -34,6 +34,7 @@ const QStringList knownWords{
     "notes",    "leaf",    "deep", "sub",   "empty",  "locked", "odd",   "photos",
     "clutter",  "project", "src",  "inner", "hidden", "stuff",  "build", "cache",
     "contents", "secret",  "bad",  "plain", "config", "trip",   "store", "too",
+    "album",    "other",
 };
 
 // Turns the event loop without moving the clock, until `done` holds (or ten seconds have passed).
@@ -210,7 +211,7 @@ TEST(Scan, TheWalkNeverEntersAFolderSwappedForALink)
     const platform::PosixFileSystem disk;
     QStringList seen;
     scanwalk::WalkVisitor visitor;
-    visitor.item = [&](const QString& path, bool isFolder) {
+    visitor.item = [&](const QString& path, bool isFolder, qsizetype) {
         seen.append(path.mid(root.size() + 1));
         if (isFolder) {
             ASSERT_TRUE(QFile::rename(path, dir + QStringLiteral("/sub-aside")));
@@ -268,7 +269,7 @@ TEST(Scan, ALargeFolderIsWalkedAPartAtATime)
     QStringList seen;
     int readsAtFirstItem = 0;
     scanwalk::WalkVisitor visitor;
-    visitor.item = [&](const QString& path, bool) {
+    visitor.item = [&](const QString& path, bool, qsizetype) {
         if (seen.isEmpty())
             readsAtFirstItem = disk.rootReads;
         seen.append(path.mid(root.size() + 1));
@@ -605,11 +606,7 @@ TEST(Scan, ChangesMadeWhileTheScanRunsAreCarriedIntoItsItems)
                 << scanner->scanned();
         } else {
             // Listed, but nothing taken yet: the results wait in the event queue.
-            QElapsedTimer watch;
-            watch.start();
-            while (!gate->reached() && watch.elapsed() < 10000)
-                QThread::msleep(2);
-            ASSERT_TRUE(gate->reached());
+            ASSERT_TRUE(gate->waitUntilReached());
             EXPECT_THAT(scanner->issues(), IsEmpty());
         }
         const QUrl photos = QUrl::fromLocalFile(f.root + QStringLiteral("/Photos"));
@@ -628,4 +625,35 @@ TEST(Scan, ChangesMadeWhileTheScanRunsAreCarriedIntoItsItems)
         EXPECT_THAT(issuePaths(scanner->issues(), f.root),
                     UnorderedElementsAre("Pictures", "Pictures/a teh.txt"));
     }
+}
+
+// A folder renamed after the walk listed its parent but before it listed the folder itself is listed at its
+// new place; so is one renamed onto the name that another has just left.
+TEST(Scan, AFolderRenamedBeforeTheWalkListsItIsWalkedWhereItIsNow)
+{
+    ScanFixture f;
+    f.file(QStringLiteral("Album/notes.txt"));
+    f.file(QStringLiteral("Other/leaf.txt"));
+    f.file(QStringLiteral("Photos/a teh.txt"));
+    auto gate = std::make_shared<scandriver::GatedFileSystem>(f.root + QStringLiteral("/Album"));
+    auto scanner = f.scannerOn(gate);
+    const GateOpener opener{gate};
+
+    scanner->scan();
+    ASSERT_TRUE(gate->waitUntilReached());
+    const auto rename = [&](const QString& from, const QString& to) {
+        const QUrl url = QUrl::fromLocalFile(f.root + QLatin1Char('/') + from);
+        scanner->setWholeNameText(to, url);
+        scanner->renameWhole(url);
+        ASSERT_TRUE(QFileInfo::exists(f.root + QLatin1Char('/') + to)) << scanner->status().toStdString();
+    };
+    rename(QStringLiteral("Photos"), QStringLiteral("Pictures"));
+    rename(QStringLiteral("Other"), QStringLiteral("Photos"));
+
+    gate->open();
+    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+    EXPECT_THAT(relativePaths(scanner->allItems(), f.root),
+                UnorderedElementsAre("Album", "Album/notes.txt", "Photos", "Photos/leaf.txt", "Pictures",
+                                     "Pictures/a teh.txt"));
+    EXPECT_THAT(issuePaths(scanner->issues(), f.root), UnorderedElementsAre("Pictures", "Pictures/a teh.txt"));
 }

@@ -23,6 +23,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -106,6 +107,12 @@ void Scanner::scan(const std::optional<QString>& note)
     setAllItems({});
     setScanned(0);
     cache_.clear();
+    // A rescan finds about what the last scan found: room made at once spares the main thread the
+    // growth of long lists (a copy, or a rehash of the dates, of a few hundred thousand items in one turn).
+    issues_.reserve(previousIssues.size());
+    dateCache_.reserve(previousDates.size());
+    const qsizetype expectedItems = std::max(previousItems.size(), unfinishedItems.size());
+    platform::release::cancelTrim(); // the end of this scan asks again
     platform::release::inBackground(std::move(previousIssues), std::move(previousItems),
                                     std::move(unfinishedItems), std::move(previousAnswers),
                                     std::move(previousDates));
@@ -127,6 +134,7 @@ void Scanner::scan(const std::optional<QString>& note)
 
     auto task = std::make_shared<ScanTask>();
     task->id = scanID_;
+    task->items.reserve(expectedItems);
     scanwalk::ScanSettings settings{
         .root = rootPath,
         .walk = {.recursive = recursive_,
@@ -248,14 +256,24 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     // Items listed before a rename or a move to the Trash of this session still have their old paths.
     std::vector<bool> carried;
     if (!task->moves.empty() || !task->removed.isEmpty()) {
-        QList<QUrl> urls;
-        urls.reserve(qsizetype(delivery.items.size()));
-        for (const scanwalk::CheckedItem& item : delivery.items)
-            urls.append(item.url);
         carried.assign(size_t(delivery.items.size()), false);
-        for (const qsizetype i : RenameSession::carry(*this, task->moves, urls)) {
-            delivery.items[i].url = urls[i];
-            carried[size_t(i)] = true;
+        // An item holds the moves that the walk knew of when it listed the item's folder; it is carried
+        // over the later ones.
+        std::map<qsizetype, std::vector<qsizetype>> bySeen;
+        for (qsizetype k = 0; k < delivery.items.size(); ++k) {
+            if (delivery.items[k].movesSeen < qsizetype(task->moves.size()))
+                bySeen[delivery.items[k].movesSeen].push_back(k);
+        }
+        for (const auto& [seen, positions] : bySeen) {
+            const std::vector<RenameSession::Move> later(task->moves.begin() + seen, task->moves.end());
+            QList<QUrl> urls;
+            urls.reserve(qsizetype(positions.size()));
+            for (const qsizetype k : positions)
+                urls.append(delivery.items[k].url);
+            for (const qsizetype i : RenameSession::carry(*this, later, urls)) {
+                delivery.items[positions[size_t(i)]].url = urls[i];
+                carried[size_t(positions[size_t(i)])] = true;
+            }
         }
     }
     // The rename checked a renamed item's name already: its issue is not added twice.
@@ -315,6 +333,8 @@ void Scanner::carryIntoRunningScan(const RenameSession& session)
         return;
     RenameSession::carry(*this, session.moves(), scanTask_->items);
     scanTask_->moves.insert(scanTask_->moves.end(), session.moves().cbegin(), session.moves().cend());
+    for (const RenameSession::Move& move : session.moves())
+        scanTask_->pipeline->noteMove(move.from, move.to);
 }
 
 void Scanner::dropFromRunningScan(const QStringList& movedPaths)
@@ -338,8 +358,15 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         return;
 
     setAllItems(std::move(task->items));
-    // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system.
-    platform::release::trimSoon();
+    // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system. On
+    // the next turn: the trim holds the heap locked, and the rest of this turn allocates.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isScanning_)
+                platform::release::trimSoon();
+        },
+        Qt::QueuedConnection);
     setScanned(task->visited);
     setIsScanning(false);
     setLastScanDate(clock().now());

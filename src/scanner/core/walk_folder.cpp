@@ -52,6 +52,7 @@ QList<FolderEntry> sorted(QList<FolderEntry> entries)
 struct Frame
 {
     QString path;
+    qsizetype movesSeen = 0; // in `path`
     QList<FolderEntry> entries; // the part being walked
     qsizetype next = 0;
     // The rest of a folder larger than one part; null once it has been read.
@@ -89,13 +90,24 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
         // what could be read, which is walked.
         bool unreadable = false;
     };
-    const auto open = [&](const QString& path) {
+    const auto open = [&](const QString& path, qsizetype movesSeen) {
         beforeListing();
-        Opened opened{
-            .frame = {
-                .path = path, .entries = {}, .next = 0, .rest = fileSystem.readFolderBeneath(root, path)}};
+        Opened opened{.frame = {.path = path, .movesSeen = movesSeen, .entries = {}, .next = 0, .rest = {}}};
         Frame& frame = opened.frame;
-        FolderListing first = frame.rest->read(listingPart);
+        FolderListing first;
+        // A move made between the look-up and the listing shows as a failed listing: looked up again.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const qsizetype seenBefore = frame.movesSeen;
+            if (visitor.whereNow)
+                frame.path = visitor.whereNow(frame.path, frame.movesSeen);
+            frame.rest = fileSystem.readFolderBeneath(root, frame.path);
+            first = frame.rest->read(listingPart);
+            if (!first.error.failed() || !first.entries.isEmpty() || !visitor.whereNow)
+                break;
+            qsizetype seenNow = frame.movesSeen;
+            if (visitor.whereNow(frame.path, seenNow) == frame.path && seenNow == seenBefore)
+                break;
+        }
         if (frame.rest->atEnd())
             frame.rest.reset();
         opened.looksEmpty = !frame.rest && looksEmpty(first);
@@ -104,7 +116,7 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
         return opened;
     };
 
-    Opened rootOpened = open(root);
+    Opened rootOpened = open(root, 0);
     if (rootOpened.unreadable)
         return false;
 
@@ -120,6 +132,9 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
                 continue;
             }
             beforeListing();
+            // The next part holds the names as they are now: its items carry the moves made until now.
+            if (visitor.whereNow)
+                frame.path = visitor.whereNow(frame.path, frame.movesSeen);
             frame.entries = sorted(frame.rest->read(listingPart).entries);
             frame.next = 0;
             if (frame.rest->atEnd())
@@ -138,13 +153,13 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
             if (options.skipProtected && NameTools::isProtectedFolder(QUrl::fromLocalFile(path)))
                 continue;
         }
-        visitor.item(path, isFolder);
+        visitor.item(path, isFolder, frame.movesSeen);
         if (!isFolder)
             continue;
 
-        Opened child = open(path);
+        Opened child = open(path, frame.movesSeen);
         if (child.looksEmpty && visitor.emptyFolderCandidate)
-            visitor.emptyFolderCandidate(path);
+            visitor.emptyFolderCandidate(child.frame.path);
         if (options.recursive)
             stack.push_back(std::move(child.frame));
     }

@@ -31,13 +31,19 @@ struct WalkOptions
 // What the walk tells its visitor. Both are called on the walking thread.
 struct WalkVisitor
 {
-    // A counted item. `isFolder` is true for a directory that is not a package.
-    std::function<void(const QString& path, bool isFolder)> item;
+    // A counted item. `isFolder` is true for a directory that is not a package. `movesSeen` counts the
+    // moves (see `whereNow`) already in `path`.
+    std::function<void(const QString& path, bool isFolder, qsizetype movesSeen)> item;
     // A visited folder that looked empty when it was listed (only invisible clutter in it). The walk
     // cannot know what will be there at the end, so this is a candidate, to be confirmed then.
     std::function<void(const QString& path)> emptyFolderCandidate;
     // Called before each folder listing, which may take a while on a slow disk.
     std::function<void()> beforeListing;
+    // Where the folder listed as `path` is now, when items were moved (renamed) while the walk runs: asked
+    // before each listing and each later part of a large folder, so that a folder renamed after its parent
+    // was listed is listed at its new place. `movesSeen` counts the moves already in `path`, and is brought
+    // up to date. Without it, folders are listed where they were found.
+    std::function<QString(const QString& path, qsizetype& movesSeen)> whereNow;
 };
 
 // The skipped folder names of a setting text: split at commas, each piece trimmed of spaces and tabs and

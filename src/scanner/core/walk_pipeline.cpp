@@ -20,12 +20,15 @@ namespace {
 // Chunks start small, so that the first results come quickly, and grow to keep the hand-overs few.
 constexpr qsizetype firstChunkSize = 8;
 constexpr qsizetype largestChunkSize = 256;
+// The walk waits while this many chunks wait for a worker: it lists far faster than names are checked,
+// and what it has listed ahead would only fill memory (and, freed, the heap) with paths.
+constexpr size_t mostChunksWaiting = 64;
 
 struct ItemToCheck
 {
-    QUrl url;
     QString path;
     bool isFolder = false;
+    qsizetype movesSeen = 0;
 };
 
 struct Chunk
@@ -71,12 +74,18 @@ struct ScanPipeline::State
     std::atomic<bool> cancelled{false};
     std::atomic<int> running{0};
 
+    std::mutex movesMutex;
+    std::vector<std::pair<QString, QString>> moves; // from, to: made while the walk runs, in order
+
+    QString whereNow(const QString& path, qsizetype& movesSeen);
+
     std::mutex wakeMutex;
     std::function<void()> wake;
     std::atomic<bool> wakePending{false};
 
     std::mutex mutex; // guards everything below
     std::condition_variable workReady;
+    std::condition_variable roomInQueue;
     std::deque<std::shared_ptr<Chunk>> queue;
     std::map<qint64, std::shared_ptr<Chunk>> done;
     qint64 chunksMade = 0;
@@ -117,7 +126,8 @@ void ScanPipeline::State::walk()
         flushedVisited = visited;
         bool readyNow = false;
         {
-            const std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            roomInQueue.wait(lock, [this] { return cancelled.load() || queue.size() < mostChunksWaiting; });
             current->sequence = chunksMade++;
             if (current->toCheck.isEmpty()) {
                 readyNow = current->sequence == nextToTake;
@@ -134,17 +144,18 @@ void ScanPipeline::State::walk()
     };
 
     WalkVisitor visitor;
-    visitor.item = [&](const QString& path, bool isFolder) {
+    visitor.item = [&](const QString& path, bool isFolder, qsizetype movesSeen) {
         ++visited;
-        QUrl url = QUrl::fromLocalFile(path);
-        if (NameTools::matches(settings.filter, url, isFolder))
-            current->toCheck.append(ItemToCheck{.url = std::move(url), .path = path, .isFolder = isFolder});
+        if (settings.filter == ItemFilter::all ||
+            NameTools::matches(settings.filter, QUrl::fromLocalFile(path), isFolder))
+            current->toCheck.append(ItemToCheck{.path = path, .isFolder = isFolder, .movesSeen = movesSeen});
         if (current->toCheck.size() >= chunkSize)
             flush();
     };
     visitor.emptyFolderCandidate = [&](const QString& path) { current->emptyFolderCandidates.append(path); };
     // Whatever was found before a listing is handed on first: a slow folder must not hold it back.
     visitor.beforeListing = flush;
+    visitor.whereNow = [this](const QString& path, qsizetype& movesSeen) { return whereNow(path, movesSeen); };
 
     const bool opened = walkFolder(
         settings.root, settings.walk, *fileSystem, [this] { return cancelled.load(); }, visitor);
@@ -158,6 +169,20 @@ void ScanPipeline::State::walk()
     }
     workReady.notify_all();
     notifyReady(last || !opened);
+}
+
+QString ScanPipeline::State::whereNow(const QString& path, qsizetype& movesSeen)
+{
+    const std::lock_guard lock(movesMutex);
+    QString now = path;
+    for (; movesSeen < qsizetype(moves.size()); ++movesSeen) {
+        const auto& [from, to] = moves[size_t(movesSeen)];
+        if (now == from)
+            now = to;
+        else if (now.startsWith(from) && now.at(from.size()) == QLatin1Char('/'))
+            now = to + now.mid(from.size());
+    }
+    return now;
 }
 
 void ScanPipeline::State::check()
@@ -176,6 +201,7 @@ void ScanPipeline::State::check()
             chunk = std::move(queue.front());
             queue.pop_front();
         }
+        roomInQueue.notify_one();
 
         // The snapshot of this chunk; the main thread checks again what arrives checked against an old one.
         const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
@@ -184,18 +210,21 @@ void ScanPipeline::State::check()
         for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
             if (cancelled.load())
                 return;
+            QString ownPath(item.path.constData(), item.path.size());
+            QUrl url = QUrl::fromLocalFile(ownPath);
             const auto modified = [&] {
                 const platform::FileFacts facts = fileSystem->facts(item.path);
                 return facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
             };
             std::optional<Issue> issue = scancheck::checkName(
-                item.url, partsOf(item.url, item.isFolder), QUuid(), settings.check, *words, judge, modified);
+                url, partsOf(url, item.isFolder), QUuid(), settings.check, *words, judge, modified);
             // The path only serves the date cache of an item with findings.
-            QString path = issue ? item.path : QString();
-            chunk->results.append(CheckedItem{.url = item.url,
+            QString path = issue ? std::move(ownPath) : QString();
+            chunk->results.append(CheckedItem{.url = std::move(url),
                                               .path = std::move(path),
                                               .issue = std::move(issue),
-                                              .wordsGeneration = words->generation});
+                                              .wordsGeneration = words->generation,
+                                              .movesSeen = item.movesSeen});
         }
         chunk->toCheck.clear();
 
@@ -271,6 +300,13 @@ void ScanPipeline::cancel()
         const std::lock_guard lock(state_->mutex);
     }
     state_->workReady.notify_all();
+    state_->roomInQueue.notify_all();
+}
+
+void ScanPipeline::noteMove(const QString& from, const QString& to)
+{
+    const std::lock_guard lock(state_->movesMutex);
+    state_->moves.emplace_back(from, to);
 }
 
 bool ScanPipeline::finished() const

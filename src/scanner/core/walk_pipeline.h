@@ -43,6 +43,7 @@ struct CheckedItem
     QString path; // of an item with findings, for the date cache
     std::optional<Issue> issue;
     quint64 wordsGeneration = 0; // of the accepted words it was checked against
+    qsizetype movesSeen = 0;     // moves (noteMove) already in `url`: the walk lists a moved folder where it is
 };
 
 // What the main thread takes at once: the results that are ready, consecutive in walk order.
@@ -74,6 +75,9 @@ public:
     // The threads stop at their next item, `wake` is never called again, and nothing more becomes ready.
     // Never waits.
     void cancel();
+    // An item moved (renamed) while the walk runs, from the main thread: a folder not listed yet is listed
+    // at its new place. The moves are counted in the order they are noted.
+    void noteMove(const QString& from, const QString& to);
     // Every thread has ended (the destructor will not wait).
     bool finished() const;
 
