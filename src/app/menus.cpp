@@ -292,11 +292,11 @@ void AppMenus::buildHelp()
         [this] { hooks_.showHelp(QStringLiteral("shortcuts")); });
     help_->addSeparator();
     add(help_, "websiteAction", Brand::company() + QStringLiteral(" Website"), std::nullopt, {},
-        [] { BrandActions::openWebsite(); });
+        [this] { scanner_.reportUnopened(BrandActions::openWebsite()); });
     add(help_, "emailSupportAction", QStringLiteral("Email Support (%1)").arg(Brand::supportEmail()),
-        std::nullopt, {}, [] { BrandActions::emailSupport(); });
+        std::nullopt, {}, [this] { scanner_.reportUnopened(BrandActions::emailSupport()); });
     add(help_, "callSupportAction", QStringLiteral("Call Support (%1)").arg(Brand::supportPhone()),
-        std::nullopt, {}, [] { BrandActions::callSupport(); });
+        std::nullopt, {}, [this] { scanner_.reportUnopened(BrandActions::callSupport()); });
     add(
         help_, "checkForUpdatesAction", QStringLiteral("Check for Updates…"), std::nullopt,
         [this] { return bool(hooks_.checkForUpdates); }, [this] { hooks_.checkForUpdates(); });

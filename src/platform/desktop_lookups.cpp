@@ -21,6 +21,15 @@ QString quoted(const QString& text)
     return QStringLiteral("\u201C") + text + QStringLiteral("\u201D");
 }
 
+// Opens the page in the default browser; the status line's text when nothing took it.
+std::optional<QString> openPage(platform::DesktopServices& desktop, const std::optional<QUrl>& url,
+                                const QString& what)
+{
+    if (!url || desktop.openUrl(*url))
+        return std::nullopt;
+    return QStringLiteral("No web browser could open ") + what + QLatin1Char('.');
+}
+
 } // namespace
 
 const QHash<QString, PrivateWindowBrowser>& privateWindowFlags()
@@ -78,10 +87,9 @@ std::optional<QUrl> onlineDictionaryUrl(const QString& word)
     return url;
 }
 
-void searchGoogle(platform::DesktopServices& desktop, const QString& text)
+std::optional<QString> searchGoogle(platform::DesktopServices& desktop, const QString& text)
 {
-    if (const std::optional<QUrl> url = searchPageUrl(text))
-        desktop.openUrl(*url);
+    return openPage(desktop, searchPageUrl(text), QStringLiteral("the search for ") + quoted(trimmedText(text)));
 }
 
 std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop, const QString& text)
@@ -129,10 +137,10 @@ std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop,
            QStringLiteral(". Paste it into a private window with ") + paste + QLatin1Char('.');
 }
 
-void lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word)
+std::optional<QString> lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word)
 {
-    if (const std::optional<QUrl> url = onlineDictionaryUrl(word))
-        desktop.openUrl(*url);
+    return openPage(desktop, onlineDictionaryUrl(word),
+                    QStringLiteral("the dictionary's page for ") + quoted(trimmedText(word)));
 }
 
 namespace {

@@ -33,12 +33,14 @@ std::optional<QUrl> searchPageUrl(const QString& text);
 // are percent-encoded along with everything a URL path does not allow.
 std::optional<QUrl> onlineDictionaryUrl(const QString& word);
 
-void searchGoogle(platform::DesktopServices& desktop, const QString& text);
+// Opens the page in the default browser. A desktop may have no browser at all: then the status line's
+// text that says so, else none.
+std::optional<QString> searchGoogle(platform::DesktopServices& desktop, const QString& text);
 // Opens the search in a private window of the default browser when its private-window flag is known;
 // otherwise copies the text, explains in an alert and offers a normal search. The status line's text,
 // or none when the text was empty.
 std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop, const QString& text);
-void lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word);
+std::optional<QString> lookUpInOnlineDictionary(platform::DesktopServices& desktop, const QString& word);
 
 // An existing regular file (not a folder, pipe, socket or device) that no application is set to open.
 bool hasNoAssignedApp(platform::DesktopServices& desktop, const QUrl& url);

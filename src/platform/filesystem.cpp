@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -922,29 +922,50 @@ LineFeedAnswer PosixFileSystem::endsWithLineFeed(const QString& path) const
 
 FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    // Qt reports the failing call's errno text in errorString(); keep errno beside it.
-    QSaveFile file(path);
-    errno = 0;
-    // Unbuffered, so that a short write (a full disk, the file-size limit) shows in write()'s count: Qt 6.4's
-    // commit() does not notice a buffer that failed to flush and would put the cut-off file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno ? errno : EIO;
-        return FileError::withMessage(error, file.errorString());
+    // The text goes to a new file beside the old one, which then takes the old one's place in one rename. A
+    // link in that place is replaced like any other item, never written through, so what it points at stays
+    // as it was. A regular file that is replaced hands its permissions on; a new file gets the usual ones.
+    QString folderPath;
+    QByteArray name;
+    splitPath(path, &folderPath, &name);
+    const Descriptor folder(::open(encoded(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return FileError::fromErrno(errno);
+    struct stat old
+    {
+    };
+    const bool replacesFile =
+        ::fstatat(folder.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacesFile ? (old.st_mode & 07777) : 0666;
+
+    QByteArray temporary;
+    Descriptor file(-1);
+    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        temporary = QByteArrayLiteral(".qv-") + QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+                    QByteArrayLiteral(".tmp");
+        file.reset(::openat(folder.get(), temporary.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file.valid() && errno != EEXIST)
+            return FileError::fromErrno(errno);
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int error = errno ? errno : EIO;
-        // A short write leaves Qt without an error of its own: the system's text says what happened.
-        const QString message =
-            file.error() == QFileDevice::NoError ? FileError::fromErrno(error).message : file.errorString();
-        file.cancelWriting();
-        return FileError::withMessage(error, message);
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno ? errno : EIO;
-        return FileError::withMessage(error, file.errorString());
-    }
-    return {};
+    if (!file.valid())
+        return FileError::fromErrno(EEXIST);
+
+    FileError error;
+    // The creation mode passed through the umask; a replaced file's own bits are put back whole.
+    if (replacesFile && ::fchmod(file.get(), mode) != 0)
+        error = FileError::fromErrno(errno);
+    if (error.ok())
+        error = writeAll(file.get(), bytes);
+    if (error.ok() && ::fsync(file.get()) != 0)
+        error = FileError::fromErrno(errno);
+    if (error.ok() && file.close() != 0)
+        error = FileError::fromErrno(errno);
+    if (error.ok() && ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0)
+        error = FileError::fromErrno(errno);
+    if (error.failed())
+        ::unlinkat(folder.get(), temporary.constData(), 0); // ours alone: made above with O_EXCL
+    return error;
 }
 
 FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const

@@ -623,6 +623,8 @@ public:
     // The fix panels' look-ups, through the model's desktop services.
     void searchGoogle(const QString& text);
     void lookUpInOnlineDictionary(const QString& word);
+    // Puts what the desktop could not open (the maker's page, a support address) on the status line.
+    void reportUnopened(const std::optional<QString>& message);
 
     // --- start-up (core/startup.cpp) ---
     // Called once by the application when launching has finished: scans the reopened last folder when the

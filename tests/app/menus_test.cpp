@@ -5,6 +5,7 @@
 #include "model/brand.h"
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_fixture.h"
+#include "ui/common/brand_actions.h"
 #include "ui/common/keys.h"
 #include "ui/main/mainwindow.h"
 #include "ui/settings/settings_window.h"
@@ -230,6 +231,23 @@ TEST(Menus, KeysReachTheirCommands)
     EXPECT_EQ(scans, 1);
     f.press(Shortcuts::Command::quit);
     EXPECT_EQ(f.quits, 1);
+}
+
+// The Help menu's addresses on a desktop without a browser, mail or telephony application: the status
+// line says so, where the item did nothing before.
+TEST(Menus, TheMakersAddressesSayWhenNothingOpensThem)
+{
+    MenusFixture f;
+    BrandActions::setUrlOpener([](const QUrl&) { return false; });
+    f.item("websiteAction")->trigger();
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
+    f.item("callSupportAction")->trigger();
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
+    BrandActions::setUrlOpener([](const QUrl&) { return true; });
+    f.item("emailSupportAction")->trigger();
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
+    BrandActions::setUrlOpener({});
 }
 
 // Close Window reaches every window: a second Ctrl+W of the window's own would make the key ambiguous

@@ -488,6 +488,27 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)
     EXPECT_FALSE(error.message.isEmpty());
 }
 
+// A save onto a link (the user's export target, a settings file) replaces the link; what it points at is
+// never written. A regular file that is replaced keeps its permissions.
+TEST_F(FileSystemTest, AtomicWriteReplacesALinkAndKeepsAReplacedFilesPermissions)
+{
+    const QString target = dir + QStringLiteral("/elsewhere.txt");
+    const QString link = dir + QStringLiteral("/export.txt");
+    testenv::writeFile(target, "precious\n");
+    ASSERT_EQ(::symlink(raw(target).constData(), raw(link).constData()), 0);
+    ASSERT_TRUE(fs.writeFileAtomically(link, "exported\n").ok());
+    EXPECT_EQ(contentsOf(target), "precious\n");
+    EXPECT_EQ(contentsOf(link), "exported\n");
+    EXPECT_EQ(fs.facts(link).kind, EntryKind::File);
+
+    ASSERT_EQ(::chmod(raw(target).constData(), 0640), 0);
+    ASSERT_TRUE(fs.writeFileAtomically(target, "new\n").ok());
+    EXPECT_EQ(fs.facts(target).permissions, 0640u);
+    EXPECT_EQ(contentsOf(target), "new\n");
+    EXPECT_THAT(names(fs.listFolder(dir).entries), ElementsAre(QStringLiteral("elsewhere.txt"),
+                                                                QStringLiteral("export.txt")));
+}
+
 TEST_F(FileSystemTest, ReadFileTakesOnlyRegularFilesUpToTheCap)
 {
     const QString file = testenv::writeFile(dir + QStringLiteral("/list.txt"), "one\ntwo\n");

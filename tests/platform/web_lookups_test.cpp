@@ -61,14 +61,26 @@ TEST(WebLookups, DictionaryAddressesEncodeSlashQuestionMarkAndHash)
 TEST(WebLookups, NormalSearchAndLookUpOpenTheirPagesAndNothingForEmptyText)
 {
     FakeDesktopServices desktop;
-    NameTools::searchGoogle(desktop, QStringLiteral("Tax+Return"));
-    NameTools::lookUpInOnlineDictionary(desktop, QStringLiteral("Recieve"));
+    EXPECT_EQ(NameTools::searchGoogle(desktop, QStringLiteral("Tax+Return")), std::nullopt);
+    EXPECT_EQ(NameTools::lookUpInOnlineDictionary(desktop, QStringLiteral("Recieve")), std::nullopt);
     NameTools::searchGoogle(desktop, QStringLiteral("  "));
     NameTools::lookUpInOnlineDictionary(desktop, QString());
     const auto opened = desktop.calls(QStringLiteral("openUrl"));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_THAT(opened[0].arguments, ElementsAre(encodedQuery(QStringLiteral("Tax+Return"))));
     EXPECT_THAT(opened[1].arguments, ElementsAre(Brand::onlineDictionaryPage() + QStringLiteral("recieve")));
+}
+
+// A desktop without a browser takes no page: the user is told, in place of nothing happening.
+TEST(WebLookups, APageThatNoBrowserOpensIsReported)
+{
+    FakeDesktopServices desktop;
+    desktop.setOperationsSucceed(false);
+    EXPECT_EQ(NameTools::searchGoogle(desktop, QStringLiteral(" teh report \n")),
+              QStringLiteral("No web browser could open the search for “teh report”."));
+    EXPECT_EQ(NameTools::lookUpInOnlineDictionary(desktop, QStringLiteral("Recieve")),
+              QStringLiteral("No web browser could open the dictionary's page for “Recieve”."));
+    EXPECT_EQ(NameTools::searchGoogle(desktop, QStringLiteral("  ")), std::nullopt);
 }
 
 TEST(WebLookups, PrivateSearchStartsAKnownBrowserWithItsFlagAndTheAddress)

@@ -11,6 +11,7 @@
 #include "ui/main/resultsarea.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolBar>
 #include <QWindow>
 
 #include <gmock/gmock.h>
@@ -154,6 +156,22 @@ TEST(MainWindow, TitleIsTheProductNameAndTheOpenFolderAsTyped)
         EXPECT_EQ(f.window->windowHandle()->title(), c.shown);
         EXPECT_TRUE(f.window->windowTitle().startsWith(QStringLiteral("Quillvane")));
     }
+}
+
+// Every button already shows its name under its icon, and the toolbar cannot be hidden or moved: a right
+// click on it offers nothing, rather than one blank, dimmed item.
+TEST(MainWindow, ARightClickOnTheToolbarOpensNoMenu)
+{
+    WindowFixture f;
+    QToolBar* bar = f.window->mainToolBar();
+    const QPoint inside(bar->width() / 3, bar->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, inside, bar->mapToGlobal(inside));
+    QApplication::sendEvent(bar, &click);
+    QCoreApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr);
+    if (popup)
+        popup->close();
 }
 
 TEST(MainWindow, ShowsHomeUntilAFolderHasResultsAndWhileHomeIsAskedFor)

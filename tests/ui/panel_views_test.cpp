@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWheelEvent>
 
 #include <gmock/gmock.h>
@@ -318,4 +319,28 @@ TEST(PanelViews, AllItemsExplainsTheListAndSumsUpThirtyMarks)
     panel->summary()->clearButton()->click();
     settle();
     EXPECT_FALSE(panel->summary()->isVisibleTo(panel));
+}
+
+// A name far wider than the panel, with no space to wrap at, must not push the panel's buttons out of
+// sight: the panel has no sideways scrolling.
+TEST(PanelViews, ANameWiderThanThePanelLeavesEveryButtonInSight)
+{
+    ViewsFixture f;
+    const QString name = QStringLiteral("teh ") + QString(200, QLatin1Char('x')) + QStringLiteral(".txt");
+    f.file(name);
+    ASSERT_TRUE(f.scan());
+    f.select({name});
+    auto* header = f.part<SelectionHeader>(QStringLiteral("header"));
+    ASSERT_NE(header, nullptr);
+    settle();
+    auto* scroll = qobject_cast<QScrollArea*>(header->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const int visible = scroll->viewport()->width();
+    for (QPushButton* button : scroll->widget()->findChildren<QPushButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const int right = button->mapTo(scroll->viewport(), QPoint(button->width(), 0)).x();
+        EXPECT_LE(right, visible) << button->text().toStdString();
+    }
+    EXPECT_EQ(header->titleText(), name);
 }

@@ -108,13 +108,17 @@ TEST(Brand, IdentityValuesHaveTheirForms)
 TEST(BrandActions, OpenTheDesktopHandlersWithTheBuiltAddresses)
 {
     QList<QUrl> opened;
-    BrandActions::setUrlOpener([&](const QUrl& url) { opened << url; });
+    bool handled = true;
+    BrandActions::setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return handled;
+    });
     int aboutShown = 0;
     BrandActions::setAboutPresenter([&] { ++aboutShown; });
 
-    BrandActions::openWebsite();
-    BrandActions::emailSupport();
-    BrandActions::callSupport();
+    EXPECT_EQ(BrandActions::openWebsite(), std::nullopt);
+    EXPECT_EQ(BrandActions::emailSupport(), std::nullopt);
+    EXPECT_EQ(BrandActions::callSupport(), std::nullopt);
     BrandActions::showAbout();
 
     ASSERT_EQ(opened.size(), 3);
@@ -122,6 +126,15 @@ TEST(BrandActions, OpenTheDesktopHandlersWithTheBuiltAddresses)
     EXPECT_EQ(opened[1], Brand::supportMailUrl(Brand::version(), Brand::build()));
     EXPECT_EQ(opened[2].scheme(), QStringLiteral("tel"));
     EXPECT_EQ(aboutShown, 1);
+
+    // A desktop with nothing to take an address says so, in place of nothing happening.
+    handled = false;
+    EXPECT_EQ(BrandActions::openWebsite(),
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
+    EXPECT_EQ(BrandActions::emailSupport(),
+              QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
+    EXPECT_EQ(BrandActions::callSupport(),
+              QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
 
     BrandActions::setUrlOpener({});
     BrandActions::setAboutPresenter({});

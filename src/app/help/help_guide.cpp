@@ -127,7 +127,6 @@ QList<HelpTopic> baseTopics()
               {S("**Bottom**"),
                S("The status of the last scan or change, **Clear Deletion Marks** when items "
                  "are ticked, and the **?** button for this help.")}}),
-         B::tip(S("Right-click the toolbar and choose **Icon and Text** to show a name under every button.")),
          B::tip(S("The search box at the top of this window finds any topic."))}};
 
     topics << HelpTopic{

@@ -116,10 +116,18 @@ void Scanner::searchPrivately(const QString& text)
 
 void Scanner::searchGoogle(const QString& text)
 {
-    NameTools::searchGoogle(desktop(), text);
+    if (const std::optional<QString> message = NameTools::searchGoogle(desktop(), text))
+        setStatus(*message);
 }
 
 void Scanner::lookUpInOnlineDictionary(const QString& word)
 {
-    NameTools::lookUpInOnlineDictionary(desktop(), word);
+    if (const std::optional<QString> message = NameTools::lookUpInOnlineDictionary(desktop(), word))
+        setStatus(*message);
+}
+
+void Scanner::reportUnopened(const std::optional<QString>& message)
+{
+    if (message)
+        setStatus(*message);
 }

@@ -12,7 +12,7 @@ namespace {
 
 UrlOpener& opener()
 {
-    static UrlOpener instance = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static UrlOpener instance = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return instance;
 }
 
@@ -22,11 +22,19 @@ std::function<void()>& aboutPresenter()
     return instance;
 }
 
-void open(const QUrl& url)
+// False only when an opener was asked and took nothing; an address that does not form a URL is passed over.
+bool open(const QUrl& url)
 {
-    // An address that does not form a URL, or that nothing handles, is passed over without a message.
-    if (url.isValid() && !url.isEmpty() && opener())
-        opener()(url);
+    if (!url.isValid() || url.isEmpty() || !opener())
+        return true;
+    return opener()(url);
+}
+
+std::optional<QString> unless(bool opened, const QString& message)
+{
+    if (opened)
+        return std::nullopt;
+    return message;
 }
 
 } // namespace
@@ -41,19 +49,22 @@ void setAboutPresenter(std::function<void()> presenter)
     aboutPresenter() = std::move(presenter);
 }
 
-void openWebsite()
+std::optional<QString> openWebsite()
 {
-    open(Brand::website());
+    const QUrl page = Brand::website();
+    return unless(open(page), QStringLiteral("No web browser could open “%1”.").arg(page.toString()));
 }
 
-void emailSupport()
+std::optional<QString> emailSupport()
 {
-    open(Brand::supportMailUrl(Brand::version(), Brand::build()));
+    return unless(open(Brand::supportMailUrl(Brand::version(), Brand::build())),
+                  QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
 }
 
-void callSupport()
+std::optional<QString> callSupport()
 {
-    open(Brand::supportPhoneUrl(Brand::supportPhone()));
+    return unless(open(Brand::supportPhoneUrl(Brand::supportPhone())),
+                  QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
 }
 
 void showAbout()

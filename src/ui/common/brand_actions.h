@@ -7,20 +7,24 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace BrandActions {
 
-using UrlOpener = std::function<void(const QUrl&)>;
+// Opens an address; false when nothing took it.
+using UrlOpener = std::function<bool(const QUrl&)>;
 
 // How addresses are opened; by default the desktop's handler for the scheme (browser, mail, telephony).
 void setUrlOpener(UrlOpener opener);
 // What "About Quillvane" shows; set by the application once its About window exists.
 void setAboutPresenter(std::function<void()> presenter);
 
-void openWebsite();
+// Each gives the status line's text when the desktop has nothing that handles the address (a desktop may
+// have no browser, mail or telephony application at all), else none.
+std::optional<QString> openWebsite();
 // A new message to support with the subject "Quillvane <version> (<build>) support".
-void emailSupport();
-void callSupport();
+std::optional<QString> emailSupport();
+std::optional<QString> callSupport();
 void showAbout();
 
 // The product banner from the application's resources ("Banner.png"), loaded once; a null pixmap when it

@@ -8,6 +8,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace PlainText {
 
@@ -68,6 +72,68 @@ PlainLabel::PlainLabel(QWidget* parent) : QLabel(parent)
 PlainLabel::PlainLabel(const QString& text, QWidget* parent) : PlainLabel(parent)
 {
     setText(text);
+}
+
+BreakingLabel::BreakingLabel(const QString& text, QWidget* parent) : PlainLabel(text, parent)
+{
+    setWordWrap(true);
+}
+
+bool BreakingLabel::fits(int width) const
+{
+    return PlainLabel::minimumSizeHint().width() <= width;
+}
+
+QSize BreakingLabel::minimumSizeHint() const
+{
+    QSize size = PlainLabel::minimumSizeHint();
+    const QMargins margins = contentsMargins();
+    size.setWidth(std::min(size.width(),
+                           fontMetrics().averageCharWidth() * 8 + margins.left() + margins.right() + 2 * margin()));
+    return size;
+}
+
+int BreakingLabel::layOut(QTextLayout& layout, int width) const
+{
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setText(text());
+    layout.setFont(font());
+    layout.setTextOption(option);
+    const int lineWidth = std::max(1, width);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return qCeil(height);
+}
+
+int BreakingLabel::heightForWidth(int width) const
+{
+    if (!wordWrap() || fits(width))
+        return PlainLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    QTextLayout layout;
+    return layOut(layout, width - margins.left() - margins.right() - 2 * margin()) + margins.top() +
+           margins.bottom() + 2 * margin();
+}
+
+void BreakingLabel::paintEvent(QPaintEvent* event)
+{
+    if (!wordWrap() || fits(width())) {
+        PlainLabel::paintEvent(event);
+        return;
+    }
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QTextLayout layout;
+    layOut(layout, area.width());
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    layout.draw(&painter, area.topLeft());
 }
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QWidget(parent), mode_(mode)

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QAction;
+class QTextLayout;
 
 namespace PlainText {
 
@@ -36,6 +37,27 @@ class PlainLabel : public QLabel
 public:
     explicit PlainLabel(QWidget* parent = nullptr);
     explicit PlainLabel(const QString& text, QWidget* parent = nullptr);
+};
+
+// A wrapped plain label for names: a word wider than the label (a long name often has no space in it) is
+// broken where the line ends instead of widening the label, so that the label never pushes its layout wider
+// than the space it was given. Text that fits is laid out as any label's.
+class BreakingLabel : public PlainLabel
+{
+    Q_OBJECT
+public:
+    explicit BreakingLabel(const QString& text, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool fits(int width) const;
+    // The text laid out in lines of at most `width` points, words broken where they must be; its height.
+    int layOut(QTextLayout& layout, int width) const;
 };
 
 // One line of plain text that is shortened with "…" where it does not fit (at the start, the middle or the

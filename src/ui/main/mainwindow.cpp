@@ -242,6 +242,8 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     toolBar_->setMovable(false);
     toolBar_->setFloatable(false);
     toolBar_->toggleViewAction()->setEnabled(false);
+    // The window's own menu would list only this toolbar's toggle, nameless and dimmed.
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
     auto* spacer = new QWidget(toolBar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(spacer);

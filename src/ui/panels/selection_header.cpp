@@ -69,9 +69,12 @@ SelectionHeader::SelectionHeader(Scanner& scanner, const QList<QUrl>& urls, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Theme::points(8));
 
-    title_ = Panels::label(single ? lastPathComponent(urls_.first())
-                                  : QStringLiteral("%1 items selected").arg(urls_.size()),
-                           Theme::TextStyle::headline, Theme::Color::primaryText, this);
+    title_ = new BreakingLabel(single ? lastPathComponent(urls_.first())
+                                      : QStringLiteral("%1 items selected").arg(urls_.size()),
+                               this);
+    Theme::setTextStyle(title_, Theme::TextStyle::headline);
+    Theme::setTextColor(title_, Theme::Color::primaryText);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(title_);
     if (single)

@@ -27,7 +27,7 @@
 
 WordTitle::WordTitle(const QString& word, qsizetype count, QWidget* parent) : QWidget(parent)
 {
-    word_ = new PlainLabel(QStringLiteral("“%1”").arg(word), this);
+    word_ = new BreakingLabel(QStringLiteral("“%1”").arg(word), this);
     word_->setFont(Theme::systemFont(24, QFont::ExtraBold));
     Theme::setTextColor(word_, Theme::Color::misspelledWord);
     word_->setWordWrap(true);
