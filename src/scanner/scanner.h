@@ -909,6 +909,7 @@ private:
     void forgetCachedItemRows();                 // the dates were read again
     // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
     void adoptItemFacts(std::vector<scanwalk::ItemFacts> facts);
+    void makeItemRowsFromScannedFacts(); // what adoptItemFacts kept, when All Items is first read
     mutable std::shared_ptr<ResultsCache> resultsCache_;
     bool appendingIssues_ = false;
     QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter

@@ -263,6 +263,9 @@ struct Scanner::ResultsCache
     // one. Worked out when a sort first asks, or at once from what the scan's workers brought, whose
     // keys are then let go: ranks take 4 bytes an item, keys many times that.
     std::array<std::vector<quint32>, 3> ranks;
+    // What the scan's workers found of each item of `allItems`, kept until All Items is first read: making
+    // the rows and ranks of a large list takes a while, which the end of a scan should not wait for.
+    std::vector<scanwalk::ItemFacts> scannedFacts;
 
     // The name keys of `issues` by position (appends only add to them), and of other lists by text.
     std::vector<SortKey> issueKeys;
@@ -312,7 +315,8 @@ std::vector<quint32> keyRanks(const std::vector<SortKey>& keys)
 
 // The ranks of the items' names or folders, from keys worked out here (texts met twice, such as a
 // folder's, once).
-template <typename Item> std::vector<quint32> textRanks(const std::vector<Item>& items, ItemSortKey::Column column)
+template <typename Item>
+std::vector<quint32> textRanks(const std::vector<Item>& items, ItemSortKey::Column column)
 {
     QHash<QString, SortKey> known;
     std::vector<SortKey> keys;
@@ -332,7 +336,9 @@ template <typename Item> std::vector<quint32> dateRanks(const std::vector<Item>&
     // Signed milliseconds in unsigned order.
     return ranksOf(
         items.size(),
-        [&items](size_t i) { return quint64(items[i].row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63); },
+        [&items](size_t i) {
+            return quint64(items[i].row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63);
+        },
         [](size_t, size_t) { return 0; });
 }
 
@@ -365,14 +371,24 @@ void Scanner::forgetCachedItemRows()
     // Freed off the main thread: a large list's rows take a while.
     ResultsCache& cache = resultsCache();
     if (cache.items)
-        platform::release::inBackground(*std::exchange(cache.items, std::nullopt), std::exchange(cache.ranks, {}));
+        platform::release::inBackground(*std::exchange(cache.items, std::nullopt),
+                                        std::exchange(cache.ranks, {}));
+    if (!cache.scannedFacts.empty())
+        platform::release::inBackground(std::exchange(cache.scannedFacts, {}));
 }
 
 void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
 {
-    if (facts.size() != size_t(allItems_.size()))
-        return;
+    if (facts.size() == size_t(allItems_.size()))
+        resultsCache().scannedFacts = std::move(facts);
+    else
+        platform::release::inBackground(std::move(facts));
+}
+
+void Scanner::makeItemRowsFromScannedFacts()
+{
     ResultsCache& cache = resultsCache();
+    std::vector<scanwalk::ItemFacts> facts = std::exchange(cache.scannedFacts, {});
     std::vector<ResultsCache::Item>& items = cache.items.emplace();
     items.reserve(facts.size());
     std::vector<SortKey> names;
@@ -554,12 +570,13 @@ QList<WordGroup> Scanner::visibleGroups(const QList<Issue>& list) const
 QList<ItemRow> Scanner::visibleItemRows()
 {
     ResultsCache& cache = resultsCache();
+    if (!cache.items && !cache.scannedFacts.empty() && cache.scannedFacts.size() == size_t(allItems_.size()))
+        makeItemRowsFromScannedFacts();
     if (!cache.items) {
         cache.items.emplace();
         cache.items->reserve(size_t(allItems_.size()));
         for (const QUrl& url : std::as_const(allItems_)) // dates read once, then cached
-            cache.items->push_back(
-                ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}});
+            cache.items->push_back(ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}});
     }
     std::vector<ResultsCache::Item>& items = *cache.items;
 
@@ -582,7 +599,8 @@ QList<ItemRow> Scanner::visibleItemRows()
         for (const ItemSortKey& key : std::as_const(itemSort_)) {
             std::vector<quint32>& ranks = cache.ranks[size_t(key.column)];
             if (ranks.size() != items.size())
-                ranks = key.column == ItemSortKey::Column::modified ? dateRanks(items) : textRanks(items, key.column);
+                ranks = key.column == ItemSortKey::Column::modified ? dateRanks(items)
+                                                                    : textRanks(items, key.column);
             columns.append(Column{ranks.data(), key.order == Qt::DescendingOrder});
         }
         std::sort(order.begin(), order.end(), [&columns](qsizetype a, qsizetype b) {
