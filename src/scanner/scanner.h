@@ -41,6 +41,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,6 +118,7 @@ class ScanTask;
 namespace scanwalk {
 class ScanPipeline;
 struct ItemFacts;
+using ItemFactList = std::deque<ItemFacts>; // as in walk_pipeline.h
 } // namespace scanwalk
 // The Rename Tools' items in preview order, read when the sheet opens (changes/batch_preview.h).
 namespace batchpreview {
@@ -908,7 +910,7 @@ private:
     void watchResultsForCaches();                // from the constructor, before any view connects
     void forgetCachedItemRows();                 // the dates were read again
     // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
-    void adoptItemFacts(std::vector<scanwalk::ItemFacts> facts);
+    void adoptItemFacts(scanwalk::ItemFactList facts);
     void makeItemRowsFromScannedFacts(); // what adoptItemFacts kept, when All Items is first read
     mutable std::shared_ptr<ResultsCache> resultsCache_;
     bool appendingIssues_ = false;

@@ -265,7 +265,7 @@ struct Scanner::ResultsCache
     std::array<std::vector<quint32>, 3> ranks;
     // What the scan's workers found of each item of `allItems`, kept until All Items is first read: making
     // the rows and ranks of a large list takes a while, which the end of a scan should not wait for.
-    std::vector<scanwalk::ItemFacts> scannedFacts;
+    scanwalk::ItemFactList scannedFacts;
 
     // The name keys of `issues` by position (appends only add to them), and of other lists by text.
     std::vector<SortKey> issueKeys;
@@ -377,7 +377,7 @@ void Scanner::forgetCachedItemRows()
         platform::release::inBackground(std::exchange(cache.scannedFacts, {}));
 }
 
-void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
+void Scanner::adoptItemFacts(scanwalk::ItemFactList facts)
 {
     if (facts.size() == size_t(allItems_.size()))
         resultsCache().scannedFacts = std::move(facts);
@@ -388,7 +388,7 @@ void Scanner::adoptItemFacts(std::vector<scanwalk::ItemFacts> facts)
 void Scanner::makeItemRowsFromScannedFacts()
 {
     ResultsCache& cache = resultsCache();
-    std::vector<scanwalk::ItemFacts> facts = std::exchange(cache.scannedFacts, {});
+    scanwalk::ItemFactList facts = std::exchange(cache.scannedFacts, {});
     std::vector<ResultsCache::Item>& items = cache.items.emplace();
     items.reserve(facts.size());
     std::vector<SortKey> names;

@@ -55,7 +55,7 @@ public:
     QUuid id;
     std::shared_ptr<scanwalk::ScanPipeline> pipeline;
     QList<QUrl> items; // taken so far, in walk order: `allItems` at the end
-    std::vector<scanwalk::ItemFacts> facts; // of `items`, one each
+    scanwalk::ItemFactList facts; // of `items`, one each
     QStringList emptyFolderCandidates;
     qsizetype visited = 0;
     qint64 lastPublication = 0; // monotonic milliseconds

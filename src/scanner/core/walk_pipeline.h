@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ struct ItemFacts
     QByteArray nameKey;
     QByteArray folderKey;
 };
+// A scan's facts, one an item in walk order. A deque: a list of a million grows without moving what it
+// holds, which in one block would hold up the main thread each time it doubled.
+using ItemFactList = std::deque<ItemFacts>;
 
 // An item that passed the item filter, with its findings (nothing when its name is fine).
 struct CheckedItem
@@ -60,7 +64,7 @@ struct CheckedItem
     QString path; // of an item with findings, for the date cache
     std::optional<Issue> issue;
     quint64 wordsGeneration = 0; // of the accepted words it was checked against
-    qsizetype movesSeen = 0;     // moves (noteMove) already in `url`: the walk lists a moved folder where it is
+    qsizetype movesSeen = 0; // moves (noteMove) already in `url`: the walk lists a moved folder where it is
     ItemFacts facts;
 };
 
