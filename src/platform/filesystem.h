@@ -196,7 +196,8 @@ public:
     // Creates the file, which must not exist yet (EEXIST: nothing is touched), private (mode 0600), without
     // following a link at its place, and writes the bytes whole. The data is not flushed: syncFileSystem().
     virtual FileError createFileExclusively(const QString& path, const QByteArray& bytes) = 0;
-    // Removes one file or link (a link itself, never what it points to); a folder is refused.
+    // Removes one file or link (a link itself, never what it points to); a folder is refused. Called from
+    // several threads at once (the Trash removes a put-back batch's records side by side).
     virtual FileError removeFile(const QString& path) = 0;
     // Makes everything written so far on the file system that holds the path durable (one flush for many
     // files).
