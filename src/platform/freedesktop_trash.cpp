@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -46,7 +47,9 @@ QString child(const QString& folder, const QString& name)
 
 bool atOrInside(const QString& path, const QString& folder)
 {
-    return path == folder || folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
+    return folder == QLatin1String("/") ||
+           (path.startsWith(folder) &&
+            (path.size() == folder.size() || path[folder.size()] == QLatin1Char('/')));
 }
 
 // The folder that a path's folder is opened from without following a link: the base when the path lies
@@ -84,29 +87,6 @@ QString trashName(const QString& name, int n)
     return fitted(stem, room) + number + extension;
 }
 
-// Removes the files, on several threads when there are many.
-void removeAll(FileSystem& fileSystem, const QStringList& paths)
-{
-    constexpr qsizetype perThread = 64;
-    constexpr qsizetype maxThreads = 16;
-    const qsizetype threads = std::min(maxThreads, (paths.size() + perThread - 1) / perThread);
-    if (threads <= 1) {
-        for (const QString& path : paths)
-            fileSystem.removeFile(path);
-        return;
-    }
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype i = next++; i < paths.size(); i = next++)
-            fileSystem.removeFile(paths[i]);
-    };
-    std::vector<std::jthread> workers;
-    workers.reserve(size_t(threads - 1));
-    for (qsizetype i = 1; i < threads; ++i)
-        workers.emplace_back(work);
-    work();
-}
-
 FileError refusal(const QString& text)
 {
     return FileError::withMessage(EINVAL, text);
@@ -125,9 +105,45 @@ struct FreedesktopTrash::Place
     QString info() const { return folder + QStringLiteral("/info"); }
 };
 
+// Removes files on threads of its own while the caller goes on. Removing a small file can wait on the
+// disk (on a file system mounted with `discard`, each freed block is discarded before unlink returns),
+// so many go side by side. Dropping it waits until every one is gone.
+class FreedesktopTrash::RecordRemover
+{
+public:
+    RecordRemover(FileSystem& fileSystem, QStringList paths) : paths_(std::move(paths))
+    {
+        constexpr qsizetype perThread = 64;
+        constexpr qsizetype maxThreads = 16;
+        const qsizetype threads = std::min(maxThreads, (paths_.size() + perThread - 1) / perThread);
+        workers_.reserve(size_t(std::max<qsizetype>(threads, 1)));
+        for (qsizetype i = 0; i < std::max<qsizetype>(threads, 1); ++i) {
+            workers_.emplace_back([this, &fileSystem] {
+                for (qsizetype next = next_++; next < paths_.size(); next = next_++)
+                    fileSystem.removeFile(paths_[next]);
+            });
+        }
+    }
+
+private:
+    const QStringList paths_;
+    std::atomic<qsizetype> next_{0};
+    std::vector<std::jthread> workers_; // the last member: joined before the rest goes
+};
+
 FreedesktopTrash::FreedesktopTrash(FileSystem& fileSystem, QString homeTrash, std::function<QDateTime()> now)
     : fileSystem_(fileSystem), homeTrash_(std::move(homeTrash)), now_(std::move(now))
 {
+}
+
+FreedesktopTrash::~FreedesktopTrash()
+{
+    settle();
+}
+
+void FreedesktopTrash::settle()
+{
+    removing_.reset();
 }
 
 QByteArray FreedesktopTrash::encodedPath(const QString& path)
@@ -143,7 +159,7 @@ class TrashPlaces
 public:
     using Place = FreedesktopTrash::Place;
 
-    TrashPlaces(FileSystem& files, QString home) : files_(files), home_(std::move(home))
+    TrashPlaces(FileSystem& files, QString home) : files_(files), home_(std::move(home)), folders_{home_}
     {
         // The home Trash may not exist yet: its mount is that of the nearest folder around it that does.
         for (QString path = home_;; path = parentOf(path)) {
@@ -159,8 +175,8 @@ public:
 
     const Place& placeFor(const QString& path, const FileFacts& item)
     {
-        if (const auto known = byMount_.constFind(item.mount); known != byMount_.constEnd())
-            return *known;
+        if (const auto known = byMount_.find(item.mount); known != byMount_.end())
+            return known->second;
         Place place;
         if (homeMount_ && *homeMount_ == item.mount) {
             place.folder = home_;
@@ -168,21 +184,15 @@ public:
         } else {
             place = topPlace(topOf(path, item.mount));
         }
-        return *byMount_.insert(item.mount, place);
+        if (!place.top.isEmpty())
+            folders_.append(child(place.top, QStringLiteral(".Trash")));
+        if (place.error.ok() && place.folder != home_)
+            folders_.append(place.folder);
+        return byMount_.emplace(item.mount, std::move(place)).first->second;
     }
 
     // Every Trash folder met, for the test that an item is not one of them nor holds one.
-    QStringList folders() const
-    {
-        QStringList all{home_};
-        for (const Place& place : byMount_) {
-            if (!place.top.isEmpty())
-                all << child(place.top, QStringLiteral(".Trash"));
-            if (place.error.ok())
-                all << place.folder;
-        }
-        return all;
-    }
+    const QStringList& folders() const { return folders_; }
 
 private:
     // The top folder of the mount that holds the item: the last folder upwards on the same mount.
@@ -238,7 +248,9 @@ private:
     FileSystem& files_;
     QString home_;
     std::optional<std::uint64_t> homeMount_;
-    QHash<std::uint64_t, Place> byMount_;
+    // The batch keeps pointers to these: a node-based map, whose elements never move.
+    std::unordered_map<std::uint64_t, Place> byMount_;
+    QStringList folders_;
 };
 
 } // namespace
@@ -246,6 +258,7 @@ private:
 QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const MovedStep& moved,
                                                  const QString& base)
 {
+    settle(); // a name whose record is still going is free again
     QList<TrashResult> results(paths.size());
     TrashPlaces places(fileSystem_,
                        homeTrash_.isEmpty() ? locations::dataHome() + QStringLiteral("/Trash") : homeTrash_);
@@ -292,7 +305,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
                 results[index].error = place.error;
                 continue;
             }
-            const QStringList trashFolders = places.folders();
+            const QStringList& trashFolders = places.folders();
             if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
                             [&](const QString& folder) { return atOrInside(path, folder); })) {
                 results[index].error = refusal(QStringLiteral("It is in the Trash already."));
@@ -360,6 +373,7 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
 {
     QList<FileError> results(items.size());
     QHash<QString, QSet<QByteArray>> restoredNames; // Trash folder -> names back out of it
+    settle();
     QStringList records;
     const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
     // files/ is kept open as the base of the moves out once this call has seen that it is a real folder;
@@ -383,9 +397,10 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
             restored(index, item.originalPath);
     }
     // The records go once every item is back: a record whose item has left is one that file managers
-    // pass over, so a crash in between leaves nothing wrong. Removing a file can wait on the disk (a
-    // discard of its block), so they are removed side by side.
-    removeAll(fileSystem_, records);
+    // pass over, so a crash in between leaves nothing wrong. The caller need not wait on the disk for
+    // them: they go on threads of their own, all of them before the next call goes on.
+    if (!records.isEmpty())
+        removing_ = std::make_unique<RecordRemover>(fileSystem_, std::move(records));
 
     // The size cache of trashed folders ("size mtime encoded-name" a line), rewritten once per Trash.
     for (auto folder = restoredNames.cbegin(); folder != restoredNames.cend(); ++folder) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -62,11 +63,19 @@ public:
     // (local time, as the Trash records it); empty: the current time.
     explicit FreedesktopTrash(FileSystem& fileSystem, QString homeTrash = {},
                               std::function<QDateTime()> now = {});
+    ~FreedesktopTrash() override; // waits as settle() does
+    FreedesktopTrash(const FreedesktopTrash&) = delete;
+    FreedesktopTrash& operator=(const FreedesktopTrash&) = delete;
 
     QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
                                    const QString& base = {}) override;
+    // Returns once the items are back; their records are removed on threads of this Trash meanwhile and
+    // afterwards (a record whose item has left is one that file managers pass over), all of them before
+    // the next call goes on.
     QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
                              const QString& base = {}) override;
+    // Waits until the records of the items put back so far are gone.
+    void settle();
     using TrashService::moveToTrash;
     using TrashService::restore;
 
@@ -82,9 +91,12 @@ public:
     struct Place; // one Trash folder (freedesktop_trash.cpp)
 
 private:
+    class RecordRemover;
+
     FileSystem& fileSystem_;
     QString homeTrash_;
     std::function<QDateTime()> now_;
+    std::unique_ptr<RecordRemover> removing_; // the records of the last restore, while they go
 };
 
 } // namespace platform

@@ -82,6 +82,7 @@ TEST_F(TrashTest, HomeTrashKeepsAnEncodedRecordAndTwoItemsOfOneNameApart)
 
     const QList<platform::FileError> back =
         trash.restore({{results[1].trashedPath, second}, {results[0].trashedPath, first}});
+    trash.settle();
     EXPECT_TRUE(back.value(0).ok() && back.value(1).ok());
     EXPECT_EQ(read(first), "first");
     EXPECT_EQ(read(second), "second");
@@ -102,6 +103,7 @@ TEST_F(TrashTest, RestoreNeverReplacesAndDropsTheFolderSizeLine)
 
     const QList<platform::FileError> back =
         trash.restore({{results[0].trashedPath, photos}, {results[1].trashedPath, other}});
+    trash.settle();
 
     EXPECT_TRUE(back[0].ok());
     EXPECT_EQ(back[1].code, EEXIST);
@@ -232,6 +234,7 @@ TEST_F(TrashTest, ALargeBatchComesBackWithoutItsRecords)
 
     for (const platform::FileError& error : trash.restore(items))
         EXPECT_TRUE(error.ok()) << error.message.toStdString();
+    trash.settle();
     EXPECT_EQ(read(paths[299]), "299");
     EXPECT_EQ(names(folder + QStringLiteral("/many")).size(), 300);
     EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("stays.txt.trashinfo")});

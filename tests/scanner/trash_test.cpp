@@ -156,6 +156,7 @@ TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
     f.file("three/keep.txt", "taken"); // the old place of one of them is taken meanwhile
 
     scanner.undoLast();
+    freedesktop->settle();
 
     EXPECT_EQ(f.contents("one/notes.txt"), "1");
     EXPECT_EQ(f.contents("two/notes.txt"), "2");

@@ -35,6 +35,8 @@ public:
                     const QDateTime& date);
 
     void append(const RenameRecord& record);
+    // The same row from the paths themselves.
+    void append(const QString& fromPath, const QString& toPath);
     void append(const QList<RenameRecord>& records);
     // " The rename log wasn't written: …" when something other than a file holds its place; empty
     // otherwise.
@@ -44,7 +46,7 @@ private:
     void write(QByteArray rows);
     // What goes before the first row so that it starts a line of its own outside any quoted field.
     QByteArray closingOfCutRow(qint64 size);
-    QByteArray row(const RenameRecord& record) const;
+    QByteArray row(const QString& from, const QString& to) const;
 
     platform::FileSystem& fileSystem_;
     QString path_;

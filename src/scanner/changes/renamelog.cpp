@@ -33,7 +33,12 @@ RenameLogWriter::RenameLogWriter(platform::FileSystem& fileSystem, QString logPa
 
 void RenameLogWriter::append(const RenameRecord& record)
 {
-    write(row(record));
+    write(row(filePath(record.from), filePath(record.to)));
+}
+
+void RenameLogWriter::append(const QString& fromPath, const QString& toPath)
+{
+    write(row(fromPath, toPath));
 }
 
 void RenameLogWriter::append(const QList<RenameRecord>& records)
@@ -42,7 +47,7 @@ void RenameLogWriter::append(const QList<RenameRecord>& records)
         return;
     QByteArray rows;
     for (const RenameRecord& record : records)
-        rows += row(record);
+        rows += row(filePath(record.from), filePath(record.to));
     write(std::move(rows));
 }
 
@@ -61,10 +66,8 @@ void appendQuoted(QString& out, const QString& field)
 
 } // namespace
 
-QByteArray RenameLogWriter::row(const RenameRecord& record) const
+QByteArray RenameLogWriter::row(const QString& from, const QString& to) const
 {
-    const QString from = filePath(record.from);
-    const QString to = filePath(record.to);
     QString paths;
     paths.reserve(from.size() + to.size() + 5);
     appendQuoted(paths, from);

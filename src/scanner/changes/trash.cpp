@@ -147,7 +147,7 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
         const auto logMove = [&](qsizetype index, const QString& trashedPath) {
             Item& item = items[moveIndex[size_t(index)]];
             item.trashed = QUrl::fromLocalFile(trashedPath);
-            log.append(RenameRecord{.from = QUrl::fromLocalFile(item.path), .to = item.trashed});
+            log.append(item.path, trashedPath);
         };
         QList<platform::TrashResult> results;
         if (services_.trash) {

@@ -60,23 +60,20 @@ void Scanner::undoLast()
     QStringList skipped;
     if (batch.kind == BatchKind::trash) {
         // Newest first, as a batch through the Trash service; each skipped entry keeps its record's place.
+        // An old place that is taken needs no test beforehand: the no-replace move refuses it.
         QStringList skippedAt(batch.records.size());
         QList<platform::TrashedItem> items;
         QList<qsizetype> itemRecord;
+        items.reserve(batch.records.size());
+        itemRecord.reserve(batch.records.size());
         for (qsizetype i = batch.records.size() - 1; i >= 0; --i) {
             const RenameRecord& record = batch.records[i];
-            const QString originalPath = filePath(record.from);
-            if (fileSystem().exists(originalPath)) {
-                skippedAt[i] = alreadyThere(lastPathComponent(record.from));
-                continue;
-            }
-            items.append({filePath(record.to), originalPath});
+            items.append({filePath(record.to), filePath(record.from)});
             itemRecord.append(i);
         }
         QList<platform::FileError> errors;
         const auto logRestore = [&](qsizetype index, const QString&) {
-            const RenameRecord& record = batch.records[itemRecord[index]];
-            log.append(RenameRecord{record.to, record.from});
+            log.append(items[index].trashedPath, items[index].originalPath);
             ++restored;
         };
         if (services_.trash)
