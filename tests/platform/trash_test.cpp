@@ -241,6 +241,35 @@ TEST_F(TrashTest, ALargeBatchComesBackWithoutItsRecords)
     EXPECT_EQ(names(home + QStringLiteral("/files")), QStringList{QStringLiteral("stays.txt")});
 }
 
+// The records of a put-back batch go after restore() returns, but before anything else happens: the
+// next move to the Trash finds the name free again, and a Trash that is dropped leaves none behind.
+TEST_F(TrashTest, RecordsOfAPutBackBatchAreGoneBeforeTheNextCall)
+{
+    QStringList paths;
+    for (int i = 0; i < 200; ++i)
+        paths.append(file(QStringLiteral("again/%1.txt").arg(i)));
+    const auto putBack = [&](FreedesktopTrash& trash) {
+        const QList<platform::TrashResult> results = trash.moveToTrash(paths);
+        QList<platform::TrashedItem> items;
+        for (qsizetype i = 0; i < results.size(); ++i)
+            items.append({results[i].trashedPath, paths[i]});
+        for (const platform::FileError& error : trash.restore(items))
+            ASSERT_TRUE(error.ok()) << error.message.toStdString();
+    };
+    putBack(trash);
+    const platform::TrashResult again = trash.moveToTrash(paths[199]);
+    EXPECT_EQ(again.trashedPath, home + QStringLiteral("/files/199.txt"));
+    EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("199.txt.trashinfo")});
+    ASSERT_TRUE(trash.restore(again.trashedPath, paths[199]).ok());
+    trash.settle();
+
+    {
+        FreedesktopTrash other(files, home, [this] { return date; });
+        putBack(other);
+    }
+    EXPECT_TRUE(names(home + QStringLiteral("/info")).isEmpty());
+}
+
 // The Trash's files folder swapped for a link while the item lay there: nothing comes back through it.
 TEST_F(TrashTest, NothingComesBackThroughAFilesFolderThatIsALink)
 {
