@@ -12,6 +12,7 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,29 @@ QString plural(qsizetype n)
 QString nameOfPath(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Runs `each(i)` for every i below n, on a few threads when n is large; `each` must be safe to run side
+// by side (it reads shared data only, and writes the i-th slot of its own results).
+template <typename Each> void forEachIndex(qsizetype n, const Each& each)
+{
+    constexpr qsizetype perThread = 4096;
+    const qsizetype threads =
+        std::min<qsizetype>(qMax(1u, std::thread::hardware_concurrency()), (n + perThread - 1) / perThread);
+    if (threads <= 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            each(i);
+        return;
+    }
+    const auto part = [&](qsizetype t) {
+        for (qsizetype i = n * t / threads; i < n * (t + 1) / threads; ++i)
+            each(i);
+    };
+    std::vector<std::jthread> workers;
+    workers.reserve(size_t(threads - 1));
+    for (qsizetype t = 1; t < threads; ++t)
+        workers.emplace_back(part, t);
+    part(0);
 }
 
 } // namespace
@@ -79,10 +103,23 @@ QList<QUrl> Scanner::markedURLs() const
     // name's sort key is made once.
     std::vector<std::pair<QByteArray, QString>> keyed;
     keyed.reserve(size_t(markedForTrash_.size()));
-    for (const QString& path : markedForTrash_) {
-        if (fileSystem().exists(path)) // a link counts as the item it is
-            keyed.emplace_back(Text::standardSortKey(nameOfPath(path)), path);
+    for (const QString& path : markedForTrash_)
+        keyed.emplace_back(QByteArray(), path);
+    // Many marks are looked up on the disk side by side.
+    std::vector<char> present(keyed.size());
+    platform::FileSystem& files = fileSystem();
+    forEachIndex(qsizetype(keyed.size()), [&](qsizetype i) {
+        auto& [key, path] = keyed[size_t(i)];
+        present[size_t(i)] = files.exists(path); // a link counts as the item it is
+        if (present[size_t(i)])
+            key = Text::standardSortKey(nameOfPath(path));
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        if (present[i])
+            keyed[kept++] = std::move(keyed[i]);
     }
+    keyed.resize(kept);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<QUrl> urls;
@@ -209,22 +246,21 @@ void Scanner::removeFromResults(const QStringList& movedPaths)
         dateCache_.remove(path);
     }
     const auto gone = [&moved](const QString& path) { return moved.holdsPrefixOf(path, true); };
-
-    QList<Issue> issues;
-    issues.reserve(issues_.size());
-    for (const Issue& issue : std::as_const(issues_)) {
-        if (!gone(RenameSession::listPath(issue.url)))
-            issues.append(issue);
-    }
-    setIssuesInternal(std::move(issues));
-
-    QList<QUrl> items;
-    items.reserve(allItems_.size());
-    for (const QUrl& item : std::as_const(allItems_)) {
-        if (!gone(RenameSession::listPath(item)))
-            items.append(item);
-    }
-    setAllItems(std::move(items));
+    // The lists are long: which of their entries have gone is worked out side by side.
+    const auto kept = [&gone]<typename T>(const QList<T>& list, const auto& urlOf) {
+        std::vector<char> stays(size_t(list.size()));
+        forEachIndex(list.size(),
+                     [&](qsizetype i) { stays[size_t(i)] = !gone(RenameSession::listPath(urlOf(list[i]))); });
+        QList<T> result;
+        result.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (stays[size_t(i)])
+                result.append(list[i]);
+        }
+        return result;
+    };
+    setIssuesInternal(kept(issues_, [](const Issue& issue) -> const QUrl& { return issue.url; }));
+    setAllItems(kept(allItems_, [](const QUrl& item) -> const QUrl& { return item; }));
 
     QSet<QString> selected;
     for (const QString& path : std::as_const(itemSelection_)) {
