@@ -103,9 +103,23 @@ QList<NameRun> highlighted(const QUrl& url, const QStringList& words)
     return runs;
 }
 
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            c = QChar(char16_t(0x2400 + u)); // the Control Pictures block: U+2400 NUL … U+241F US
+        else if (u == 0x7F)
+            c = QChar(u'\u2421');
+        else if (u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QChar(u'\u2424');
+    }
+    return text;
+}
+
 QString tooltip(const QUrl& url, bool marked)
 {
-    QString text = lastPathComponent(url) + QStringLiteral("\n\nIn: ") + parentPath(url);
+    QString text = oneLine(lastPathComponent(url)) + QStringLiteral("\n\nIn: ") + oneLine(parentPath(url));
     if (marked)
         text += QStringLiteral("\n\nMarked for deletion");
     return text;
