@@ -15,9 +15,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -206,6 +208,61 @@ TEST(StatusBar, ShowsTheCountWhileScanningTheStatusAfterAndTheMarksButton)
     bar->helpButton()->click();
     EXPECT_EQ(f.helpShown, 1);
     EXPECT_EQ(bar->helpButton()->toolTip(), QStringLiteral("Quillvane Help (F1)"));
+}
+
+// A long status is one line: cut in the middle of its longest quoted name when that leaves enough of the
+// name, else at its end; the whole text is in the tooltip.
+TEST(StatusBar, ALongStatusIsOneLineWithTheWholeTextInItsTooltip)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = QStringLiteral("/home/someone/Documents/Projects/Archive/2024/quarterly-report-final.pdf");
+    const QString sentence = QStringLiteral("No file manager could show “%1”.").arg(path);
+    const int room = metrics.horizontalAdvance(sentence) / 2;
+    const QString shown = StatusBar::elided(sentence, metrics, room);
+    EXPECT_LE(metrics.horizontalAdvance(shown), room);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("No file manager could show “/home"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("final.pdf”."))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+
+    struct Case
+    {
+        QString text;
+        int width;
+        QString shown; // empty: cut at the end
+    };
+    const Case cases[] = {
+        {QStringLiteral("Renamed 3 items."), 10000, QStringLiteral("Renamed 3 items.")},
+        // A line feed in a name stays on the line.
+        {QStringLiteral("Renamed “a\nb”."), 10000, QStringLiteral("Renamed “a\u240Ab”.")},
+        // No quoted name, or too little room left for it: the end goes.
+        {QStringLiteral("Several words make up this rather long status message without any names"),
+         metrics.horizontalAdvance(QStringLiteral("Several words make up")), {}},
+        {sentence, metrics.horizontalAdvance(QStringLiteral("No file manager could show ““.")), {}},
+    };
+    for (const Case& c : cases) {
+        const QString line = StatusBar::elided(c.text, metrics, c.width);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(line, c.shown);
+            continue;
+        }
+        EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QChar(0x2026))) << line.toStdString();
+        EXPECT_TRUE(c.text.startsWith(line.chopped(1))) << line.toStdString();
+    }
+
+    BarsFixture f;
+    f.window->resize(500, 400);
+    f.window->show();
+    auto* bar = f.window->findChild<StatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    f.scanner->reportUnopened(sentence + QLatin1Char(' ') + sentence);
+    f.settle();
+    QWidget* line = bar->findChild<QWidget*>(QStringLiteral("statusLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(bar->text(), f.scanner->status());
+    EXPECT_NE(bar->shownText(), bar->text());
+    EXPECT_LE(line->height(), 2 * line->fontMetrics().height() - 1);
+    EXPECT_EQ(line->toolTip(), PlainText::toolTip(f.scanner->status()));
 }
 
 TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)

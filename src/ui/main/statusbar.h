@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QLabel;
+class QFontMetrics;
 class QPushButton;
 class QToolButton;
 class Scanner;
@@ -20,7 +20,9 @@ class StatusBar : public QWidget
 public:
     StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* parent = nullptr);
 
+    // The whole status text, and the one line drawn of it at the current width.
     QString text() const;
+    QString shownText() const;
     QPushButton* clearMarksButton() const { return clear_; }
     QToolButton* helpButton() const { return help_; }
     void refresh();
@@ -28,11 +30,17 @@ public:
     // "Scanning… <n> items" while scanning, else the model's status, as shown.
     static QString textFor(const Scanner& scanner);
 
+    // The status as one line of at most `width` pixels. What does not fit is cut out of the middle of its
+    // longest quoted name or path, so that the sentence around it stays whole; when even that leaves too
+    // little of the name, the line is cut at its end.
+    static QString elided(const QString& text, const QFontMetrics& metrics, int width);
+
 private:
     void schedule();
 
     Scanner& scanner_;
-    QLabel* text_ = nullptr;
+    class Line;
+    Line* text_ = nullptr;
     QPushButton* clear_ = nullptr;
     QToolButton* help_ = nullptr;
     Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);
