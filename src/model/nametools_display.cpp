@@ -105,14 +105,15 @@ QList<NameRun> highlighted(const QUrl& url, const QStringList& words)
 
 QString oneLine(QString text)
 {
+    // Symbols that the common desktop fonts have (the Control Pictures block mostly is not in them).
     for (QChar& c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20)
-            c = QChar(char16_t(0x2400 + u)); // the Control Pictures block: U+2400 NUL … U+241F US
-        else if (u == 0x7F)
-            c = QChar(u'\u2421');
-        else if (u == 0x85 || u == 0x2028 || u == 0x2029)
-            c = QChar(u'\u2424');
+        if (u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QChar(u'\u23CE'); // ⏎
+        else if (u == u'\t')
+            c = QChar(u'\u21E5'); // ⇥
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QChar(u'\uFFFD');
     }
     return text;
 }

@@ -145,9 +145,11 @@ TEST(AboutWindow, ItsLinksSayWhenNothingOpensThem)
 
     Q_EMIT website->linkActivated(QString());
     EXPECT_FALSE(note->isHidden());
-    EXPECT_EQ(note->text(), QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
     Q_EMIT mail->linkActivated(QString());
-    EXPECT_EQ(note->text(), QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[1].scheme(), QStringLiteral("mailto"));
     opens = true;

@@ -127,10 +127,10 @@ TEST(RenameToolsSheet, ANameWithALineFeedShowsOnOneLineAndIsRenamedAsItIs)
     f.scanner->setReplaceText(QStringLiteral("the"));
     f.scanner->openBatch(BatchTool::findReplace);
     ASSERT_NE(f.sheet(), nullptr);
-    EXPECT_THAT(f.shownRows(), ::testing::ElementsAre("teh\u240Aplan.txt → the\u240Aplan.txt"));
+    EXPECT_THAT(f.shownRows(), ::testing::ElementsAre("teh\u23CEplan.txt → the\u23CEplan.txt"));
     const QModelIndex row = f.sheet()->previewList()->list()->model()->index(0, 0);
     EXPECT_THAT(row.data(Qt::ToolTipRole).toString().toStdString(),
-                ::testing::HasSubstr("teh\u240Aplan.txt\n\nWill become:\nthe\u240Aplan.txt"));
+                ::testing::HasSubstr("teh\u23CEplan.txt\n\nWill become:\nthe\u23CEplan.txt"));
     f.sheet()->renameButton()->click();
     EXPECT_TRUE(f.exists("the\nplan.txt"));
     EXPECT_FALSE(f.exists("teh\nplan.txt"));

@@ -215,7 +215,8 @@ TEST(StatusBar, ShowsTheCountWhileScanningTheStatusAfterAndTheMarksButton)
 TEST(StatusBar, ALongStatusIsOneLineWithTheWholeTextInItsTooltip)
 {
     const QFontMetrics metrics(QApplication::font());
-    const QString path = QStringLiteral("/home/someone/Documents/Projects/Archive/2024/quarterly-report-final.pdf");
+    const QString path =
+        QStringLiteral("/home/someone/Documents/Projects/Archive/2024/quarterly-report-final.pdf");
     const QString sentence = QStringLiteral("No file manager could show “%1”.").arg(path);
     const int room = metrics.horizontalAdvance(sentence) / 2;
     const QString shown = StatusBar::elided(sentence, metrics, room);
@@ -233,10 +234,11 @@ TEST(StatusBar, ALongStatusIsOneLineWithTheWholeTextInItsTooltip)
     const Case cases[] = {
         {QStringLiteral("Renamed 3 items."), 10000, QStringLiteral("Renamed 3 items.")},
         // A line feed in a name stays on the line.
-        {QStringLiteral("Renamed “a\nb”."), 10000, QStringLiteral("Renamed “a\u240Ab”.")},
+        {QStringLiteral("Renamed “a\nb”."), 10000, QStringLiteral("Renamed “a\u23CEb”.")},
         // No quoted name, or too little room left for it: the end goes.
         {QStringLiteral("Several words make up this rather long status message without any names"),
-         metrics.horizontalAdvance(QStringLiteral("Several words make up")), {}},
+         metrics.horizontalAdvance(QStringLiteral("Several words make up")),
+         {}},
         {sentence, metrics.horizontalAdvance(QStringLiteral("No file manager could show ““.")), {}},
     };
     for (const Case& c : cases) {

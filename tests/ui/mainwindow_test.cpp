@@ -147,7 +147,7 @@ TEST(MainWindow, TitleIsTheProductNameAndTheOpenFolderAsTyped)
         // Qt would take "[*]" for its modified mark and hide it.
         {QStringLiteral("/data/a[*]b & <i>c<i>"), QStringLiteral("Quillvane — a[*]b & <i>c<i>")},
         // A title is one line: a line feed shows as its symbol.
-        {QStringLiteral("/data/two\nlines"), QStringLiteral("Quillvane — two\u240Alines")},
+        {QStringLiteral("/data/two\nlines"), QStringLiteral("Quillvane — two\u23CElines")},
     };
     WindowFixture f;
     for (const Case& c : cases) {

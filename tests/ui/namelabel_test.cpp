@@ -143,11 +143,12 @@ TEST(NameLabel, ALineFeedInANameShowsAsItsSymbolHighlightedOrNot)
     for (const QStringList& words : {QStringList{}, QStringList{QStringLiteral("Fotos")}}) {
         const NameCell cell = cellFor(path, words);
         EXPECT_EQ(joined(NameCellPainter::displayedRuns(cell, font(), 10000)),
-                  QStringLiteral("two\u240AFotos.txt"));
-        EXPECT_TRUE(NameCellPainter::toolTip(cell).startsWith(QStringLiteral("two\u240AFotos.txt\n\nIn: /d")));
+                  QStringLiteral("two\u23CEFotos.txt"));
+        EXPECT_TRUE(
+            NameCellPainter::toolTip(cell).startsWith(QStringLiteral("two\u23CEFotos.txt\n\nIn: /d")));
     }
-    EXPECT_THAT(highlightedParts(NameCellPainter::displayedRuns(cellFor(path, {QStringLiteral("Fotos")}), font(),
-                                                                10000)),
+    EXPECT_THAT(highlightedParts(
+                    NameCellPainter::displayedRuns(cellFor(path, {QStringLiteral("Fotos")}), font(), 10000)),
                 ElementsAre("Fotos"));
 }
 

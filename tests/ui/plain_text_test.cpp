@@ -97,7 +97,7 @@ TEST(ElidedLabel, ShortensOnlyWhatIsDrawn)
     // A line break inside a name does not make a second line: it shows as its symbol.
     ElidedLabel twoLines(QStringLiteral("one\ntwo"), Qt::ElideRight);
     twoLines.resize(twoLines.sizeHint());
-    EXPECT_EQ(twoLines.displayedText(), QStringLiteral("one\u240Atwo"));
+    EXPECT_EQ(twoLines.displayedText(), QStringLiteral("one\u23CEtwo"));
     EXPECT_EQ(twoLines.sizeHint().height(), twoLines.fontMetrics().height());
 }
 

@@ -89,7 +89,8 @@ TEST_F(UpdateSettingsTest, TheMakersPageSaysWhenNothingOpensIt)
     EXPECT_FALSE(note->isVisible());
     child<QPushButton>("websiteLink")->click();
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->text(), QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
     opens = true;
     child<QPushButton>("websiteLink")->click();
     EXPECT_FALSE(note->isVisible());

@@ -44,8 +44,9 @@ protected:
         QPainter painter(this);
         QStyleOption option;
         option.initFrom(this);
-        style()->drawItemText(&painter, contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                              option.palette, isEnabled(), shownText(), foregroundRole());
+        style()->drawItemText(&painter, contentsRect(),
+                              int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), option.palette,
+                              isEnabled(), shownText(), foregroundRole());
     }
     void changeEvent(QEvent* event) override
     {
@@ -129,8 +130,8 @@ QString StatusBar::elided(const QString& text, const QFontMetrics& metrics, int 
         const int room = width - metrics.horizontalAdvance(rest);
         // Enough of the name to recognise it: its start and its end around the "…".
         if (room >= metrics.horizontalAdvance(QStringLiteral("abcdef\u2026uvwxyz"))) {
-            const QString shown =
-                line.left(best) + metrics.elidedText(inner, Qt::ElideMiddle, room) + line.mid(best + bestLength);
+            const QString shown = line.left(best) + metrics.elidedText(inner, Qt::ElideMiddle, room) +
+                                  line.mid(best + bestLength);
             if (metrics.horizontalAdvance(shown) <= width)
                 return shown;
         }

@@ -167,8 +167,9 @@ QString PreviewList::noteText() const
 QString PreviewList::rowToolTip(const QString& name, const QString& newName, const QString& folder,
                                 const std::optional<QString>& problem)
 {
-    QString text = QStringLiteral("Now:\n") + NameTools::oneLine(name) + QStringLiteral("\n\nWill become:\n") +
-                   NameTools::oneLine(newName) + QStringLiteral("\n\nIn: ") + NameTools::oneLine(folder);
+    QString text = QStringLiteral("Now:\n") + NameTools::oneLine(name) +
+                   QStringLiteral("\n\nWill become:\n") + NameTools::oneLine(newName) +
+                   QStringLiteral("\n\nIn: ") + NameTools::oneLine(folder);
     if (problem)
         text += QStringLiteral("\n\nSkipped: ") + *problem;
     return text;
