@@ -470,7 +470,7 @@ Alert MainWindow::trashAlert(Scanner& scanner)
     QStringList lines;
     const QList<QUrl> existing = scanner.markedURLs();
     for (qsizetype i = 0; i < std::min<qsizetype>(existing.size(), 8); ++i)
-        lines << QStringLiteral("• ") + lastPathComponent(existing[i]);
+        lines << QStringLiteral("• ") + NameTools::oneLine(lastPathComponent(existing[i]));
     QString message = lines.join(QLatin1Char('\n'));
     if (existing.size() > 8)
         message += QStringLiteral("\n…and %1 more").arg(existing.size() - 8);
