@@ -44,11 +44,9 @@ QLabel* link(const QString& text, const QUrl& url, QLabel* note, QWidget* parent
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated, note, [url, note] {
-        const std::optional<QString> failure = url.scheme() == QLatin1String("mailto")
-                                                   ? BrandActions::emailSupport()
-                                                   : BrandActions::openWebsite();
-        note->setText(failure.value_or(QString()));
-        note->setVisible(failure.has_value());
+        BrandActions::showUnopened(note, url.scheme() == QLatin1String("mailto")
+                                             ? BrandActions::emailSupport()
+                                             : BrandActions::openWebsite());
     });
     return label;
 }

@@ -75,11 +75,8 @@ UpdateSettings::UpdateSettings(UpdateChecker& updates, QWidget* parent) : QWidge
     unopened->setObjectName(QStringLiteral("unopenedLink"));
     unopened->hide();
     aboutLayout->addWidget(unopened);
-    connect(site, &QPushButton::clicked, unopened, [unopened] {
-        const std::optional<QString> failure = BrandActions::openWebsite();
-        unopened->setText(failure.value_or(QString()));
-        unopened->setVisible(failure.has_value());
-    });
+    connect(site, &QPushButton::clicked, unopened,
+            [unopened] { BrandActions::showUnopened(unopened, BrandActions::openWebsite()); });
 
     atStartup_ = startupSwitch(updates, QStringLiteral("Check for updates when the app starts"), about);
     atStartup_->setObjectName(QStringLiteral("checkAtStartup"));
