@@ -265,6 +265,7 @@ TEST(StatusBar, ALongStatusIsOneLineWithTheWholeTextInItsTooltip)
     EXPECT_NE(bar->shownText(), bar->text());
     EXPECT_LE(line->height(), 2 * line->fontMetrics().height() - 1);
     EXPECT_EQ(line->toolTip(), PlainText::toolTip(f.scanner->status()));
+    EXPECT_EQ(line->accessibleName(), f.scanner->status());
 }
 
 TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)

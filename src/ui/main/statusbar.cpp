@@ -31,6 +31,8 @@ public:
             return;
         text_ = text;
         PlainText::setToolTip(this, text);
+        // Read whole by screen readers, as a label's text would be.
+        setAccessibleName(text);
         update();
     }
     QString shownText() const { return StatusBar::elided(text_, fontMetrics(), contentsRect().width()); }
