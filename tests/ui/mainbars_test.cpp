@@ -210,61 +210,43 @@ TEST(StatusBar, ShowsTheCountWhileScanningTheStatusAfterAndTheMarksButton)
     EXPECT_EQ(bar->helpButton()->toolTip(), QStringLiteral("Quillvane Help (F1)"));
 }
 
-// A long status is one line: cut in the middle of its longest quoted name when that leaves enough of the
-// name, else at its end; the whole text is in the tooltip.
-TEST(StatusBar, ALongStatusIsOneLineWithTheWholeTextInItsTooltip)
+// The status wraps to at most two lines; what does not fit is cut at the end of the second.
+TEST(StatusBar, ALongStatusWrapsToTwoLinesCutAtTheEndOfTheSecond)
 {
-    const QFontMetrics metrics(QApplication::font());
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
     const QString path =
         QStringLiteral("/home/someone/Documents/Projects/Archive/2024/quarterly-report-final.pdf");
     const QString sentence = QStringLiteral("No file manager could show “%1”.").arg(path);
-    const int room = metrics.horizontalAdvance(sentence) / 2;
-    const QString shown = StatusBar::elided(sentence, metrics, room);
-    EXPECT_LE(metrics.horizontalAdvance(shown), room);
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("No file manager could show “/home"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("final.pdf”."))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    const int width = metrics.horizontalAdvance(sentence) / 3;
 
-    struct Case
-    {
-        QString text;
-        int width;
-        QString shown; // empty: cut at the end
-    };
-    const Case cases[] = {
-        {QStringLiteral("Renamed 3 items."), 10000, QStringLiteral("Renamed 3 items.")},
-        // A line feed in a name stays on the line.
-        {QStringLiteral("Renamed “a\nb”."), 10000, QStringLiteral("Renamed “a\u23CEb”.")},
-        // No quoted name, or too little room left for it: the end goes.
-        {QStringLiteral("Several words make up this rather long status message without any names"),
-         metrics.horizontalAdvance(QStringLiteral("Several words make up")),
-         {}},
-        {sentence, metrics.horizontalAdvance(QStringLiteral("No file manager could show ““.")), {}},
-    };
-    for (const Case& c : cases) {
-        const QString line = StatusBar::elided(c.text, metrics, c.width);
-        if (!c.shown.isEmpty()) {
-            EXPECT_EQ(line, c.shown);
-            continue;
-        }
-        EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
-        EXPECT_TRUE(line.endsWith(QChar(0x2026))) << line.toStdString();
-        EXPECT_TRUE(c.text.startsWith(line.chopped(1))) << line.toStdString();
-    }
+    const QStringList shortOne = StatusBar::wrapped(QStringLiteral("Renamed 3 items."), font, 10000);
+    EXPECT_EQ(shortOne, QStringList{QStringLiteral("Renamed 3 items.")});
+    // A line feed in a name starts no line of its own.
+    EXPECT_EQ(StatusBar::wrapped(QStringLiteral("Renamed “a\nb”."), font, 10000),
+              QStringList{QStringLiteral("Renamed “a\u23CEb”.")});
+
+    const QStringList lines = StatusBar::wrapped(sentence, font, width);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(sentence.startsWith(lines[0])) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_TRUE(sentence.contains(lines[1].chopped(1))) << lines[1].toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
 
     BarsFixture f;
     f.window->resize(500, 400);
     f.window->show();
     auto* bar = f.window->findChild<StatusBar*>();
     ASSERT_NE(bar, nullptr);
-    f.scanner->reportUnopened(sentence + QLatin1Char(' ') + sentence);
+    f.scanner->reportUnopened(sentence + QLatin1Char(' ') + sentence + QLatin1Char(' ') + sentence);
     f.settle();
     QWidget* line = bar->findChild<QWidget*>(QStringLiteral("statusLine"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(bar->text(), f.scanner->status());
-    EXPECT_NE(bar->shownText(), bar->text());
-    EXPECT_LE(line->height(), 2 * line->fontMetrics().height() - 1);
-    EXPECT_EQ(line->toolTip(), PlainText::toolTip(f.scanner->status()));
+    ASSERT_EQ(bar->shownLines().size(), 2);
+    // Both lines fit the height the bar gives them.
+    EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
     EXPECT_EQ(line->accessibleName(), f.scanner->status());
 }
 

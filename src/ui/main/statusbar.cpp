@@ -14,12 +14,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <utility>
 
-// One line of the status: the rest is in its tooltip.
-class StatusBar::Line : public QWidget
+// The status text, wrapped to at most two lines; what does not fit is cut at the end of the second.
+class StatusBar::Lines : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -30,14 +31,13 @@ public:
         if (text == text_)
             return;
         text_ = text;
-        PlainText::setToolTip(this, text);
         // Read whole by screen readers, as a label's text would be.
         setAccessibleName(text);
         update();
     }
-    QString shownText() const { return StatusBar::elided(text_, fontMetrics(), contentsRect().width()); }
+    QStringList shownLines() const { return StatusBar::wrapped(text_, font(), contentsRect().width()); }
 
-    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize sizeHint() const override { return {0, 2 * fontMetrics().lineSpacing()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -46,9 +46,16 @@ protected:
         QPainter painter(this);
         QStyleOption option;
         option.initFrom(this);
-        style()->drawItemText(&painter, contentsRect(),
-                              int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), option.palette,
-                              isEnabled(), shownText(), foregroundRole());
+        const QStringList lines = shownLines();
+        const int spacing = fontMetrics().lineSpacing();
+        QRect line = contentsRect();
+        line.setTop(line.top() + (line.height() - int(lines.size()) * spacing) / 2);
+        line.setHeight(spacing);
+        for (const QString& text : lines) {
+            style()->drawItemText(&painter, line, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                                  option.palette, isEnabled(), text, foregroundRole());
+            line.translate(0, spacing);
+        }
     }
     void changeEvent(QEvent* event) override
     {
@@ -67,7 +74,7 @@ StatusBar::StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* 
     setObjectName(QStringLiteral("statusBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(Theme::points(12), Theme::points(6), Theme::points(12), Theme::points(6));
-    text_ = new Line(this);
+    text_ = new Lines(this);
     text_->setObjectName(QStringLiteral("statusLine"));
     text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Theme::setTextStyle(text_, Theme::TextStyle::callout);
@@ -108,37 +115,29 @@ QString StatusBar::textFor(const Scanner& scanner)
     return scanner.status();
 }
 
-QString StatusBar::elided(const QString& text, const QFontMetrics& metrics, int width)
+QStringList StatusBar::wrapped(const QString& text, const QFont& font, int width)
 {
-    const QString line = NameTools::oneLine(text);
-    if (metrics.horizontalAdvance(line) <= width)
-        return line;
-    // The longest “…” span.
-    qsizetype best = -1;
-    qsizetype bestLength = 0;
-    for (qsizetype open = line.indexOf(u'\u201C'); open >= 0; open = line.indexOf(u'\u201C', open + 1)) {
-        const qsizetype close = line.indexOf(u'\u201D', open + 1);
-        if (close < 0)
+    const QFontMetrics metrics(font);
+    // A line feed inside a quoted name would start a line of its own.
+    const QString oneLine = NameTools::oneLine(text);
+    QTextLayout layout(oneLine);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == 1) {
+            // The second line takes all that is left, cut at its end when it does not fit.
+            lines << metrics.elidedText(oneLine.mid(line.textStart()), Qt::ElideRight, width);
             break;
-        if (close - open - 1 > bestLength) {
-            best = open + 1;
-            bestLength = close - open - 1;
         }
-        open = close;
+        lines << oneLine.mid(line.textStart(), line.textLength()).trimmed();
     }
-    if (best >= 0) {
-        const QString inner = line.mid(best, bestLength);
-        const QString rest = line.left(best) + line.mid(best + bestLength);
-        const int room = width - metrics.horizontalAdvance(rest);
-        // Enough of the name to recognise it: its start and its end around the "…".
-        if (room >= metrics.horizontalAdvance(QStringLiteral("abcdef\u2026uvwxyz"))) {
-            const QString shown = line.left(best) + metrics.elidedText(inner, Qt::ElideMiddle, room) +
-                                  line.mid(best + bestLength);
-            if (metrics.horizontalAdvance(shown) <= width)
-                return shown;
-        }
-    }
-    return metrics.elidedText(line, Qt::ElideRight, width);
+    layout.endLayout();
+    return lines;
 }
 
 QString StatusBar::text() const
@@ -146,9 +145,9 @@ QString StatusBar::text() const
     return text_->text();
 }
 
-QString StatusBar::shownText() const
+QStringList StatusBar::shownLines() const
 {
-    return text_->shownText();
+    return text_->shownLines();
 }
 
 void StatusBar::schedule()

@@ -5,11 +5,12 @@
 
 #include "ui/panels/panel_support.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
-class QFontMetrics;
+class QFont;
 class QPushButton;
 class QToolButton;
 class Scanner;
@@ -20,9 +21,9 @@ class StatusBar : public QWidget
 public:
     StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* parent = nullptr);
 
-    // The whole status text, and the one line drawn of it at the current width.
+    // The whole status text, and the lines drawn of it at the current width.
     QString text() const;
-    QString shownText() const;
+    QStringList shownLines() const;
     QPushButton* clearMarksButton() const { return clear_; }
     QToolButton* helpButton() const { return help_; }
     void refresh();
@@ -30,17 +31,16 @@ public:
     // "Scanning… <n> items" while scanning, else the model's status, as shown.
     static QString textFor(const Scanner& scanner);
 
-    // The status as one line of at most `width` pixels. What does not fit is cut out of the middle of its
-    // longest quoted name or path, so that the sentence around it stays whole; when even that leaves too
-    // little of the name, the line is cut at its end.
-    static QString elided(const QString& text, const QFontMetrics& metrics, int width);
+    // The status wrapped to at most two lines of at most `width` pixels; what does not fit is cut at the end
+    // of the second line. Control characters show as symbols, so a name's line feed starts no line.
+    static QStringList wrapped(const QString& text, const QFont& font, int width);
 
 private:
     void schedule();
 
     Scanner& scanner_;
-    class Line;
-    Line* text_ = nullptr;
+    class Lines;
+    Lines* text_ = nullptr;
     QPushButton* clear_ = nullptr;
     QToolButton* help_ = nullptr;
     Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);
