@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -47,6 +48,32 @@ template <typename Self> void scheduleOnce(Self* self, bool& pending, void (Self
         Qt::QueuedConnection);
 }
 
+// Where the rows that came in lie in a new list of `count` rows: in a few runs, each at its final
+// place, when all `shown` rows of the old list are still there in the same order; none for any other
+// change. `same(k, i)` tells whether old row k is new row i.
+struct Run
+{
+    qsizetype at;
+    qsizetype count;
+};
+template <typename Same> std::optional<QList<Run>> arrivals(qsizetype shown, qsizetype count, Same same)
+{
+    constexpr qsizetype mostRuns = 16;
+    QList<Run> runs;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < count && runs.size() <= mostRuns; ++i) {
+        if (kept < shown && same(kept, i))
+            ++kept;
+        else if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
+            ++runs.last().count;
+        else
+            runs.append(Run{i, 1});
+    }
+    if (kept < shown || runs.size() > mostRuns || shown == 0)
+        return std::nullopt;
+    return runs;
+}
+
 // A table model over one of the model's lists, brought up to date from a newer copy of that list.
 template <typename Row> class RowsModel : public QAbstractTableModel
 {
@@ -60,30 +87,16 @@ public:
     // keeps its place and its selection and lays out only the new rows. Any other change resets the model.
     template <typename Same> void update(QList<Row> next, Same same)
     {
-        constexpr qsizetype mostRuns = 16;
-        struct Run
-        {
-            qsizetype at;
-            qsizetype count;
-        };
-        QList<Run> runs;
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < next.size() && runs.size() <= mostRuns; ++i) {
-            if (kept < rows.size() && same(rows[kept], next[i]))
-                ++kept;
-            else if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
-                ++runs.last().count;
-            else
-                runs.append(Run{i, 1});
-        }
-        if (kept < rows.size() || runs.size() > mostRuns || rows.isEmpty()) {
+        const std::optional<QList<Run>> runs =
+            arrivals(rows.size(), next.size(), [&](qsizetype k, qsizetype i) { return same(rows[k], next[i]); });
+        if (!runs) {
             beginResetModel();
             rows = std::move(next);
             endResetModel();
             return;
         }
         // Each run goes in at its final place; the runs before it are in already.
-        for (const Run& run : std::as_const(runs)) {
+        for (const Run& run : *runs) {
             beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
             rows.insert(run.at, run.count, Row{});
             // Copied: `next` becomes the rows whole below.
@@ -231,24 +244,10 @@ public:
             reorder(next);
             return;
         }
-        constexpr qsizetype mostRuns = 16;
-        struct Run
-        {
-            qsizetype at;
-            qsizetype count;
-        };
-        QList<Run> runs;
-        qsizetype kept = 0;
-        const auto shownCount = qsizetype(shown_.size());
-        for (qsizetype i = 0; i < next.size() && runs.size() <= mostRuns; ++i) {
-            if (kept < shownCount && shown_[size_t(kept)]->url == next[i].url)
-                ++kept;
-            else if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
-                ++runs.last().count;
-            else
-                runs.append(Run{i, 1});
-        }
-        if (kept < shownCount || runs.size() > mostRuns || shown_.empty()) {
+        const std::optional<QList<Run>> runs =
+            arrivals(qsizetype(shown_.size()), next.size(),
+                     [&](qsizetype k, qsizetype i) { return shown_[size_t(k)]->url == next[i].url; });
+        if (!runs) {
             beginResetModel();
             show(std::move(next));
             endResetModel();
@@ -257,7 +256,7 @@ public:
         // Each run goes in at its final place; the runs before it are in already. The rows shown meanwhile
         // are those of both lists, which stay alive until the end.
         std::shared_ptr<const std::vector<ItemRow>> old = rows_;
-        for (const Run& run : std::as_const(runs)) {
+        for (const Run& run : *runs) {
             beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
             std::vector<const ItemRow*> added;
             for (qsizetype i = run.at; i < run.at + run.count; ++i)
