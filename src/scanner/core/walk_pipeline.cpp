@@ -32,7 +32,7 @@ constexpr size_t mostChunksWaiting = 64;
 
 // The workers run this much nicer than the rest of the process, so that the main thread and the walker
 // get their turns at once even with a worker on every core.
-constexpr int workerNiceness = 10;
+constexpr int workerNiceness = 5;
 
 void lowerThisThreadsPriority()
 {
