@@ -485,6 +485,18 @@ public:
     QList<WordGroup> wordGroups() const;        // every word group, unfiltered, in group order
     QList<WordGroup> visibleWordGroups() const; // the By Word rows
     QList<ItemRow> visibleItemRows();           // the All Items rows (dates through the date cache)
+    // The same rows without copying them: the kept rows of `allItems` and the order shown.
+    struct ItemRowView
+    {
+        std::shared_ptr<const std::vector<ItemRow>> rows; // every item, in the order of `allItems`
+        std::vector<quint32> order;                       // indices into `rows`, as shown
+        qsizetype size() const { return qsizetype(order.size()); }
+        const ItemRow& operator[](qsizetype i) const { return (*rows)[order[size_t(i)]]; }
+    };
+    ItemRowView visibleItemRowView();
+    // Whether visibleItemRowView() answers at once: the rows of a scan that has just ended are made off
+    // the main thread, and a read before they are ready waits for them.
+    bool itemRowsReady() const;
 
     static QString dateText(const QDateTime& date);     // short date and time; "—" when unknown
     static QString fullDateText(const QDateTime& date); // long date and time; "Unknown" when unknown
@@ -911,7 +923,9 @@ private:
     void forgetCachedItemRows();                 // the dates were read again
     // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
     void adoptItemFacts(scanwalk::ItemFactList facts);
-    void makeItemRowsFromScannedFacts(); // what adoptItemFacts kept, when All Items is first read
+    // Takes the rows and ranks made off the main thread from what adoptItemFacts was given, waiting for
+    // them if they are not ready yet.
+    void takeItemRowsFromScannedFacts();
     mutable std::shared_ptr<ResultsCache> resultsCache_;
     bool appendingIssues_ = false;
     QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter

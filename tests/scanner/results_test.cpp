@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -294,6 +296,24 @@ TEST(ResultLists, AllItemsFromTheScanSortAsTheSameListReadAgain)
     f.scanner->setItemSort(sorts[0]);
     EXPECT_EQ(namesOf(fromScan[0]).join(QLatin1Char('|')),
               u8("a|b|c|ete.txt|Ete.txt|\u00e9t\u00e9.txt|File2.txt|file10.txt|same.txt|same.txt|top.txt"));
+
+    // Dates sort by their instants either way round, equal dates in scan order; under a second key,
+    // that key orders each run of equal dates.
+    f.scanner->setItemSort({});
+    const QList<ItemRow> walk = f.scanner->visibleItemRows();
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QList<ItemRow> expected = walk;
+        std::stable_sort(expected.begin(), expected.end(), [order](const ItemRow& a, const ItemRow& b) {
+            return order == Qt::AscendingOrder ? a.modified < b.modified : b.modified < a.modified;
+        });
+        f.scanner->setItemSort({{Column::modified, order}});
+        EXPECT_EQ(f.scanner->visibleItemRows(), expected) << int(order);
+    }
+    // Modified, then name from the last: the early files first (the folders are newest), equal names
+    // in scan order.
+    const QList<ItemRow> earlyFirst = fromScan[2].mid(0, 4);
+    EXPECT_EQ(namesOf(earlyFirst).join(QLatin1Char('|')), QStringLiteral("same.txt|same.txt|file10.txt|Ete.txt"));
+    EXPECT_LT(walk.indexOf(earlyFirst[0]), walk.indexOf(earlyFirst[1]));
 
     const QList<QUrl> items = f.scanner->allItems();
     ScannerTestAccess::setAllItems(*f.scanner, {});

@@ -378,6 +378,61 @@ TEST(AllItemsTable, SortsByItsHeadersAndWritesSelectionAndMarksIntoTheModel)
     EXPECT_TRUE(f.scanner->markedForTrash().contains(f.root + QStringLiteral("/summer trip.txt")));
 }
 
+// The rows of a scan are made off the main thread: a table shown meanwhile catches up on its own.
+TEST(AllItemsTable, AShownTableCatchesUpWithTheRowsOfAScanThatEnded)
+{
+    BarsFixture f;
+    f.scanner->setResultsMode(ResultsMode::everything);
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    const qsizetype expected = f.scanner->visibleItemRows().size();
+    ASSERT_GT(expected, 0);
+    QElapsedTimer watch;
+    watch.start();
+    while (table->model()->rowCount() != expected && watch.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(table->model()->rowCount(), expected);
+}
+
+TEST(AllItemsTable, ASortMovesTheRowsWithTheSelectionAndTheCurrentRow)
+{
+    BarsFixture f;
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModel* model = table->model();
+    const auto rowOf = [model](const QString& name) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 1).data().toString() == name)
+                return row;
+        }
+        return -1;
+    };
+    f.scanner->setItemSort({ItemSortKey{ItemSortKey::Column::name, Qt::AscendingOrder}});
+    table->refresh();
+    const QString trip = QStringLiteral("summer trip.txt");
+    const int before = rowOf(trip);
+    ASSERT_GE(before, 0);
+    table->setCurrentIndex(model->index(before, 1));
+    ASSERT_EQ(f.scanner->itemSelection(), QSet<QString>{f.root + QLatin1Char('/') + trip});
+
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy moves(model, &QAbstractItemModel::layoutChanged);
+    f.scanner->setItemSort({ItemSortKey{ItemSortKey::Column::name, Qt::DescendingOrder}});
+    table->refresh();
+    const int after = rowOf(trip);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(moves.size(), 1);
+    EXPECT_EQ(table->currentIndex().row(), after);
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), after);
+    EXPECT_EQ(f.scanner->itemSelection(), QSet<QString>{f.root + QLatin1Char('/') + trip});
+}
+
 TEST(AllItemsTable, InsertsRowsThatCameInAndResetsForAnyOtherChange)
 {
     BarsFixture f;

@@ -19,11 +19,13 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <stop_token>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -241,6 +243,13 @@ bool isUnknownDate(const QDateTime& date)
     return !date.isValid() || date <= distantPast();
 }
 
+// The All Items rows with their ranks by column (ItemSortKey::Column).
+struct MadeItemRows
+{
+    std::shared_ptr<const std::vector<ItemRow>> items;
+    std::array<std::vector<quint32>, 3> ranks;
+};
+
 } // namespace
 
 struct Scanner::ResultsCache
@@ -253,19 +262,21 @@ struct Scanner::ResultsCache
     QList<WordGroup> groups;
     std::optional<QList<WordGroup>> sorted;
 
-    // The All Items rows of `allItems`, with their dates; the keys once a sort asked for them.
-    struct Item
-    {
-        ItemRow row;
-    };
-    std::optional<std::vector<Item>> items;
+    // The All Items rows of `allItems`, with their dates, shared with the views that show them.
+    std::shared_ptr<const std::vector<ItemRow>> items;
     // By column (ItemSortKey::Column): each item's place in that column's order, equal items sharing
-    // one. Worked out when a sort first asks, or at once from what the scan's workers brought, whose
-    // keys are then let go: ranks take 4 bytes an item, keys many times that.
+    // one. Worked out when a sort first asks, or off the main thread from what the scan's workers brought,
+    // whose keys are then let go: ranks take 4 bytes an item, keys many times that.
     std::array<std::vector<quint32>, 3> ranks;
-    // What the scan's workers found of each item of `allItems`, kept until All Items is first read: making
-    // the rows and ranks of a large list takes a while, which the end of a scan should not wait for.
-    scanwalk::ItemFactList scannedFacts;
+    // The rows and ranks being made off the main thread from the scan's findings of each item: making
+    // them for a large list takes a while, which neither the end of a scan nor the first read of All
+    // Items should wait for.
+    struct ItemRowsJob
+    {
+        std::future<MadeItemRows> made;
+        std::jthread thread; // declared last: joined before `made` goes
+    };
+    std::unique_ptr<ItemRowsJob> itemRowsJob;
 
     // The name keys of `issues` by position (appends only add to them), and of other lists by text.
     std::vector<SortKey> issueKeys;
@@ -315,14 +326,13 @@ std::vector<quint32> keyRanks(const std::vector<SortKey>& keys)
 
 // The ranks of the items' names or folders, from keys worked out here (texts met twice, such as a
 // folder's, once).
-template <typename Item>
-std::vector<quint32> textRanks(const std::vector<Item>& items, ItemSortKey::Column column)
+std::vector<quint32> textRanks(const std::vector<ItemRow>& items, ItemSortKey::Column column)
 {
     QHash<QString, SortKey> known;
     std::vector<SortKey> keys;
     keys.reserve(items.size());
-    for (const Item& item : items) {
-        const QString text = column == ItemSortKey::Column::name ? item.row.name() : item.row.folder();
+    for (const ItemRow& item : items) {
+        const QString text = column == ItemSortKey::Column::name ? item.name() : item.folder();
         auto found = known.constFind(text);
         if (found == known.constEnd())
             found = known.insert(text, SortKey(scanwalk::itemSortKey(text)));
@@ -331,15 +341,68 @@ std::vector<quint32> textRanks(const std::vector<Item>& items, ItemSortKey::Colu
     return keyRanks(keys);
 }
 
-template <typename Item> std::vector<quint32> dateRanks(const std::vector<Item>& items)
+std::vector<quint32> dateRanks(const std::vector<ItemRow>& items)
 {
     // Signed milliseconds in unsigned order.
     return ranksOf(
         items.size(),
-        [&items](size_t i) {
-            return quint64(items[i].row.modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63);
-        },
+        [&items](size_t i) { return quint64(items[i].modified.toMSecsSinceEpoch()) ^ (quint64(1) << 63); },
         [](size_t, size_t) { return 0; });
+}
+
+// Orders `order` by the ranks (each below `count`) of each column in turn, ties kept in the order
+// they came: one stable counting pass per column, the last column first.
+void sortByRanks(std::vector<quint32>& order, const std::vector<const std::vector<quint32>*>& ranks,
+                 const std::vector<bool>& descending, size_t count)
+{
+    std::vector<quint32> sorted(order.size());
+    std::vector<quint32> start(count + 1);
+    for (size_t k = ranks.size(); k-- > 0;) {
+        const std::vector<quint32>& rank = *ranks[k];
+        std::fill(start.begin(), start.end(), 0);
+        for (const quint32 i : order)
+            ++start[descending[k] ? count - 1 - rank[i] : rank[i]];
+        quint32 next = 0;
+        for (quint32& slot : start)
+            next += std::exchange(slot, next);
+        for (const quint32 i : order)
+            sorted[start[descending[k] ? count - 1 - rank[i] : rank[i]]++] = i;
+        order.swap(sorted);
+    }
+}
+
+// The rows and ranks of `urls` from the scan's findings of each item; off the main thread.
+MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts,
+                                                 const std::stop_token& stop)
+{
+    MadeItemRows made;
+    auto items = std::make_shared<std::vector<ItemRow>>();
+    items->reserve(facts.size());
+    std::vector<SortKey> names;
+    std::vector<SortKey> folders;
+    names.reserve(facts.size());
+    folders.reserve(facts.size());
+    for (qsizetype i = 0; i < urls.size() && !stop.stop_requested(); ++i) {
+        scanwalk::ItemFacts& item = facts[size_t(i)];
+        ItemRow row{.url = urls[i], .modified = item.modified};
+        if (item.nameKey.isEmpty()) {
+            item.nameKey = scanwalk::itemSortKey(row.name());
+            item.folderKey = scanwalk::itemSortKey(row.folder());
+        }
+        names.push_back(SortKey(std::exchange(item.nameKey, {})));
+        folders.push_back(SortKey(std::exchange(item.folderKey, {})));
+        items->push_back(std::move(row));
+    }
+    if (stop.stop_requested())
+        return made;
+    facts = {};
+    made.ranks[size_t(ItemSortKey::Column::name)] = keyRanks(names);
+    names = {};
+    made.ranks[size_t(ItemSortKey::Column::folder)] = keyRanks(folders);
+    folders = {};
+    made.ranks[size_t(ItemSortKey::Column::modified)] = dateRanks(*items);
+    made.items = std::move(items);
+    return made;
 }
 
 } // namespace
@@ -368,48 +431,42 @@ void Scanner::watchResultsForCaches()
 
 void Scanner::forgetCachedItemRows()
 {
-    // Freed off the main thread: a large list's rows take a while.
+    // Freed off the main thread: a large list's rows take a while. A job still making rows stops, and
+    // the release thread waits for it.
     ResultsCache& cache = resultsCache();
     if (cache.items)
-        platform::release::inBackground(*std::exchange(cache.items, std::nullopt),
-                                        std::exchange(cache.ranks, {}));
-    if (!cache.scannedFacts.empty())
-        platform::release::inBackground(std::exchange(cache.scannedFacts, {}));
+        platform::release::inBackground(std::exchange(cache.items, {}), std::exchange(cache.ranks, {}));
+    if (cache.itemRowsJob) {
+        cache.itemRowsJob->thread.request_stop();
+        platform::release::inBackground(std::exchange(cache.itemRowsJob, {}));
+    }
 }
 
 void Scanner::adoptItemFacts(scanwalk::ItemFactList facts)
 {
-    if (facts.size() == size_t(allItems_.size()))
-        resultsCache().scannedFacts = std::move(facts);
-    else
+    if (facts.size() != size_t(allItems_.size()) || facts.empty()) {
         platform::release::inBackground(std::move(facts));
+        return;
+    }
+    auto job = std::make_unique<ResultsCache::ItemRowsJob>();
+    std::promise<MadeItemRows> promise;
+    job->made = promise.get_future();
+    job->thread = std::jthread([urls = allItems_, facts = std::move(facts),
+                                promise = std::move(promise)](std::stop_token stop) mutable {
+        promise.set_value(makeItemRows(urls, std::move(facts), stop));
+    });
+    resultsCache().itemRowsJob = std::move(job);
 }
 
-void Scanner::makeItemRowsFromScannedFacts()
+void Scanner::takeItemRowsFromScannedFacts()
 {
     ResultsCache& cache = resultsCache();
-    scanwalk::ItemFactList facts = std::exchange(cache.scannedFacts, {});
-    std::vector<ResultsCache::Item>& items = cache.items.emplace();
-    items.reserve(facts.size());
-    std::vector<SortKey> names;
-    std::vector<SortKey> folders;
-    names.reserve(facts.size());
-    folders.reserve(facts.size());
-    for (qsizetype i = 0; i < allItems_.size(); ++i) {
-        scanwalk::ItemFacts& item = facts[size_t(i)];
-        ItemRow row{.url = allItems_[i], .modified = item.modified};
-        if (item.nameKey.isEmpty()) {
-            item.nameKey = scanwalk::itemSortKey(row.name());
-            item.folderKey = scanwalk::itemSortKey(row.folder());
-        }
-        names.push_back(SortKey(std::move(item.nameKey)));
-        folders.push_back(SortKey(std::move(item.folderKey)));
-        items.push_back(ResultsCache::Item{std::move(row)});
+    MadeItemRows made = cache.itemRowsJob->made.get();
+    platform::release::inBackground(std::exchange(cache.itemRowsJob, {}));
+    if (made.items && made.items->size() == size_t(allItems_.size())) {
+        cache.items = std::move(made.items);
+        cache.ranks = std::move(made.ranks);
     }
-    cache.ranks = {};
-    cache.ranks[size_t(ItemSortKey::Column::name)] = keyRanks(names);
-    cache.ranks[size_t(ItemSortKey::Column::folder)] = keyRanks(folders);
-    platform::release::inBackground(std::move(names), std::move(folders), std::move(facts));
 }
 
 // --- the lists
@@ -569,55 +626,57 @@ QList<WordGroup> Scanner::visibleGroups(const QList<Issue>& list) const
 
 QList<ItemRow> Scanner::visibleItemRows()
 {
-    ResultsCache& cache = resultsCache();
-    if (!cache.items && !cache.scannedFacts.empty() && cache.scannedFacts.size() == size_t(allItems_.size()))
-        makeItemRowsFromScannedFacts();
-    if (!cache.items) {
-        cache.items.emplace();
-        cache.items->reserve(size_t(allItems_.size()));
-        for (const QUrl& url : std::as_const(allItems_)) // dates read once, then cached
-            cache.items->push_back(ResultsCache::Item{ItemRow{.url = url, .modified = modifiedDate(url)}});
-    }
-    std::vector<ResultsCache::Item>& items = *cache.items;
-
-    const SearchFilter filter(searchText_);
-    std::vector<qsizetype> order;
-    order.reserve(items.size());
-    for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
-        if (filter.keepsEverything() || filter.keeps(items[size_t(i)].row.name()))
-            order.push_back(i);
-    }
-    if (!itemSort_.isEmpty() && order.size() > 1) {
-        // Each column's order is worked out once per list, as a rank per item; a sort then compares
-        // numbers only.
-        struct Column
-        {
-            const quint32* ranks;
-            bool descending;
-        };
-        QVarLengthArray<Column, 3> columns;
-        for (const ItemSortKey& key : std::as_const(itemSort_)) {
-            std::vector<quint32>& ranks = cache.ranks[size_t(key.column)];
-            if (ranks.size() != items.size())
-                ranks = key.column == ItemSortKey::Column::modified ? dateRanks(items)
-                                                                    : textRanks(items, key.column);
-            columns.append(Column{ranks.data(), key.order == Qt::DescendingOrder});
-        }
-        std::sort(order.begin(), order.end(), [&columns](qsizetype a, qsizetype b) {
-            for (const Column& column : columns) {
-                const quint32 first = column.ranks[a];
-                const quint32 second = column.ranks[b];
-                if (first != second)
-                    return column.descending ? first > second : first < second;
-            }
-            return a < b; // stable: the scan's order breaks ties
-        });
-    }
+    const ItemRowView view = visibleItemRowView();
     QList<ItemRow> rows;
-    rows.reserve(qsizetype(order.size()));
-    for (const qsizetype i : order)
-        rows.append(items[size_t(i)].row);
+    rows.reserve(view.size());
+    for (qsizetype i = 0; i < view.size(); ++i)
+        rows.append(view[i]);
     return rows;
+}
+
+bool Scanner::itemRowsReady() const
+{
+    const ResultsCache& cache = resultsCache();
+    return cache.items || !cache.itemRowsJob ||
+           cache.itemRowsJob->made.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+Scanner::ItemRowView Scanner::visibleItemRowView()
+{
+    ResultsCache& cache = resultsCache();
+    if (!cache.items && cache.itemRowsJob)
+        takeItemRowsFromScannedFacts();
+    if (!cache.items) {
+        auto items = std::make_shared<std::vector<ItemRow>>();
+        items->reserve(size_t(allItems_.size()));
+        for (const QUrl& url : std::as_const(allItems_)) // dates read once, then cached
+            items->push_back(ItemRow{.url = url, .modified = modifiedDate(url)});
+        cache.items = std::move(items);
+    }
+    const std::vector<ItemRow>& items = *cache.items;
+
+    ItemRowView view{.rows = cache.items, .order = {}};
+    const SearchFilter filter(searchText_);
+    view.order.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (filter.keepsEverything() || filter.keeps(items[i].name()))
+            view.order.push_back(quint32(i));
+    }
+    if (!itemSort_.isEmpty() && view.order.size() > 1) {
+        // Each column's order is worked out once per list, as a rank per item; a sort then only counts.
+        std::vector<const std::vector<quint32>*> ranks;
+        std::vector<bool> descending;
+        for (const ItemSortKey& key : std::as_const(itemSort_)) {
+            std::vector<quint32>& rank = cache.ranks[size_t(key.column)];
+            if (rank.size() != items.size())
+                rank = key.column == ItemSortKey::Column::modified ? dateRanks(items)
+                                                                   : textRanks(items, key.column);
+            ranks.push_back(&rank);
+            descending.push_back(key.order == Qt::DescendingOrder);
+        }
+        sortByRanks(view.order, ranks, descending, items.size());
+    }
+    return view;
 }
 
 // --- labels and texts

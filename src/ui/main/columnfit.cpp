@@ -9,7 +9,10 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,18 @@ QHash<QString, int>& cache()
 {
     static QHash<QString, int> widths;
     return widths;
+}
+
+struct ByWordColumns
+{
+    QList<WordGroup> groups;
+    std::array<int, 3> columns{};
+};
+
+ByWordColumns& lastByWordColumns()
+{
+    static ByWordColumns last;
+    return last;
 }
 
 } // namespace
@@ -122,11 +137,55 @@ bool ColumnFit::reachesCap(int boldNameWidth)
     return boldNameWidth + iconAndSpacing() + cellPadding() >= longestName();
 }
 
+namespace {
+
+// A text of Latin letters and common signs, roughly: the sum of its characters' advances in the
+// application font (kerning and shaping left out), or -1 for any other text.
+double roughWidth(const QString& text)
+{
+    constexpr char16_t end = 0x300; // the combining accents and other scripts need shaping
+    static std::array<double, end> advances = [] {
+        std::array<double, end> widths{};
+        widths.fill(-1);
+        return widths;
+    }();
+    static const QFontMetricsF metrics(regularFont());
+    double width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= end)
+            return -1;
+        double& advance = advances[c.unicode()];
+        if (advance < 0) // each character measured when first met
+            advance = metrics.horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+} // namespace
+
 int ColumnFit::textWidth(const QStringList& items, const QString& header)
 {
+    // Measuring every text of a long list takes a while. The texts are first estimated by their
+    // characters' advances, and only those whose estimate comes within a fifth of the widest measured
+    // are measured; shaping never widens a text by that much.
     int widest = measure(header);
-    for (const QString& item : items)
-        widest = std::max(widest, measure(item));
+    std::vector<std::pair<double, qsizetype>> rough;
+    rough.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const double width = roughWidth(items[i]);
+        if (width < 0)
+            widest = std::max(widest, measure(items[i]));
+        else
+            rough.emplace_back(width, i);
+    }
+    std::sort(rough.begin(), rough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [width, i] : rough) {
+        if (width * 5 < widest * 4 || widest + cellPadding() >= longestName())
+            break;
+        widest = std::max(widest, measure(items[i]));
+    }
+
     return std::min(widest + cellPadding(), longestName());
 }
 
@@ -137,6 +196,11 @@ int ColumnFit::byNameListWidth(const QList<Issue>& issues)
 
 std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
 {
+    // The table and the window's fit ask for the same list in one turn. A list that shares its data with
+    // the last one asked about is that list: a shared list cannot change.
+    ByWordColumns& last = lastByWordColumns();
+    if (!groups.isEmpty() && groups.constData() == last.groups.constData() && groups.size() == last.groups.size())
+        return last.columns;
     QStringList words;
     QStringList counts;
     QStringList suggestions;
@@ -148,8 +212,10 @@ std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
         counts << QString::number(group.count());
         suggestions << (group.suggestions.isEmpty() ? QStringLiteral("—") : group.suggestions.first());
     }
-    return {textWidth(words, QStringLiteral("Misspelled word")), textWidth(counts, QStringLiteral("Names")),
-            textWidth(suggestions, QStringLiteral("Top suggestion")) + endBuffer()};
+    last.columns = {textWidth(words, QStringLiteral("Misspelled word")), textWidth(counts, QStringLiteral("Names")),
+                    textWidth(suggestions, QStringLiteral("Top suggestion")) + endBuffer()};
+    last.groups = groups;
+    return last.columns;
 }
 
 int ColumnFit::byWordListWidth(const QList<WordGroup>& groups)
@@ -192,4 +258,5 @@ qsizetype ColumnFit::cacheSize()
 void ColumnFit::clearCache()
 {
     cache().clear();
+    lastByWordColumns() = {};
 }

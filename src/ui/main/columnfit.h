@@ -45,6 +45,8 @@ public:
     // Whether a name this wide already reaches the cap, so that no wider one can change the column.
     static bool reachesCap(int boldNameWidth);
     // A text column: the widest item (at least the header) plus the padding, capped at longestName().
+    // Texts of Latin letters and signs whose characters' advances add up to far less than the widest are
+    // not measured.
     static int textWidth(const QStringList& items, const QString& header);
 
     // The width the By Name list asks for: its two columns plus 24 points.

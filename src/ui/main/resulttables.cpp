@@ -1,5 +1,6 @@
 #include "ui/main/resulttables.h"
 
+#include "platform/release.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
@@ -14,9 +15,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,18 +34,44 @@ void configure(QTableView* view)
     view->horizontalHeader()->setHighlightSections(false);
 }
 
-template <typename Self> void scheduleOnce(Self* self, bool& pending)
+template <typename Self> void scheduleOnce(Self* self, bool& pending, void (Self::*refresh)())
 {
     if (pending)
         return;
     pending = true;
     QMetaObject::invokeMethod(
         self,
-        [self, &pending] {
+        [self, &pending, refresh] {
             if (pending)
-                self->refresh();
+                (self->*refresh)();
         },
         Qt::QueuedConnection);
+}
+
+// Where the rows that came in lie in a new list of `count` rows: in a few runs, each at its final
+// place, when all `shown` rows of the old list are still there in the same order; none for any other
+// change. `same(k, i)` tells whether old row k is new row i.
+struct Run
+{
+    qsizetype at;
+    qsizetype count;
+};
+template <typename Same> std::optional<QList<Run>> arrivals(qsizetype shown, qsizetype count, Same same)
+{
+    constexpr qsizetype mostRuns = 16;
+    QList<Run> runs;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < count && runs.size() <= mostRuns; ++i) {
+        if (kept < shown && same(kept, i))
+            ++kept;
+        else if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
+            ++runs.last().count;
+        else
+            runs.append(Run{i, 1});
+    }
+    if (kept < shown || runs.size() > mostRuns || shown == 0)
+        return std::nullopt;
+    return runs;
 }
 
 // A table model over one of the model's lists, brought up to date from a newer copy of that list.
@@ -58,30 +87,16 @@ public:
     // keeps its place and its selection and lays out only the new rows. Any other change resets the model.
     template <typename Same> void update(QList<Row> next, Same same)
     {
-        constexpr qsizetype mostRuns = 16;
-        struct Run
-        {
-            qsizetype at;
-            qsizetype count;
-        };
-        QList<Run> runs;
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < next.size() && runs.size() <= mostRuns; ++i) {
-            if (kept < rows.size() && same(rows[kept], next[i]))
-                ++kept;
-            else if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
-                ++runs.last().count;
-            else
-                runs.append(Run{i, 1});
-        }
-        if (kept < rows.size() || runs.size() > mostRuns || rows.isEmpty()) {
+        const std::optional<QList<Run>> runs =
+            arrivals(rows.size(), next.size(), [&](qsizetype k, qsizetype i) { return same(rows[k], next[i]); });
+        if (!runs) {
             beginResetModel();
             rows = std::move(next);
             endResetModel();
             return;
         }
         // Each run goes in at its final place; the runs before it are in already.
-        for (const Run& run : std::as_const(runs)) {
+        for (const Run& run : *runs) {
             beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
             rows.insert(run.at, run.count, Row{});
             // Copied: `next` becomes the rows whole below.
@@ -170,7 +185,7 @@ void WordTable::schedule(bool rows)
     rowsDirty_ = rowsDirty_ || rows;
     // A hidden table catches up when it is shown.
     if (isVisible())
-        scheduleOnce(this, pending_);
+        scheduleOnce(this, pending_, &WordTable::refresh);
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -212,10 +227,48 @@ void WordTable::fitColumns()
 
 // --- All Items ---
 
-class AllItemsTable::Model : public RowsModel<ItemRow>
+class AllItemsTable::Model : public QAbstractTableModel
 {
 public:
     explicit Model(Scanner& scanner) : scanner_(scanner) {}
+    ~Model() override { release(); }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(shown_.size()); }
+    const ItemRow& row(int at) const { return *shown_[size_t(at)]; }
+
+    // A new order of the same rows moves them (the selection and the current row go with them); rows
+    // that only came in are inserted (a few runs at most); any other change resets the model.
+    void update(Scanner::ItemRowView next)
+    {
+        if (next.rows == rows_ && reorders(next)) {
+            reorder(next);
+            return;
+        }
+        const std::optional<QList<Run>> runs =
+            arrivals(qsizetype(shown_.size()), next.size(),
+                     [&](qsizetype k, qsizetype i) { return shown_[size_t(k)]->url == next[i].url; });
+        if (!runs) {
+            beginResetModel();
+            show(std::move(next));
+            endResetModel();
+            return;
+        }
+        // Each run goes in at its final place; the runs before it are in already. The rows shown meanwhile
+        // are those of both lists, which stay alive until the end.
+        std::shared_ptr<const std::vector<ItemRow>> old = rows_;
+        for (const Run& run : *runs) {
+            beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
+            std::vector<const ItemRow*> added;
+            for (qsizetype i = run.at; i < run.at + run.count; ++i)
+                added.push_back(&next[i]);
+            shown_.insert(shown_.begin() + run.at, added.cbegin(), added.cend());
+            endInsertRows();
+        }
+        show(std::move(next));
+        platform::release::inBackground(std::move(old));
+        if (!shown_.empty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+    }
 
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -234,7 +287,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const ItemRow& row = rows[index.row()];
+        const ItemRow& row = this->row(index.row());
         switch (index.column()) {
         case 0:
             if (role == Qt::CheckStateRole)
@@ -275,7 +328,7 @@ public:
     {
         if (index.column() != 0 || role != Qt::CheckStateRole)
             return false;
-        scanner_.setMarked(rows[index.row()].url, value.toInt() == Qt::Checked);
+        scanner_.setMarked(row(index.row()).url, value.toInt() == Qt::Checked);
         return true;
     }
     // Whether a row is a folder (not a link to one), for its icon. Asked only for the rows painted, and
@@ -295,12 +348,55 @@ public:
     // The Delete and Name cells of every row, after the marks changed.
     void marksChanged()
     {
-        if (!rows.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(int(rows.size()) - 1, 1));
+        if (!shown_.empty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount({}) - 1, 1));
     }
 
 private:
+    void show(Scanner::ItemRowView next)
+    {
+        release();
+        rows_ = std::move(next.rows);
+        shown_.resize(next.order.size());
+        for (size_t i = 0; i < next.order.size(); ++i)
+            shown_[i] = &(*rows_)[next.order[i]];
+    }
+    // The rows go on the release thread: the last of a large list takes a while to free.
+    void release()
+    {
+        if (rows_)
+            platform::release::inBackground(std::exchange(rows_, {}));
+    }
+    // Whether `next` shows exactly the rows shown now, of the same list.
+    bool reorders(const Scanner::ItemRowView& next) const
+    {
+        if (!rows_ || next.order.size() != shown_.size())
+            return false;
+        std::vector<bool> shown(rows_->size());
+        for (const ItemRow* row : shown_)
+            shown[size_t(row - rows_->data())] = true;
+        return std::all_of(next.order.cbegin(), next.order.cend(), [&shown](quint32 i) { return shown[i]; });
+    }
+    void reorder(Scanner::ItemRowView next)
+    {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<int> rowOf(rows_->size());
+        for (size_t i = 0; i < next.order.size(); ++i)
+            rowOf[next.order[i]] = int(i);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before)
+            after.append(this->index(rowOf[size_t(shown_[size_t(index.row())] - rows_->data())], index.column()));
+        show(std::move(next));
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
     Scanner& scanner_;
+    // The list the rows belong to, and the rows in the order shown.
+    std::shared_ptr<const std::vector<ItemRow>> rows_;
+    std::vector<const ItemRow*> shown_;
     mutable QHash<QString, bool> folders_;
 };
 
@@ -335,7 +431,7 @@ AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(par
             return;
         QSet<QString> paths;
         for (const QModelIndex& index : selectionModel()->selectedRows())
-            paths.insert(model_->rows[index.row()].id());
+            paths.insert(model_->row(index.row()).id());
         if (paths != scanner_.itemSelection())
             scanner_.setItemSelection(paths);
     });
@@ -359,13 +455,27 @@ void AllItemsTable::schedule(bool rows)
     rowsDirty_ = rowsDirty_ || rows;
     // A hidden table catches up when it is shown.
     if (isVisible())
-        scheduleOnce(this, pending_);
+        scheduleOnce(this, pending_, &AllItemsTable::catchUp);
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)
 {
-    refresh();
+    pending_ = true;
+    catchUp();
     QTableView::showEvent(event);
+}
+
+void AllItemsTable::catchUp()
+{
+    if (!pending_)
+        return;
+    // The rows of a scan that has just ended are made off the main thread: until they are ready the
+    // table keeps what it shows and looks again shortly.
+    if (rowsDirty_ && !scanner_.itemRowsReady()) {
+        QTimer::singleShot(10, this, &AllItemsTable::catchUp);
+        return;
+    }
+    refresh();
 }
 
 void AllItemsTable::refresh()
@@ -374,8 +484,7 @@ void AllItemsTable::refresh()
     syncing_ = true;
     if (std::exchange(rowsDirty_, false)) {
         model_->forgetKinds();
-        model_->update(scanner_.visibleItemRows(),
-                       [](const ItemRow& a, const ItemRow& b) { return a.url == b.url; });
+        model_->update(scanner_.visibleItemRowView());
         marksDirty_ = false;
     }
     if (std::exchange(marksDirty_, false))
@@ -389,12 +498,18 @@ void AllItemsTable::refresh()
         horizontalHeader()->setSortIndicator(section, sort.first().order);
     }
     const QSet<QString> selected = scanner_.itemSelection();
-    QItemSelection selection;
-    for (int row = 0; !selected.isEmpty() && row < model_->rows.size(); ++row) {
-        if (selected.contains(model_->rows[row].id()))
-            selection.select(model_->index(row, 0), model_->index(row, 3));
+    // A sort moves the selected rows with it; only a selection that differs is made again.
+    QSet<QString> shown;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        shown.insert(model_->row(index.row()).id());
+    if (shown != selected) {
+        QItemSelection selection;
+        for (int row = 0; !selected.isEmpty() && row < model_->rowCount({}); ++row) {
+            if (selected.contains(model_->row(row).id()))
+                selection.select(model_->index(row, 0), model_->index(row, 3));
+        }
+        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
 }
 
@@ -402,7 +517,7 @@ void AllItemsTable::targetRow(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    const QString path = model_->rows[index.row()].id();
+    const QString path = model_->row(index.row()).id();
     if (!scanner_.itemSelection().contains(path))
         scanner_.setItemSelection({path});
 }

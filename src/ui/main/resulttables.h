@@ -47,6 +47,7 @@ protected:
 
 private:
     void schedule(bool rows);
+    void catchUp(); // refresh(), once the rows are ready
     void targetRow(const QModelIndex& index);
     Scanner& scanner_;
     class Model;
