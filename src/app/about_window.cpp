@@ -33,7 +33,8 @@ QFrame* divider(QWidget* parent)
     return line;
 }
 
-QLabel* link(const QString& text, const QUrl& url, QWidget* parent)
+// A link; when nothing on the desktop opens it, `note` says so.
+QLabel* link(const QString& text, const QUrl& url, QLabel* note, QWidget* parent)
 {
     // Rich text only for the link itself; the shown text is escaped.
     auto* label = new QLabel(parent);
@@ -42,11 +43,10 @@ QLabel* link(const QString& text, const QUrl& url, QWidget* parent)
                        .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped()));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
-    QObject::connect(label, &QLabel::linkActivated, label, [url] {
-        if (url.scheme() == QLatin1String("mailto"))
-            BrandActions::emailSupport();
-        else
-            BrandActions::openWebsite();
+    QObject::connect(label, &QLabel::linkActivated, note, [url, note] {
+        BrandActions::showUnopened(note, url.scheme() == QLatin1String("mailto")
+                                             ? BrandActions::emailSupport()
+                                             : BrandActions::openWebsite());
     });
     return label;
 }
@@ -92,7 +92,10 @@ QWidget* aboutView()
     Theme::setTextStyle(madeBy, Theme::TextStyle::callout);
     maker->addWidget(madeBy);
     maker->addWidget(line(Brand::townLine(), Theme::TextStyle::callout, view, Theme::Color::secondaryText));
-    QLabel* website = link(Brand::websiteText(), Brand::website(), view);
+    PlainLabel* unopened = line(QString(), Theme::TextStyle::caption, view, Theme::Color::secondaryText);
+    unopened->setObjectName(QStringLiteral("unopenedLink"));
+    unopened->hide();
+    QLabel* website = link(Brand::websiteText(), Brand::website(), unopened, view);
     website->setObjectName(QStringLiteral("websiteLink"));
     maker->addWidget(website, 0, Qt::AlignHCenter);
     auto* support = new QHBoxLayout;
@@ -100,7 +103,7 @@ QWidget* aboutView()
     support->addStretch(1);
     support->addWidget(new PlainLabel(QStringLiteral("Support:"), view));
     support->addWidget(
-        link(Brand::supportEmail(), QUrl(QStringLiteral("mailto:") + Brand::supportEmail()), view));
+        link(Brand::supportEmail(), QUrl(QStringLiteral("mailto:") + Brand::supportEmail()), unopened, view));
     auto* dot = new PlainLabel(QStringLiteral("·"), view);
     Theme::setTextColor(dot, Theme::Color::secondaryText);
     support->addWidget(dot);
@@ -109,6 +112,7 @@ QWidget* aboutView()
     support->addWidget(phone);
     support->addStretch(1);
     maker->addLayout(support);
+    maker->addWidget(unopened);
     column->addLayout(maker);
     column->addWidget(divider(view));
 

@@ -103,9 +103,24 @@ QList<NameRun> highlighted(const QUrl& url, const QStringList& words)
     return runs;
 }
 
+QString oneLine(QString text)
+{
+    // Symbols that the common desktop fonts have (the Control Pictures block mostly is not in them).
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QChar(u'\u23CE'); // ⏎
+        else if (u == u'\t')
+            c = QChar(u'\u21E5'); // ⇥
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QChar(u'\uFFFD');
+    }
+    return text;
+}
+
 QString tooltip(const QUrl& url, bool marked)
 {
-    QString text = lastPathComponent(url) + QStringLiteral("\n\nIn: ") + parentPath(url);
+    QString text = oneLine(lastPathComponent(url)) + QStringLiteral("\n\nIn: ") + oneLine(parentPath(url));
     if (marked)
         text += QStringLiteral("\n\nMarked for deletion");
     return text;

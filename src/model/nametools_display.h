@@ -28,8 +28,14 @@ struct NameRun
 // emoji. An empty name gives no runs.
 QList<NameRun> highlighted(const QUrl& url, const QStringList& words);
 
+// A text as one line for showing: a line break (line feed, carriage return, line or paragraph separator…)
+// shows as "⏎", a tab as "⇥" and any other control character as "�", one UTF-16 unit for one, so offsets
+// into the text still hold. Only for showing: the name itself is never changed.
+QString oneLine(QString text);
+
 // The help text of a name in the lists and panels: the name, a blank line, "In: " and the folder that
-// holds the item, and, when marked, a blank line and "Marked for deletion".
+// holds the item (both on one line, as oneLine shows them), and, when marked, a blank line and "Marked for
+// deletion".
 QString tooltip(const QUrl& url, bool marked);
 
 // One CSV line (no line end): every field in double quotes, inner double quotes doubled, joined by

@@ -147,6 +147,22 @@ public:
         }
     }
 
+    // Two words run together where either is a German noun, and so written with a capital: "genickschlag
+    // herumlungern" is "Genickschlag herumlungern". Tried last: the other slips' candidates take priority.
+    void runTogetherNouns()
+    {
+        const size_t n = word_.size();
+        for (size_t cut = 3; cut + 3 <= n; ++cut) {
+            const QString first = fromCodePoints(word_.substr(0, cut));
+            const QString second = fromCodePoints(word_.substr(cut));
+            const QString variants[] = {withCapital(first) + QLatin1Char(' ') + second,
+                                        first + QLatin1Char(' ') + withCapital(second),
+                                        withCapital(first) + QLatin1Char(' ') + withCapital(second)};
+            for (const QString& text : variants)
+                consider(text, cost::twoWords);
+        }
+    }
+
     QStringList best(qsizetype limit)
     {
         std::stable_sort(found_.begin(), found_.end(),
@@ -179,6 +195,11 @@ private:
         QString text = fromCodePoints(candidate);
         if (capital || titleCase_)
             text = withCapital(text);
+        consider(std::move(text), slipCost);
+    }
+
+    void consider(QString text, double slipCost)
+    {
         if (text == original_ || tried_.contains(text))
             return;
         tried_.insert(text);
@@ -237,6 +258,8 @@ QStringList closeGuesses(const QString& word, const QString& languageCode,
         search.likelySlips(true);
         if (!search.foundAny())
             search.otherSlips(true);
+        if (!search.foundAny() && languageCode == QLatin1String("de"))
+            search.runTogetherNouns();
     }
     return search.best(limit);
 }

@@ -21,9 +21,11 @@ bool hasCloseGuesses(const QString& languageCode);
 // a letter doubled or not doubled, two neighbours swapped, a wrong vowel, a letter too many; then a letter
 // missing, a wrong consonant, a letter moved, two words run together. The costlier slips are tried only
 // when the cheaper ones find nothing, and a word in lower case is tried with a capital too only when
-// nothing else is found. A word in title case is changed as its lower-case form and handed back in title
-// case. Empty when nothing is found, or for words these slips do not cover (other capitals, characters
-// that are not letters, a language without quick guesses), where the dictionary's own guesses serve.
+// nothing else is found; then, in German, two words run together of which one or both are nouns
+// ("genickschlagherumlungern": "Genickschlag herumlungern"). A word in title case is changed as its
+// lower-case form and handed back in title case. Empty when nothing is found, or for words these slips do
+// not cover (other capitals, characters that are not letters, a language without quick guesses), where the
+// dictionary's own guesses serve.
 QStringList closeGuesses(const QString& word, const QString& languageCode,
                          const std::function<bool(const QString&)>& isWord, qsizetype limit = 15);
 

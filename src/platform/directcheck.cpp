@@ -9,6 +9,8 @@
 #include <glib.h>
 #include <nuspell/dictionary.hxx>
 
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace platform {
@@ -65,13 +67,20 @@ private:
 };
 
 // Reads hunspell's dictionary files with Nuspell, which accepts the same words (it was measured on every
-// candidate of the benchmark slips: no difference) at two thirds of hunspell's cost.
+// candidate of the benchmark slips: no difference) at two thirds of hunspell's cost. Its checks only read
+// the dictionary, so every reader of the same files shares one copy: the checks are bound by the memory
+// their lookups touch, and the workers of a scan then find far more of it in the processor's cache.
 class HunspellFilesCheck final : public DirectWordCheck
 {
 public:
+    explicit HunspellFilesCheck(std::shared_ptr<const nuspell::Dictionary> dictionary)
+        : dictionary_(std::move(dictionary))
+    {
+    }
+
     bool accepts(const QByteArray& text) const override
     {
-        return everyWord(text, [this](std::string_view word) { return dictionary_.spell(word); });
+        return everyWord(text, [this](std::string_view word) { return dictionary_->spell(word); });
     }
 
     // The folders Enchant's hunspell provider looks in, in its order.
@@ -85,19 +94,33 @@ public:
             const QString aff = folder + QLatin1Char('/') + tag + QStringLiteral(".aff");
             if (!QFileInfo(aff).isFile() || !QFileInfo(folder + QLatin1Char('/') + tag + ".dic").isFile())
                 continue;
-            auto check = std::make_unique<HunspellFilesCheck>();
-            try {
-                check->dictionary_.load_aff_dic(QFile::encodeName(aff).toStdString());
-            } catch (...) {
-                return nullptr;
-            }
-            return check;
+            std::shared_ptr<const nuspell::Dictionary> dictionary = shared(aff);
+            return dictionary ? std::make_unique<HunspellFilesCheck>(std::move(dictionary)) : nullptr;
         }
         return nullptr;
     }
 
 private:
-    nuspell::Dictionary dictionary_;
+    // The dictionary of these files that a reader already holds, else a new one. Readers that load at the
+    // same time wait for one another, so that the files are read once.
+    static std::shared_ptr<const nuspell::Dictionary> shared(const QString& aff)
+    {
+        static std::mutex mutex;
+        static std::map<QString, std::weak_ptr<const nuspell::Dictionary>> loaded;
+        const std::lock_guard lock(mutex);
+        if (std::shared_ptr<const nuspell::Dictionary> held = loaded[aff].lock())
+            return held;
+        auto dictionary = std::make_shared<nuspell::Dictionary>();
+        try {
+            dictionary->load_aff_dic(QFile::encodeName(aff).toStdString());
+        } catch (...) {
+            return nullptr;
+        }
+        loaded[aff] = dictionary;
+        return dictionary;
+    }
+
+    std::shared_ptr<const nuspell::Dictionary> dictionary_;
 };
 
 struct KeptReader

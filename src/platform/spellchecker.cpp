@@ -367,6 +367,8 @@ bool EnchantSpellChecker::acceptsCandidate(const QString& candidate)
 {
     if (direct_ && !direct_->accepts(candidate.toUtf8())) {
         // Enchant accepts the words of the personal list in several capitalisations; those go to it.
+        if (personalWords_.isEmpty())
+            return false;
         bool personal = false;
         for (const QString& word : splitAtSpaces(candidate))
             personal = personal || personalWords_.contains(word.toLower());

@@ -396,20 +396,32 @@ void UpdateChecker::showUpToDate()
 void UpdateChecker::getUpdate(const UpdateRules::Manifest& manifest, const QUrl& manifestURL)
 {
     platform::DesktopServices& desktop = *services_.desktop;
+    // The choice was made in an alert, so a desktop that has nothing to open the place with says so in one.
+    const auto unopened = [&desktop](const QString& message) {
+        platform::AlertRequest alert;
+        alert.message = message;
+        alert.style = platform::AlertRequest::Style::Informational;
+        desktop.runAlert(alert);
+    };
+    const auto openPage = [&](const QUrl& page) {
+        if (!desktop.openUrl(page))
+            unopened(QStringLiteral("No web browser could open “%1”.").arg(page.toDisplayString()));
+    };
     const QUrl target = UpdateRules::downloadURL(manifest, manifestURL, Brand::website());
     if (!target.isLocalFile()) {
-        desktop.openUrl(target);
+        openPage(target);
         return;
     }
     // A local download is only ever shown in the file manager, never opened.
     const QString path = target.toLocalFile();
     if (services_.fileSystem->exists(path)) {
-        desktop.revealInFileManager({path});
+        if (!desktop.revealInFileManager({path}))
+            unopened(QStringLiteral("No file manager could show “%1”.").arg(path));
         return;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    if (services_.fileSystem->isDirectory(folder))
-        desktop.openFile(folder);
-    else
-        desktop.openUrl(Brand::website());
+    if (!services_.fileSystem->isDirectory(folder))
+        openPage(Brand::website());
+    else if (!desktop.openFile(folder))
+        unopened(QStringLiteral("No file manager could show “%1”.").arg(folder));
 }

@@ -4,8 +4,10 @@
 #include "app/help/help_window.h"
 #include "model/brand.h"
 #include "model/shortcuts.h"
+#include "ui/common/brand_actions.h"
 #include "ui/common/theme.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
@@ -153,6 +155,36 @@ TEST(HelpView, MarkdownBecomesBoldWhileHeadingsAndNamesStayAsWritten)
     EXPECT_TRUE(html.contains("**Kept**"));
     EXPECT_TRUE(html.contains("&lt;img src=x&gt; <i>soft</i>"));
     EXPECT_TRUE(html.contains("A &lt;b&gt;title&lt;/b&gt;"));
+}
+
+// A web link in a topic says so under the topic when nothing on the desktop opens it.
+TEST(HelpWindow, AWebLinkSaysWhenNothingOpensIt)
+{
+    bool opens = false;
+    QList<QUrl> asked;
+    BrandActions::setUrlOpener([&](const QUrl& url) {
+        asked.append(url);
+        return opens;
+    });
+    HelpWindow::shared().show();
+    auto* view = HelpWindow::shared().window()->findChild<HelpView*>();
+    ASSERT_NE(view, nullptr);
+    auto* note = view->findChild<QLabel*>(QStringLiteral("unopenedLink"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+    const QUrl page(QStringLiteral("https://example.org/guide"));
+    Q_EMIT view->topicView()->anchorClicked(page);
+    EXPECT_THAT(asked, ::testing::ElementsAre(page));
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("No web browser could open “https://example.org/guide”."));
+    // Only web pages are handed on.
+    Q_EMIT view->topicView()->anchorClicked(QUrl(QStringLiteral("ftp://example.org/guide")));
+    EXPECT_EQ(asked.size(), 1);
+    opens = true;
+    Q_EMIT view->topicView()->anchorClicked(page);
+    EXPECT_TRUE(note->isHidden());
+    BrandActions::setUrlOpener({});
+    HelpWindow::shared().window()->close();
 }
 
 TEST(HelpWindow, OpensAtWelcomeAndFollowsItsSharedState)

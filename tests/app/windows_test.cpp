@@ -4,11 +4,13 @@
 #include "app/window_helpers.h"
 #include "model/brand.h"
 #include "scanner/scanner_fixture.h"
+#include "ui/common/brand_actions.h"
 #include "ui/common/theme.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -115,6 +117,46 @@ TEST(AboutWindow, IsOneWindowCentredOverTheMainWindowAndBuiltAgainEachTime)
     EXPECT_EQ(window->findChildren<CopyrightTicker*>().size(), 1);
     window->close();
     WindowHelpers::setMainWindow(nullptr);
+}
+
+// On a desktop with no browser or mail application the links say so in the window, and a link that opens
+// takes the note away again.
+TEST(AboutWindow, ItsLinksSayWhenNothingOpensThem)
+{
+    bool opens = false;
+    QList<QUrl> asked;
+    BrandActions::setUrlOpener([&](const QUrl& url) {
+        asked.append(url);
+        return opens;
+    });
+    AboutWindow::shared().show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* window = AboutWindow::shared().window();
+    auto* website = window->findChild<QLabel*>(QStringLiteral("websiteLink"));
+    auto* note = window->findChild<QLabel*>(QStringLiteral("unopenedLink"));
+    ASSERT_NE(website, nullptr);
+    ASSERT_NE(note, nullptr);
+    QLabel* mail = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("mailto:")))
+            mail = label;
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(note->isHidden());
+
+    Q_EMIT website->linkActivated(QString());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
+    Q_EMIT mail->linkActivated(QString());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].scheme(), QStringLiteral("mailto"));
+    opens = true;
+    Q_EMIT website->linkActivated(QString());
+    EXPECT_TRUE(note->isHidden());
+    BrandActions::setUrlOpener({});
+    window->close();
 }
 
 TEST(CopyrightTicker, OneLineCyclesByItsHeightPlus34PointsAndStandsStillAtSpeedZero)

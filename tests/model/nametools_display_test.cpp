@@ -97,6 +97,32 @@ TEST(Tooltip, NameFolderAndMark)
     EXPECT_EQ(NameTools::tooltip(url, true),
               QStringLiteral("Holiday.jpg\n\nIn: /Users/x/Pictures\n\nMarked for deletion"));
     EXPECT_EQ(NameTools::tooltip(url, false), QStringLiteral("Holiday.jpg\n\nIn: /Users/x/Pictures"));
+    // A line feed in the name or a folder does not break the tooltip's lines.
+    EXPECT_EQ(NameTools::tooltip(QUrl::fromLocalFile(QStringLiteral("/d/a\nb/two\nlines.txt")), false),
+              QStringLiteral("two\u23CElines.txt\n\nIn: /d/a\u23CEb"));
+}
+
+TEST(OneLine, ControlCharactersShowAsTheirSymbolsOneForOne)
+{
+    struct Case
+    {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain name.txt"), QStringLiteral("plain name.txt")},
+        {QStringLiteral("two\nlines\r.txt"), QStringLiteral("two\u23CElines\u23CE.txt")},
+        {QStringLiteral("tab\there"), QStringLiteral("tab\u21E5here")},
+        {QString(QChar(0x85)) + QChar(0x2028) + QChar(0x2029), QStringLiteral("\u23CE\u23CE\u23CE")},
+        {QString(QChar(0x01)) + QChar(0x1B) + QChar(0x7F) + QChar(0x9B),
+         QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD")},
+        // Letters, accents and emoji are left alone (an emoji's surrogate pair too).
+        {QStringLiteral("café 😀 naïve"), QStringLiteral("café 😀 naïve")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameTools::oneLine(c.text), c.shown) << c.text.toStdString();
+        EXPECT_EQ(NameTools::oneLine(c.text).size(), c.text.size());
+    }
 }
 
 TEST(Csv, QuotesEveryField)

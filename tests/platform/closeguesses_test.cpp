@@ -73,6 +73,10 @@ TEST(CloseGuesses, RanksTheLikelierSlipFirst)
         {"geheemnis", "de", {"Geheimnis", "geheimnisvoll"}, {"Geheimnis"}},
         // Two words run together, each of three letters or more.
         {"hausboot", "de", {"haus", "boot", "ha", "usboot"}, {"haus boot"}},
+        // In German either of the two may be a noun, tried only when nothing else is found.
+        {"gehenboot", "de", {"gehen", "Boot"}, {"gehen Boot"}},
+        {"hausboot", "de", {"Haus", "Boot"}, {"Haus Boot"}},
+        {"hausbot", "de", {"Hausboot", "Haus", "Bot"}, {"Hausboot"}},
         // A letter moved by two places.
         {"flgeon", "de", {"flogen"}, {"flogen"}},
         {"canción", "es", {"cancón", "cancion"}, {"cancion", "cancón"}},
@@ -86,6 +90,7 @@ TEST(CloseGuesses, LeavesToTheDictionaryWhatItDoesNotCover)
     // Nothing close, a language without quick guesses, odd capitals, characters that are not letters.
     EXPECT_TRUE(guessesFor("zzzzqq", "fr", {"maison"}).isEmpty());
     EXPECT_TRUE(guessesFor("teh", "en", {"the"}).isEmpty());
+    EXPECT_TRUE(guessesFor("maisonbleu", "fr", {"Maison", "bleu"}).isEmpty());
     EXPECT_TRUE(guessesFor("MacBok", "de", {"MacBook", "Macbok"}).isEmpty());
     EXPECT_TRUE(guessesFor("Haus2", "de", {"Haus"}).isEmpty());
     EXPECT_TRUE(guessesFor("d'eau", "fr", {"d'eaux"}).isEmpty());

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace platform;
@@ -257,6 +258,45 @@ TEST(EnchantSpellChecker, DirectDictionaryReadersAgreeWithEnchant)
                 << tag << " " << word.toStdString();
     }
     EXPECT_FALSE(DirectWordCheck::open(QStringLiteral("hunspell"), QStringLiteral("../de_DE")));
+}
+
+TEST(DirectWordCheck, ReadersOfOneDictionaryOnManyThreadsAnswerAsOneDoesAlone)
+{
+    // Readers of the same files share one dictionary; checks on many threads at once must not disturb
+    // one another.
+    const QString tag = QStringLiteral("de_DE");
+    if (!checkerFor(tag))
+        GTEST_SKIP() << "no German dictionary";
+    QList<QByteArray> words;
+    for (const char* seed : {"Urlaubsfotos", "Straße", "größer", "Bildschirmfoto", "haus", "Stromrechnung"}) {
+        const QString word = QString::fromUtf8(seed);
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            words << QString(word).remove(i, 1).toUtf8();
+            for (const QChar letter : QStringLiteral("aesnä"))
+                words << QString(word).insert(i, letter).toUtf8();
+        }
+    }
+    const auto alone = DirectWordCheck::open(QStringLiteral("hunspell"), tag);
+    ASSERT_TRUE(alone);
+    QList<bool> expected;
+    for (const QByteArray& word : words)
+        expected << alone->accepts(word);
+    ASSERT_TRUE(expected.contains(true) && expected.contains(false));
+
+    std::vector<std::thread> threads;
+    std::atomic<int> differences = 0;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            const auto reader = DirectWordCheck::open(QStringLiteral("hunspell"), tag);
+            for (int round = 0; round < 20; ++round) {
+                for (qsizetype i = 0; i < words.size(); ++i)
+                    differences += reader->accepts(words.at(i)) != expected.at(i);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(differences.load(), 0);
 }
 
 TEST(DirectWordCheck, AKeptReaderGoesOnlyToTheSameDictionaryOnTheSameThread)

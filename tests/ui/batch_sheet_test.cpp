@@ -118,6 +118,24 @@ TEST(RenameToolsSheet, ControlsDriveThePreviewAndTheFooter)
     EXPECT_EQ(f.scanner->history().size(), 1);
 }
 
+// A line feed in a name shows as its symbol on the row's one line; the rename keeps the real character.
+TEST(RenameToolsSheet, ANameWithALineFeedShowsOnOneLineAndIsRenamedAsItIs)
+{
+    SheetFixture f;
+    f.items({"teh\nplan.txt"});
+    f.scanner->setFindText(QStringLiteral("teh"));
+    f.scanner->setReplaceText(QStringLiteral("the"));
+    f.scanner->openBatch(BatchTool::findReplace);
+    ASSERT_NE(f.sheet(), nullptr);
+    EXPECT_THAT(f.shownRows(), ::testing::ElementsAre("teh\u23CEplan.txt → the\u23CEplan.txt"));
+    const QModelIndex row = f.sheet()->previewList()->list()->model()->index(0, 0);
+    EXPECT_THAT(row.data(Qt::ToolTipRole).toString().toStdString(),
+                ::testing::HasSubstr("teh\u23CEplan.txt\n\nWill become:\nthe\u23CEplan.txt"));
+    f.sheet()->renameButton()->click();
+    EXPECT_TRUE(f.exists("the\nplan.txt"));
+    EXPECT_FALSE(f.exists("teh\nplan.txt"));
+}
+
 // While a big scope rebuilds off the main thread the rows shown are of an earlier find text: Rename waits.
 TEST(RenameToolsSheet, RenameWaitsForABackgroundRebuild)
 {

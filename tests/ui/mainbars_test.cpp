@@ -15,9 +15,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -206,6 +208,46 @@ TEST(StatusBar, ShowsTheCountWhileScanningTheStatusAfterAndTheMarksButton)
     bar->helpButton()->click();
     EXPECT_EQ(f.helpShown, 1);
     EXPECT_EQ(bar->helpButton()->toolTip(), QStringLiteral("Quillvane Help (F1)"));
+}
+
+// The status wraps to at most two lines; what does not fit is cut at the end of the second.
+TEST(StatusBar, ALongStatusWrapsToTwoLinesCutAtTheEndOfTheSecond)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const QString path =
+        QStringLiteral("/home/someone/Documents/Projects/Archive/2024/quarterly-report-final.pdf");
+    const QString sentence = QStringLiteral("No file manager could show “%1”.").arg(path);
+    const int width = metrics.horizontalAdvance(sentence) / 3;
+
+    const QStringList shortOne = StatusBar::wrapped(QStringLiteral("Renamed 3 items."), font, 10000);
+    EXPECT_EQ(shortOne, QStringList{QStringLiteral("Renamed 3 items.")});
+    // A line feed in a name starts no line of its own.
+    EXPECT_EQ(StatusBar::wrapped(QStringLiteral("Renamed “a\nb”."), font, 10000),
+              QStringList{QStringLiteral("Renamed “a\u23CEb”.")});
+
+    const QStringList lines = StatusBar::wrapped(sentence, font, width);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(sentence.startsWith(lines[0])) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_TRUE(sentence.contains(lines[1].chopped(1))) << lines[1].toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+
+    BarsFixture f;
+    f.window->resize(500, 400);
+    f.window->show();
+    auto* bar = f.window->findChild<StatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    f.scanner->reportUnopened(sentence + QLatin1Char(' ') + sentence + QLatin1Char(' ') + sentence);
+    f.settle();
+    QWidget* line = bar->findChild<QWidget*>(QStringLiteral("statusLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(bar->text(), f.scanner->status());
+    ASSERT_EQ(bar->shownLines().size(), 2);
+    // Both lines fit the height the bar gives them.
+    EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
+    EXPECT_EQ(line->accessibleName(), f.scanner->status());
 }
 
 TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)

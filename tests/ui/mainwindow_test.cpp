@@ -147,7 +147,7 @@ TEST(MainWindow, TitleIsTheProductNameAndTheOpenFolderAsTyped)
         // Qt would take "[*]" for its modified mark and hide it.
         {QStringLiteral("/data/a[*]b & <i>c<i>"), QStringLiteral("Quillvane — a[*]b & <i>c<i>")},
         // A title is one line: a line feed shows as its symbol.
-        {QStringLiteral("/data/two\nlines"), QStringLiteral("Quillvane — two\u240Alines")},
+        {QStringLiteral("/data/two\nlines"), QStringLiteral("Quillvane — two\u23CElines")},
     };
     WindowFixture f;
     for (const Case& c : cases) {
@@ -309,6 +309,25 @@ TEST(MainWindow, TheFixConfirmationWaitsWhileHomeIsShownAndLeavingResultsDismiss
     EXPECT_FALSE(f.alert());
     EXPECT_FALSE(f.scanner->pending());
     EXPECT_THAT(f.names(), ElementsAre("Summer Fotos.jpg"));
+}
+
+// The confirmations show a name holding a line feed on one line; the rename keeps the line feed.
+TEST(MainWindow, TheConfirmationsShowANameWithALineFeedOnOneLine)
+{
+    WindowFixture f;
+    f.file(QStringLiteral("two\nFotos.jpg"));
+    ASSERT_TRUE(f.scan());
+    f.scanner->requestFix(f.issueNamed(QStringLiteral("two\nFotos.jpg")), QStringLiteral("Fotos"),
+                          QStringLiteral("Photos"), false, false);
+    f.turn();
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->message(), QStringLiteral("“two\u23CEFotos.jpg”\n→ “two\u23CEPhotos.jpg”"));
+    f.press(QStringLiteral("Rename"));
+    EXPECT_THAT(f.names(), ElementsAre("two\nPhotos.jpg"));
+
+    f.scanner->setMarkedForTrash({f.path(QStringLiteral("two\nPhotos.jpg"))});
+    EXPECT_TRUE(
+        MainWindow::trashAlert(*f.scanner).message.startsWith(QStringLiteral("• two\u23CEPhotos.jpg\n\n")));
 }
 
 TEST(MainWindow, TheTrashConfirmationCountsEveryMarkAndListsTheItemsThatStillExist)

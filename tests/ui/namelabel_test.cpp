@@ -137,6 +137,21 @@ TEST(NameLabel, HighlightsTheWordsAndShowsOneBadgePerCleanupUntilTheItemIsMarked
                              "Possible misspellings: Fotos, Recieve"));
 }
 
+TEST(NameLabel, ALineFeedInANameShowsAsItsSymbolHighlightedOrNot)
+{
+    const QString path = QStringLiteral("/d/two\nFotos.txt");
+    for (const QStringList& words : {QStringList{}, QStringList{QStringLiteral("Fotos")}}) {
+        const NameCell cell = cellFor(path, words);
+        EXPECT_EQ(joined(NameCellPainter::displayedRuns(cell, font(), 10000)),
+                  QStringLiteral("two\u23CEFotos.txt"));
+        EXPECT_TRUE(
+            NameCellPainter::toolTip(cell).startsWith(QStringLiteral("two\u23CEFotos.txt\n\nIn: /d")));
+    }
+    EXPECT_THAT(highlightedParts(
+                    NameCellPainter::displayedRuns(cellFor(path, {QStringLiteral("Fotos")}), font(), 10000)),
+                ElementsAre("Fotos"));
+}
+
 TEST(NameLabel, ANameTooLongIsShortenedInTheMiddleOnWholeCharacters)
 {
     // Accents written apart, an emoji with a modifier, a highlighted word at each end.

@@ -447,6 +447,13 @@ TEST(Panels, SeveralWordsConfirmationShowsTheFixesAndAnExample)
          "Fix 1 Word?",
          "“teh” → “the”\n\nOne name will be renamed.",
          "Rename"},
+        // A line feed in the example shows as its symbol, on the example's one line.
+        {{WordFix{"teh", "the"}},
+         1,
+         {Issue{.url = f.url(QStringLiteral("teh\nwrod.txt"))}},
+         "Fix 1 Word?",
+         "“teh” → “the”\n\nOne name will be renamed.\n\nExample:\n“teh\u23CEwrod.txt”\n→ “the\u23CEwrod.txt”",
+         "Rename"},
     };
     for (const Case& c : cases) {
         const Alert alert = DetailArea::multiAlert(

@@ -94,10 +94,10 @@ TEST(ElidedLabel, ShortensOnlyWhatIsDrawn)
             EXPECT_TRUE(shown.endsWith(QStringLiteral("final")));
         }
     }
-    // A line break inside a name does not make a second line.
+    // A line break inside a name does not make a second line: it shows as its symbol.
     ElidedLabel twoLines(QStringLiteral("one\ntwo"), Qt::ElideRight);
     twoLines.resize(twoLines.sizeHint());
-    EXPECT_EQ(twoLines.displayedText(), QStringLiteral("one two"));
+    EXPECT_EQ(twoLines.displayedText(), QStringLiteral("one\u23CEtwo"));
     EXPECT_EQ(twoLines.sizeHint().height(), twoLines.fontMetrics().height());
 }
 

@@ -1,10 +1,13 @@
 #include "ui/updates/update_settings.h"
 
+#include "model/brand.h"
+
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/fake_desktop.h"
 #include "platform/fakes/memory_user_defaults.h"
 #include "platform/filesystem.h"
 #include "support/test_environment.h"
+#include "ui/common/brand_actions.h"
 #include "updates/update_checker.h"
 
 #include <QApplication>
@@ -74,6 +77,24 @@ TEST_F(UpdateSettingsTest, TheCheckShowsWhileItRunsAndItsOutcomeAfterwards)
     EXPECT_TRUE(child<QLabel>("lastResult")->isVisible());
     EXPECT_TRUE(child<QLabel>("lastResult")->text().startsWith("Couldn't check: "));
     EXPECT_EQ(child<QLabel>("lastResult")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(UpdateSettingsTest, TheMakersPageSaysWhenNothingOpensIt)
+{
+    bool opens = false;
+    BrandActions::setUrlOpener([&](const QUrl&) { return opens; });
+    tab.show();
+    auto* note = child<QLabel>("unopenedLink");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    child<QPushButton>("websiteLink")->click();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
+    opens = true;
+    child<QPushButton>("websiteLink")->click();
+    EXPECT_FALSE(note->isVisible());
+    BrandActions::setUrlOpener({});
 }
 
 TEST_F(UpdateSettingsTest, TheAddressFieldStoresEveryKeystrokeAndTheDefaultCanBePutBack)

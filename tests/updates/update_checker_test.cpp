@@ -302,6 +302,20 @@ TEST_F(UpdateCheckerTest, UnsafeDownloadsOfAWebManifestAreNeverOpened)
     }
 }
 
+// "Get the Update" on a desktop with nothing to open the page says so in an alert of its own.
+TEST_F(UpdateCheckerTest, GetTheUpdateSaysWhenNothingOpensThePage)
+{
+    LoopbackServer server;
+    server.answerManifest(R"({"version": "2.0"})");
+    auto checker = makeChecker(server.url().toString());
+    desktop->setOperationsSucceed(false);
+    desktop->queueAlertAnswer(0); // "Get the Update"
+    runCheck(*checker, true);
+    ASSERT_EQ(desktop->alerts().size(), 2);
+    EXPECT_EQ(desktop->alerts()[1].message,
+              QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toDisplayString()));
+}
+
 TEST_F(UpdateCheckerTest, NotesAreShownAsTypedAndCut)
 {
     LoopbackServer server;

@@ -3,13 +3,13 @@
 #include "model/brand.h"
 #include "platform/filesystem.h"
 #include "platform/locations.h"
+#include "ui/common/brand_actions.h"
 #include "ui/common/brand_banner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -246,9 +246,17 @@ HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(
     topic_->setFrameShape(QFrame::NoFrame);
     topic_->setOpenLinks(false);
     topic_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(topic_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+    // Said under the topic when nothing on the desktop opens a link.
+    unopened_ = new PlainLabel(this);
+    unopened_->setObjectName(QStringLiteral("unopenedLink"));
+    unopened_->setWordWrap(true);
+    unopened_->setContentsMargins(Theme::points(20), Theme::points(4), Theme::points(20), Theme::points(8));
+    Theme::setTextStyle(unopened_, Theme::TextStyle::caption);
+    Theme::setTextColor(unopened_, Theme::Color::secondaryText);
+    unopened_->hide();
+    connect(topic_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() == QLatin1String("https"))
-            QDesktopServices::openUrl(url);
+            BrandActions::showUnopened(unopened_, BrandActions::openPage(url));
     });
     placeholder_ = new QLabel(detail_);
     placeholder_->setTextFormat(Qt::PlainText);
@@ -256,7 +264,11 @@ HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(
     Theme::setTextColor(placeholder_, Theme::Color::secondaryText);
     detail_->addWidget(topic_);
     detail_->addWidget(placeholder_);
-    row->addWidget(detail_, 1);
+    auto* detailColumn = new QVBoxLayout;
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->addWidget(detail_, 1);
+    detailColumn->addWidget(unopened_);
+    row->addLayout(detailColumn, 1);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != state_.query())

@@ -70,6 +70,7 @@ private:
     QStackedWidget* detail_ = nullptr;
     QTextBrowser* topic_ = nullptr;
     QLabel* placeholder_ = nullptr;
+    QLabel* unopened_ = nullptr;
     bool filling_ = false;
 };
 

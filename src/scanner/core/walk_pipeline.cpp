@@ -7,6 +7,11 @@
 #include <QThread>
 #include <QUuid>
 
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +29,19 @@ constexpr qsizetype largestChunkSize = 256;
 // The walk waits while this many chunks wait for a worker: it lists far faster than names are checked,
 // and what it has listed ahead would only fill memory (and, freed, the heap) with paths.
 constexpr size_t mostChunksWaiting = 64;
+
+// The workers run this much nicer than the rest of the process, so that the main thread and the walker
+// get their turns at once even with a worker on every core.
+constexpr int workerNiceness = 5;
+
+void lowerThisThreadsPriority()
+{
+    const pid_t thread = gettid();
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(thread), std::min(now + workerNiceness, 19));
+}
 
 struct ItemToCheck
 {
@@ -202,6 +220,7 @@ QString ScanPipeline::State::whereNow(const QString& path, qsizetype& movesSeen)
 
 void ScanPipeline::State::check()
 {
+    lowerThisThreadsPriority();
     scancheck::RenewedChecker checker(spellCheckers, settings.languageTag);
     if (!checker.isValid())
         qFatal("ScanPipeline: the spell-checker factory gave no checker");
@@ -287,11 +306,9 @@ ScanPipeline::~ScanPipeline()
 
 int ScanPipeline::defaultWorkerCount()
 {
-    // The main thread needs little, and the walker mostly waits for the disk: on small machines every core
-    // checks; on larger ones one or two are left for the window and the rest of the system.
-    const int cores = QThread::idealThreadCount(); // the cores this process may run on
-    const int workers = cores <= 2 ? cores : cores <= 4 ? cores - 1 : cores - 2;
-    return std::clamp(workers, 1, 8);
+    // A worker on every core: they run at a lower priority, so the window and the walker, which need little,
+    // still get their turns.
+    return std::clamp(QThread::idealThreadCount(), 1, 8); // the cores this process may run on
 }
 
 void ScanPipeline::start(std::function<void()> wake)

@@ -51,7 +51,11 @@ void setAboutPresenter(std::function<void()> presenter)
 
 std::optional<QString> openWebsite()
 {
-    const QUrl page = Brand::website();
+    return openPage(Brand::website());
+}
+
+std::optional<QString> openPage(const QUrl& page)
+{
     return unless(open(page), QStringLiteral("No web browser could open “%1”.").arg(page.toString()));
 }
 
@@ -71,6 +75,12 @@ void showAbout()
 {
     if (aboutPresenter())
         aboutPresenter()();
+}
+
+void showUnopened(QLabel* note, const std::optional<QString>& failure)
+{
+    note->setText(failure.value_or(QString()));
+    note->setVisible(failure.has_value());
 }
 
 const QPixmap& bannerImage()

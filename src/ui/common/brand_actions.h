@@ -3,6 +3,7 @@
 // What the product's identity does on the desktop: open the maker's web page, write to and call support,
 // show the About window, and the banner picture. The values themselves are in model/brand.h.
 
+#include <QLabel>
 #include <QPixmap>
 #include <QUrl>
 
@@ -22,10 +23,15 @@ void setAboutPresenter(std::function<void()> presenter);
 // Each gives the status line's text when the desktop has nothing that handles the address (a desktop may
 // have no browser, mail or telephony application at all), else none.
 std::optional<QString> openWebsite();
+// Any web page, in the default browser.
+std::optional<QString> openPage(const QUrl& page);
 // A new message to support with the subject "Quillvane <version> (<build>) support".
 std::optional<QString> emailSupport();
 std::optional<QString> callSupport();
 void showAbout();
+
+// Shows a window's note about an address that nothing opened, or hides it when the address opened.
+void showUnopened(QLabel* note, const std::optional<QString>& failure);
 
 // The product banner from the application's resources ("Banner.png"), loaded once; a null pixmap when it
 // is missing or unreadable, and the banner then draws its own.

@@ -1,5 +1,7 @@
 #include "ui/common/plain_text.h"
 
+#include "model/nametools_display.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
@@ -12,6 +14,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace PlainText {
 
@@ -170,21 +173,18 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 QString ElidedLabel::displayedText() const
 {
-    // One line: line breaks inside a name are shown as spaces.
-    QString line = text_;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QRect area = contentsRect();
-    return fontMetrics().elidedText(line, mode_, area.width());
+    return fontMetrics().elidedText(NameTools::oneLine(text_), mode_, area.width());
 }
 
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    QString line = text_;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QMargins margins = contentsMargins();
-    return QSize(metrics.horizontalAdvance(line) + margins.left() + margins.right(),
+    // Rounded up: a glyph from a fallback font (the line feed's symbol) can have a fractional width, which
+    // a rounded-down width would elide.
+    const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(NameTools::oneLine(text_))));
+    return QSize(width + margins.left() + margins.right(),
                  metrics.height() + margins.top() + margins.bottom());
 }
 

@@ -61,7 +61,7 @@ private:
 };
 
 // One line of plain text that is shortened with "…" where it does not fit (at the start, the middle or the
-// end). text() is always the whole text.
+// end); a control character in it shows as its symbol (NameTools::oneLine). text() is always the whole text.
 class ElidedLabel : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "ui/tools/sheet_sizer.h"
 
 #include "model/brand.h"
+#include "model/nametools_display.h"
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
@@ -416,17 +417,8 @@ QString MainWindow::titleFor(const std::optional<QUrl>& root)
     // "[*]" in a window title is Qt's placeholder for the modified mark; doubled, it shows as typed.
     QString folder = lastPathComponent(*root);
     folder.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    // A title is one line: a line end or other control character in the name shows as its symbol
-    // ("␊" for a line feed) instead of breaking the title or vanishing.
-    for (QChar& c : folder) {
-        if (c.unicode() < 0x20)
-            c = QChar(char16_t(0x2400 + c.unicode()));
-        else if (c.unicode() == 0x7F)
-            c = QChar(u'\u2421');
-        else if (c.unicode() == 0x85 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
-            c = QChar(u'\u2424');
-    }
-    return Brand::appName() + QStringLiteral(" — ") + folder;
+    // A title is one line: a line end or other control character in the name shows as its symbol.
+    return Brand::appName() + QStringLiteral(" — ") + NameTools::oneLine(folder);
 }
 
 void MainWindow::updateTitle()
@@ -478,7 +470,7 @@ Alert MainWindow::trashAlert(Scanner& scanner)
     QStringList lines;
     const QList<QUrl> existing = scanner.markedURLs();
     for (qsizetype i = 0; i < std::min<qsizetype>(existing.size(), 8); ++i)
-        lines << QStringLiteral("• ") + lastPathComponent(existing[i]);
+        lines << QStringLiteral("• ") + NameTools::oneLine(lastPathComponent(existing[i]));
     QString message = lines.join(QLatin1Char('\n'));
     if (existing.size() > 8)
         message += QStringLiteral("\n…and %1 more").arg(existing.size() - 8);

@@ -1,5 +1,6 @@
 #include "ui/main/namelabel.h"
 
+#include "model/nametools_display.h"
 #include "model/text.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
@@ -55,10 +56,12 @@ QList<NameTools::NameRun> sourceRuns(const NameCell& cell)
 {
     const QString name = lastPathComponent(cell.url);
     if (cell.marked || cell.misspelled.isEmpty())
-        return {NameTools::NameRun{name, false}};
+        return {NameTools::NameRun{NameTools::oneLine(name), false}};
     QList<NameTools::NameRun> runs = NameTools::highlighted(cell.url, cell.misspelled);
     if (runs.isEmpty())
         runs << NameTools::NameRun{name, false};
+    for (NameTools::NameRun& run : runs)
+        run.text = NameTools::oneLine(run.text);
     return runs;
 }
 

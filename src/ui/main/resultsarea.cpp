@@ -2,6 +2,7 @@
 
 #include "ui/main/resulttables.h"
 
+#include "model/nametools_display.h"
 #include "scanner/scanner.h"
 #include "ui/main/bynametable.h"
 
@@ -114,7 +115,8 @@ Alert ResultsArea::fixAlert(Scanner& scanner, const PendingRename& pending)
     alert.defaultButton = 0;
 
     const QString example =
-        QStringLiteral("“%1”\n→ “%2”").arg(pending.example.name(), pending.exampleNewName());
+        QStringLiteral("“%1”\n→ “%2”")
+            .arg(NameTools::oneLine(pending.example.name()), NameTools::oneLine(pending.exampleNewName()));
     if (pending.count >= 2) {
         alert.message = QStringLiteral("“%1” appears in %2 names. Change it to “%3”?\n\nExample:\n")
                             .arg(pending.word)

@@ -1,31 +1,72 @@
 #include "ui/main/statusbar.h"
 
 #include "model/brand.h"
+#include "model/nametools_display.h"
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <utility>
 
-namespace {
-
-// At most two lines: what does not fit is cut at the end of the second.
-class TwoLineLabel : public QLabel
+// The status text, wrapped to at most two lines; what does not fit is cut at the end of the second.
+class StatusBar::Lines : public QWidget
 {
 public:
-    using QLabel::QLabel;
-    QSize sizeHint() const override { return {QLabel::sizeHint().width(), 2 * fontMetrics().lineSpacing()}; }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
-};
+    using QWidget::QWidget;
 
-} // namespace
+    QString text() const { return text_; }
+    void setText(const QString& text)
+    {
+        if (text == text_)
+            return;
+        text_ = text;
+        // Read whole by screen readers, as a label's text would be.
+        setAccessibleName(text);
+        update();
+    }
+    QStringList shownLines() const { return StatusBar::wrapped(text_, font(), contentsRect().width()); }
+
+    QSize sizeHint() const override { return {0, 2 * fontMetrics().lineSpacing()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        const QStringList lines = shownLines();
+        const int spacing = fontMetrics().lineSpacing();
+        QRect line = contentsRect();
+        line.setTop(line.top() + (line.height() - int(lines.size()) * spacing) / 2);
+        line.setHeight(spacing);
+        for (const QString& text : lines) {
+            style()->drawItemText(&painter, line, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                                  option.palette, isEnabled(), text, foregroundRole());
+            line.translate(0, spacing);
+        }
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    QString text_;
+};
 
 StatusBar::StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* parent)
     : QWidget(parent), scanner_(scanner)
@@ -33,13 +74,9 @@ StatusBar::StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* 
     setObjectName(QStringLiteral("statusBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(Theme::points(12), Theme::points(6), Theme::points(12), Theme::points(6));
-    text_ = new TwoLineLabel(this);
+    text_ = new Lines(this);
     text_->setObjectName(QStringLiteral("statusLine"));
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
-    text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    text_->setMaximumHeight(2 * text_->fontMetrics().lineSpacing() + 2);
-    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Theme::setTextStyle(text_, Theme::TextStyle::callout);
     Theme::setTextColor(text_, Theme::Color::secondaryText);
     row->addWidget(text_, 1);
@@ -78,9 +115,39 @@ QString StatusBar::textFor(const Scanner& scanner)
     return scanner.status();
 }
 
+QStringList StatusBar::wrapped(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    // A line feed inside a quoted name would start a line of its own.
+    const QString oneLine = NameTools::oneLine(text);
+    QTextLayout layout(oneLine);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == 1) {
+            // The second line takes all that is left, cut at its end when it does not fit.
+            lines << metrics.elidedText(oneLine.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        lines << oneLine.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
 QString StatusBar::text() const
 {
     return text_->text();
+}
+
+QStringList StatusBar::shownLines() const
+{
+    return text_->shownLines();
 }
 
 void StatusBar::schedule()

@@ -5,11 +5,12 @@
 
 #include "ui/panels/panel_support.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
+class QFont;
 class QPushButton;
 class QToolButton;
 class Scanner;
@@ -20,7 +21,9 @@ class StatusBar : public QWidget
 public:
     StatusBar(Scanner& scanner, std::function<void()> showHelp, QWidget* parent = nullptr);
 
+    // The whole status text, and the lines drawn of it at the current width.
     QString text() const;
+    QStringList shownLines() const;
     QPushButton* clearMarksButton() const { return clear_; }
     QToolButton* helpButton() const { return help_; }
     void refresh();
@@ -28,11 +31,16 @@ public:
     // "Scanning… <n> items" while scanning, else the model's status, as shown.
     static QString textFor(const Scanner& scanner);
 
+    // The status wrapped to at most two lines of at most `width` pixels; what does not fit is cut at the end
+    // of the second line. Control characters show as symbols, so a name's line feed starts no line.
+    static QStringList wrapped(const QString& text, const QFont& font, int width);
+
 private:
     void schedule();
 
     Scanner& scanner_;
-    QLabel* text_ = nullptr;
+    class Lines;
+    Lines* text_ = nullptr;
     QPushButton* clear_ = nullptr;
     QToolButton* help_ = nullptr;
     Panels::Coalescer* refreshSoon_ = new Panels::Coalescer([this] { refresh(); }, this);

@@ -1,5 +1,6 @@
 #include "ui/panels/detailarea.h"
 
+#include "model/nametools_display.h"
 #include "model/nametools_rename.h"
 #include "scanner/scanner.h"
 #include "ui/panels/worddetail.h"
@@ -84,8 +85,9 @@ Alert DetailArea::multiAlert(Scanner& scanner, const PendingMulti& pending)
         const Issue& example = pending.issues.first();
         lines.append(QString());
         lines.append(QStringLiteral("Example:"));
-        lines.append(QStringLiteral("“%1”").arg(example.name()));
-        lines.append(QStringLiteral("→ “%1”").arg(NameTools::newName(example.url, pending.fixes)));
+        lines.append(QStringLiteral("“%1”").arg(NameTools::oneLine(example.name())));
+        lines.append(
+            QStringLiteral("→ “%1”").arg(NameTools::oneLine(NameTools::newName(example.url, pending.fixes))));
     }
     alert.message = lines.join(QLatin1Char('\n'));
 

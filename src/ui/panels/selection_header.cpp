@@ -1,5 +1,6 @@
 // The selection header with its item actions, the whole-name row, and the detail area's view factories.
 #include "model/nametools.h"
+#include "model/nametools_display.h"
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
@@ -69,7 +70,7 @@ SelectionHeader::SelectionHeader(Scanner& scanner, const QList<QUrl>& urls, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Theme::points(8));
 
-    title_ = new BreakingLabel(single ? lastPathComponent(urls_.first())
+    title_ = new BreakingLabel(single ? NameTools::oneLine(lastPathComponent(urls_.first()))
                                       : QStringLiteral("%1 items selected").arg(urls_.size()),
                                this);
     Theme::setTextStyle(title_, Theme::TextStyle::headline);

@@ -1,5 +1,6 @@
 // The fix of several words at once: a box per word, whose choices all live in the model, and the footer
 // that files the pending fix.
+#include "model/nametools_display.h"
 #include "model/nametools_rename.h"
 #include "model/text.h"
 #include "scanner/scanner.h"
@@ -343,8 +344,8 @@ void CheckboxWords::refreshFooter()
     const bool showPreview = issues_.size() == 1 && !fixes.isEmpty();
     preview_->setVisible(showPreview);
     if (showPreview)
-        preview_->setText(
-            QStringLiteral("This name becomes:\n“%1”").arg(NameTools::newName(issues_.first().url, fixes)));
+        preview_->setText(QStringLiteral("This name becomes:\n“%1”")
+                              .arg(NameTools::oneLine(NameTools::newName(issues_.first().url, fixes))));
     const qsizetype k = fixes.size();
     PlainText::setText(fix_, k == 0 ? QStringLiteral("Fix Checked Words")
                                     : QStringLiteral("Fix %1 Checked %2")

@@ -1,6 +1,7 @@
 #include "ui/panels/suggestions.h"
 
 #include "model/brand.h"
+#include "model/nametools_display.h"
 #include "model/text.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
@@ -53,7 +54,7 @@ SuggestionButton::SuggestionButton(Scanner& scanner, const QString& suggestion, 
 void SuggestionButton::setPreview(const std::optional<QString>& preview)
 {
     if (preview) {
-        const QString text = QStringLiteral("→ ") + *preview;
+        const QString text = QStringLiteral("→ ") + NameTools::oneLine(*preview);
         if (preview_->text() != text)
             preview_->setText(text);
     }

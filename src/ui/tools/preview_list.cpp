@@ -1,5 +1,6 @@
 #include "ui/tools/preview_list.h"
 
+#include "model/nametools_display.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
@@ -104,10 +105,11 @@ public:
             return {};
         const BatchPreviewItem& row = rows_[index.row()];
         switch (role) {
+        // Shown on one line: a name may hold a line feed; the rename itself uses the names as they are.
         case Qt::DisplayRole:
-            return lastPathComponent(row.url);
+            return NameTools::oneLine(lastPathComponent(row.url));
         case newNameRole:
-            return row.newName;
+            return NameTools::oneLine(row.newName);
         case problemRole:
             return row.problem.value_or(QString());
         case Qt::ToolTipRole:
@@ -165,8 +167,9 @@ QString PreviewList::noteText() const
 QString PreviewList::rowToolTip(const QString& name, const QString& newName, const QString& folder,
                                 const std::optional<QString>& problem)
 {
-    QString text = QStringLiteral("Now:\n") + name + QStringLiteral("\n\nWill become:\n") + newName +
-                   QStringLiteral("\n\nIn: ") + folder;
+    QString text = QStringLiteral("Now:\n") + NameTools::oneLine(name) +
+                   QStringLiteral("\n\nWill become:\n") + NameTools::oneLine(newName) +
+                   QStringLiteral("\n\nIn: ") + NameTools::oneLine(folder);
     if (problem)
         text += QStringLiteral("\n\nSkipped: ") + *problem;
     return text;

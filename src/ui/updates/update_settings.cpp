@@ -66,11 +66,17 @@ UpdateSettings::UpdateSettings(UpdateChecker& updates, QWidget* parent) : QWidge
     site->setFlat(true);
     site->setCursor(Qt::PointingHandCursor);
     Theme::setTextColor(site, Theme::Color::accent);
-    connect(site, &QPushButton::clicked, this, [] { BrandActions::openWebsite(); });
     maker->addWidget(site);
     maker->addStretch();
     facts->addRow(new PlainLabel(QStringLiteral("Made by"), about), maker);
     aboutLayout->addLayout(facts);
+    // Said here when nothing on the desktop opens the page.
+    auto* unopened = caption(QString(), Theme::TextStyle::caption, about);
+    unopened->setObjectName(QStringLiteral("unopenedLink"));
+    unopened->hide();
+    aboutLayout->addWidget(unopened);
+    connect(site, &QPushButton::clicked, unopened,
+            [unopened] { BrandActions::showUnopened(unopened, BrandActions::openWebsite()); });
 
     atStartup_ = startupSwitch(updates, QStringLiteral("Check for updates when the app starts"), about);
     atStartup_->setObjectName(QStringLiteral("checkAtStartup"));
