@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 
 class QTemporaryDir;
 class Scanner;
@@ -45,9 +46,13 @@ public:
         tick_.setInterval(5);
         QObject::connect(&tick_, &QTimer::timeout, [this] {
             const qint64 now = elapsed_.elapsed();
+            // The main thread's own CPU time over the stall tells work from waiting for a busy machine.
+            const qint64 cpu = threadCpuMs();
             if (verbose_ && now - lastTick_ > 50)
-                std::fprintf(stderr, "stall %lld ms ending at %lld ms\n",
-                             static_cast<long long>(now - lastTick_), static_cast<long long>(now));
+                std::fprintf(stderr, "stall %lld ms (cpu %lld ms) ending at %lld ms\n",
+                             static_cast<long long>(now - lastTick_), static_cast<long long>(cpu - lastCpu_),
+                             static_cast<long long>(now));
+            lastCpu_ = cpu;
             maxStall_ = std::max(maxStall_, now - lastTick_);
             lastTick_ = now;
         });
@@ -61,11 +66,19 @@ public:
     const QElapsedTimer& clock() const { return elapsed_; }
 
 private:
+    static qint64 threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
     QTimer tick_;
     QElapsedTimer elapsed_;
     // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr, to find what causes it.
     bool verbose_ = qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0;
     qint64 lastTick_ = 0;
+    qint64 lastCpu_ = 0;
     qint64 maxStall_ = 0;
 };
 

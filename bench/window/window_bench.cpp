@@ -74,8 +74,11 @@ int runWindowBench(const QStringList& arguments)
         QTimer::singleShot(100, &application, [&runStep, index] { runStep(index + 1); });
     };
     QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
-        if (!scanner.isScanning())
-            QTimer::singleShot(100, &application, [&runStep] { runStep(0); });
+        if (scanner.isScanning())
+            return;
+        if (qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0)
+            std::fprintf(stderr, "scan ended at %lld ms\n", static_cast<long long>(stalls.clock().elapsed()));
+        QTimer::singleShot(100, &application, [&runStep] { runStep(0); });
     });
     QObject::connect(&scanner, &Scanner::showEmptyFoldersChanged, [&] {
         if (scanner.showEmptyFolders())

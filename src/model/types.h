@@ -334,6 +334,9 @@ struct Issue
 
     bool operator==(const Issue&) const = default;
 };
+// Every member can be moved in memory as it is: a long list of issues grows in place, without moving
+// each one.
+Q_DECLARE_TYPEINFO(Issue, Q_RELOCATABLE_TYPE);
 
 // One word replacement.
 struct WordFix

@@ -482,6 +482,18 @@ public:
     // The list labels with their counts ("By Name (12)"), which the search does not change.
     QString label(ResultsMode mode) const;
     QList<Issue> visibleIssues() const;         // the By Name rows
+    // What rows appended to `issues` add to the By Name rows, so that a table need not take the whole
+    // list again while a scan runs: the rows they bring, in table order, each with the number of rows
+    // that came before it among those visibleIssues() gave when `issues` had `from` rows. Nothing when
+    // `revision` is no longer visibleIssuesRevision(), which changes whenever `issues` changes other than
+    // by appending, and with the search text and the sort order.
+    struct IssueArrivals
+    {
+        QList<Issue> rows;
+        QList<qsizetype> places;
+    };
+    std::optional<IssueArrivals> visibleIssuesSince(qsizetype from, quint64 revision) const;
+    quint64 visibleIssuesRevision() const;
     QList<WordGroup> wordGroups() const;        // every word group, unfiltered, in group order
     QList<WordGroup> visibleWordGroups() const; // the By Word rows
     QList<ItemRow> visibleItemRows();           // the All Items rows (dates through the date cache)
@@ -919,8 +931,10 @@ private:
     ResultsCache& resultsCache() const;
     const QList<WordGroup>& issueGroups() const; // groups(issues_), kept
     ResultsCache& groupedIssues() const;         // the groups of every issue, in order of first appearance
+    const std::vector<qsizetype>& visibleIssueOrder() const; // visible(issues_) as places in `issues`, kept
     void watchResultsForCaches();                // from the constructor, before any view connects
     void forgetCachedItemRows();                 // the dates were read again
+    void forgetVisibleIssueOrder();              // `issues` changed other than by appending, or the order
     // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
     void adoptItemFacts(scanwalk::ItemFactList facts);
     // Takes the rows and ranks made off the main thread from what adoptItemFacts was given, waiting for

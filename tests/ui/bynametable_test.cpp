@@ -3,6 +3,7 @@
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/main/bynametable.h"
+#include "ui/main/columnfit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -205,6 +206,53 @@ TEST(ByNameTable, FollowsTheIssuesWhileARescanAddsRowsAndKeepsWhatTheUserSelects
     EXPECT_EQ(f.viewSelection(), f.modelSelection());
     // The rows that arrived never made the table write the selection back.
     EXPECT_EQ(written.size(), writesSoFar);
+}
+
+TEST(ByNameTable, RowsThatArriveWhileAScanRunsGoInAtTheirPlacesAndKeepTheSelection)
+{
+    // The rows of "b" sort between those of "a"; each case sorts and searches its own way, the last one
+    // changes the search while the walk is held, between two deliveries.
+    struct Case
+    {
+        Qt::SortOrder order;
+        const char* searchBefore;
+        const char* searchHeld;
+    };
+    for (const Case& c : {Case{Qt::AscendingOrder, "", ""}, Case{Qt::DescendingOrder, "", ""},
+                          Case{Qt::AscendingOrder, "fotos", "fotos"}, Case{Qt::DescendingOrder, "", "teh"}}) {
+        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " search " << c.searchHeld);
+        TableFixture f;
+        for (const char* name : {"a/Alpha Fotos.jpg", "a/Delta Teh.txt", "a/Kappa Fotos.jpg", "a/Omega Teh.txt",
+                                 "b/Beta Fotos.jpg", "b/Epsilon Teh.txt", "b/Lambda Fotos.jpg",
+                                 "b/Zeta Teh.txt", "b/Alpha Fotos.jpg"})
+            f.file(QString::fromLatin1(name));
+        f.scanner->setIssueSort({IssueSortKey{.comparator = NameOrder{c.order}}});
+        f.scanner->setSearchText(QString::fromLatin1(c.searchBefore));
+        ByNameTable& table = f.makeTable();
+        int resets = 0;
+        QObject::connect(table.rowsModel(), &QAbstractItemModel::modelAboutToBeReset, [&] { ++resets; });
+
+        f.scanner->setRoot(QUrl::fromLocalFile(f.root));
+        ASSERT_TRUE(scandriver::pumpUntil(
+            *f.clock, [&] { return f.disk->reached() && f.scanner->issues().size() == 4; }));
+        f.turn();
+        EXPECT_EQ(f.shownNames(), f.visibleNames());
+        f.scanner->setSearchText(QString::fromLatin1(c.searchHeld));
+        f.turn();
+        const QString picked = f.shownNames().value(1);
+        ASSERT_FALSE(picked.isEmpty());
+        f.select({picked});
+
+        f.disk->open();
+        ASSERT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+        f.turn();
+        EXPECT_EQ(f.shownNames(), f.visibleNames());
+        EXPECT_GT(f.shownNames().size(), 2);
+        EXPECT_THAT(f.viewSelection(), ElementsAre(picked));
+        EXPECT_EQ(table.selectionModel()->currentIndex().row(), f.rowOf(picked));
+        EXPECT_EQ(table.nameColumnMinimum(), ColumnFit::nameWidth(f.scanner->visibleIssues()));
+        EXPECT_EQ(resets, 0);
+    }
 }
 
 TEST(ByNameTable, KeepsTheSelectionThroughSortingByEitherHeaderAndThroughResultsRebuiltInPlace)

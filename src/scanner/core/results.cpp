@@ -280,6 +280,11 @@ struct Scanner::ResultsCache
 
     // The name keys of `issues` by position (appends only add to them), and of other lists by text.
     std::vector<SortKey> issueKeys;
+    // The By Name rows of `issues` as places in it, made from its first `orderedIssues` rows; appends
+    // merge their rows in. `revision` counts the changes that make it start again.
+    std::vector<qsizetype> order;
+    qsizetype orderedIssues = 0;
+    quint64 revision = 0;
     SortKeyCache nameKeys{&NameOrder::sortKey};
 };
 
@@ -423,10 +428,21 @@ void Scanner::watchResultsForCaches()
             if (!appendingIssues_) {
                 resultsCache().groupsValid = false;
                 resultsCache().issueKeys.clear();
+                forgetVisibleIssueOrder();
             }
         },
         Qt::DirectConnection);
+    connect(this, &Scanner::searchTextChanged, this, &Scanner::forgetVisibleIssueOrder, Qt::DirectConnection);
+    connect(this, &Scanner::issueSortChanged, this, &Scanner::forgetVisibleIssueOrder, Qt::DirectConnection);
     connect(this, &Scanner::allItemsChanged, this, &Scanner::forgetCachedItemRows, Qt::DirectConnection);
+}
+
+void Scanner::forgetVisibleIssueOrder()
+{
+    ResultsCache& cache = resultsCache();
+    cache.order.clear();
+    cache.orderedIssues = 0;
+    ++cache.revision;
 }
 
 void Scanner::forgetCachedItemRows()
@@ -474,6 +490,16 @@ void Scanner::takeItemRowsFromScannedFacts()
 
 QList<Issue> Scanner::visible(const QList<Issue>& list) const
 {
+    if (&list == &issues_) {
+        const std::vector<qsizetype>& order = visibleIssueOrder();
+        if (issueSort_.isEmpty() && order.size() == size_t(issues_.size()))
+            return issues_;
+        QList<Issue> rows;
+        rows.reserve(qsizetype(order.size()));
+        for (const qsizetype index : order)
+            rows.append(issues_[index]);
+        return rows;
+    }
     const SearchFilter filter(searchText_);
     QList<Issue> kept;
     if (filter.keepsEverything()) {
@@ -489,24 +515,16 @@ QList<Issue> Scanner::visible(const QList<Issue>& list) const
 
     // Every sort key orders by name, so the first one decides; the others only repeat it.
     const bool reverse = issueSort_.first().comparator.order == Qt::DescendingOrder;
+    SortKeyCache& keys = resultsCache().nameKeys;
+    keys.fitFor(kept.size());
+    std::vector<SortKey> keyOf;
+    keyOf.reserve(size_t(kept.size()));
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        keyOf.push_back(keys.key(std::as_const(kept)[i].name()));
     std::vector<KeyedIssueRow> order;
     order.reserve(size_t(kept.size()));
-    ResultsCache& cache = resultsCache();
-    std::vector<SortKey> otherKeys;
-    if (&list == &issues_ && kept.size() == issues_.size()) {
-        for (auto i = qsizetype(cache.issueKeys.size()); i < issues_.size(); ++i)
-            cache.issueKeys.push_back(SortKey(NameOrder::sortKey(issues_[i].name())));
-        for (qsizetype i = 0; i < kept.size(); ++i)
-            order.push_back(KeyedIssueRow{&cache.issueKeys[size_t(i)], i});
-    } else {
-        SortKeyCache& keys = cache.nameKeys;
-        keys.fitFor(kept.size());
-        otherKeys.reserve(size_t(kept.size()));
-        for (qsizetype i = 0; i < kept.size(); ++i)
-            otherKeys.push_back(keys.key(std::as_const(kept)[i].name()));
-        for (qsizetype i = 0; i < kept.size(); ++i)
-            order.push_back(KeyedIssueRow{&otherKeys[size_t(i)], i});
-    }
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        order.push_back(KeyedIssueRow{&keyOf[size_t(i)], i});
     std::sort(order.begin(), order.end(), [reverse](const KeyedIssueRow& a, const KeyedIssueRow& b) {
         const int byName = a.key->compare(*b.key);
         if (byName != 0)
@@ -518,6 +536,83 @@ QList<Issue> Scanner::visible(const QList<Issue>& list) const
     for (const KeyedIssueRow& row : order)
         sorted.append(std::as_const(kept)[row.index]);
     return sorted;
+}
+
+const std::vector<qsizetype>& Scanner::visibleIssueOrder() const
+{
+    ResultsCache& cache = resultsCache();
+    if (cache.orderedIssues > issues_.size()) {
+        cache.order.clear();
+        cache.orderedIssues = 0;
+    }
+    if (cache.orderedIssues == issues_.size())
+        return cache.order;
+
+    const SearchFilter filter(searchText_);
+    std::vector<qsizetype> arrivals;
+    arrivals.reserve(size_t(issues_.size() - cache.orderedIssues));
+    for (qsizetype i = cache.orderedIssues; i < issues_.size(); ++i) {
+        if (filter.keepsEverything() || filter.keeps(haystackOf(issues_[i])))
+            arrivals.push_back(i);
+    }
+    cache.orderedIssues = issues_.size();
+    if (issueSort_.isEmpty()) {
+        cache.order.insert(cache.order.end(), arrivals.cbegin(), arrivals.cend());
+        return cache.order;
+    }
+
+    // Every sort key orders by name, so the first one decides; equal names keep their list order.
+    for (auto i = qsizetype(cache.issueKeys.size()); i < issues_.size(); ++i)
+        cache.issueKeys.push_back(SortKey(NameOrder::sortKey(issues_[i].name())));
+    const bool reverse = issueSort_.first().comparator.order == Qt::DescendingOrder;
+    const std::vector<SortKey>& keys = cache.issueKeys;
+    const auto before = [&keys, reverse](qsizetype a, qsizetype b) {
+        const int byName = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (byName != 0)
+            return reverse ? byName > 0 : byName < 0;
+        return a < b;
+    };
+    std::sort(arrivals.begin(), arrivals.end(), before);
+    // Each arrival finds its place by a binary search; then the rows are merged in place from the end.
+    std::vector<std::vector<qsizetype>::difference_type> places;
+    places.reserve(arrivals.size());
+    auto from = cache.order.cbegin();
+    for (const qsizetype arrival : arrivals) {
+        from = std::upper_bound(from, cache.order.cend(), arrival, before);
+        places.push_back(from - cache.order.cbegin());
+    }
+    std::vector<qsizetype>& order = cache.order;
+    auto read = std::ptrdiff_t(order.size());
+    order.resize(order.size() + arrivals.size());
+    auto write = std::ptrdiff_t(order.size());
+    for (auto i = std::ptrdiff_t(arrivals.size()) - 1; i >= 0; --i) {
+        while (read > places[size_t(i)])
+            order[size_t(--write)] = order[size_t(--read)];
+        order[size_t(--write)] = arrivals[size_t(i)];
+    }
+    return order;
+}
+
+std::optional<Scanner::IssueArrivals> Scanner::visibleIssuesSince(qsizetype from, quint64 revision) const
+{
+    if (revision != resultsCache().revision || from > issues_.size())
+        return std::nullopt;
+    IssueArrivals arrivals;
+    qsizetype before = 0;
+    for (const qsizetype index : visibleIssueOrder()) {
+        if (index < from) {
+            ++before;
+            continue;
+        }
+        arrivals.rows.append(issues_[index]);
+        arrivals.places.append(before);
+    }
+    return arrivals;
+}
+
+quint64 Scanner::visibleIssuesRevision() const
+{
+    return resultsCache().revision;
 }
 
 std::optional<QUuid> Scanner::issueTakingThePlaceOf(const QList<Issue>& previous, const QSet<QUuid>& selected,

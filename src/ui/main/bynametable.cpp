@@ -124,8 +124,21 @@ QVariant ByNameModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
+int ByNameModel::rowOf(const QUuid& id) const
+{
+    if (rowOfStale_) {
+        rowOfStale_ = false;
+        rowOf_.clear();
+        rowOf_.reserve(rows_.size());
+        for (int row = 0; row < rows_.size(); ++row)
+            rowOf_.insert(rows_[row].id, row);
+    }
+    return rowOf_.value(id, -1);
+}
+
 void ByNameModel::reindex()
 {
+    rowOfStale_ = false;
     rowOf_.clear();
     rowOf_.reserve(rows_.size());
     for (int row = 0; row < rows_.size(); ++row)
@@ -134,6 +147,8 @@ void ByNameModel::reindex()
 
 qsizetype ByNameModel::setRows(QList<Issue> next)
 {
+    if (rowOfStale_)
+        reindex();
     const qsizetype oldCount = rows_.size();
     const qsizetype common = std::min(oldCount, next.size());
     onlyArrived_ = false;
@@ -268,6 +283,58 @@ void ByNameModel::marksChanged()
         Q_EMIT dataChanged(index(0, deleteColumn), index(int(rows_.size() - 1), nameColumn));
 }
 
+void ByNameModel::insertRows(QList<Issue> rows, const QList<qsizetype>& places)
+{
+    onlyArrived_ = true;
+    arrived_.clear();
+    if (rows.isEmpty())
+        return;
+    const qsizetype oldCount = rows_.size();
+    if (places.first() == oldCount) {
+        // All after the last row, as in a list in scan order.
+        beginInsertRows({}, int(oldCount), int(oldCount + rows.size() - 1));
+        rows_.append(rows);
+        if (!rowOfStale_) {
+            for (qsizetype row = oldCount; row < rows_.size(); ++row)
+                rowOf_.insert(rows_[row].id, int(row));
+        }
+        endInsertRows();
+        arrived_ = std::move(rows);
+        return;
+    }
+    // The rows come in at the end, then one move of the layout puts them in place: inserting each
+    // at its place would move the rows below it once for every arrival.
+    beginInsertRows({}, int(oldCount), int(oldCount + rows.size() - 1));
+    rows_.append(rows);
+    endInsertRows();
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Row `row` of before moves down by the number of arrivals placed at or above it.
+    const auto newRowOf = [&places, oldCount](int row) {
+        if (row >= oldCount)
+            return int(places[row - oldCount] + (row - oldCount));
+        return int(row + (std::upper_bound(places.cbegin(), places.cend(), qsizetype(row)) - places.cbegin()));
+    };
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from)
+        to << index(newRowOf(old.row()), old.column());
+    // Merged in place from the bottom, so that the list keeps its memory: a new list of a long list on
+    // every turn costs more in fresh pages than the moves themselves.
+    qsizetype write = rows_.size();
+    qsizetype read = oldCount;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        while (read > places[i])
+            rows_[--write] = std::move(rows_[--read]);
+        rows_[--write] = rows[i];
+    }
+    rowOfStale_ = true;
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    arrived_ = std::move(rows);
+}
+
 // --- ByNameTable ---------------------------------------------------------------------------------------
 
 ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
@@ -320,6 +387,14 @@ ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent)
     rowsTimer_ = new QTimer(this);
     rowsTimer_->setSingleShot(true);
     connect(rowsTimer_, &QTimer::timeout, this, [this] { refreshNow(true); });
+    measureTimer_ = new QTimer(this);
+    measureTimer_->setSingleShot(true);
+    connect(measureTimer_, &QTimer::timeout, this, [this] {
+        if (measureWaiting(false)) {
+            fitColumns();
+            Q_EMIT rowsRefreshed();
+        }
+    });
     clock_.start();
     refreshNow(true);
 }
@@ -347,6 +422,10 @@ void ByNameTable::flush()
 {
     if (pending_ || rowsDirty_ || selectionDirty_ || marksDirty_)
         refreshNow(true);
+    if (measureWaiting(true)) {
+        fitColumns();
+        Q_EMIT rowsRefreshed();
+    }
 }
 
 void ByNameTable::refreshNow(bool force)
@@ -371,10 +450,21 @@ void ByNameTable::refreshNow(bool force)
 
     if (rows) {
         const qint64 start = clock_.elapsed();
+        const quint64 revision = scanner_.visibleIssuesRevision();
+        std::optional<Scanner::IssueArrivals> arrivals;
+        if (shownRevision_ == revision)
+            arrivals = scanner_.visibleIssuesSince(shownIssues_, revision);
         syncing_ = true;
-        const qsizetype unchanged = model_->setRows(scanner_.visibleIssues());
+        qsizetype unchanged = model_->rowCount();
+        if (arrivals)
+            model_->insertRows(std::move(arrivals->rows), arrivals->places);
+        else
+            unchanged = model_->setRows(scanner_.visibleIssues());
         syncing_ = false;
+        shownIssues_ = scanner_.issues().size();
+        shownRevision_ = revision;
         measureRows(unchanged);
+        measureWaiting(false);
         fitColumns();
         updateSortIndicator();
         lastRowsEnd_ = clock_.elapsed();
@@ -401,6 +491,7 @@ void ByNameTable::measureRows(qsizetype unchangedRows)
         measuredRows_ = 0;
         widestName_ = 0;
         mostCleanups_ = 0;
+        unmeasured_.clear();
         if (nameWidths_.size() > 2 * rows.size() + 4096)
             nameWidths_.clear();
     }
@@ -413,14 +504,41 @@ void ByNameTable::measureNames(std::span<const Issue> rows)
 {
     for (const Issue& row : rows) {
         if (!ColumnFit::reachesCap(widestName_)) {
-            const QString name = row.name();
-            auto width = nameWidths_.constFind(name);
-            if (width == nameWidths_.constEnd())
-                width = nameWidths_.insert(name, ColumnFit::measure(name, true));
-            widestName_ = std::max(widestName_, *width);
+            QString name = row.name();
+            const auto width = nameWidths_.constFind(name);
+            if (width != nameWidths_.constEnd())
+                widestName_ = std::max(widestName_, *width);
+            else
+                unmeasured_.append(std::move(name));
         }
         mostCleanups_ = std::max(mostCleanups_, row.cleanups.size());
     }
+}
+
+bool ByNameTable::measureWaiting(bool all)
+{
+    // A few milliseconds a turn: the column reaches its width a little later, and input is never held.
+    constexpr qint64 budgetNs = 6'000'000;
+    const int minimumBefore = nameMinimum_;
+    QElapsedTimer spent;
+    spent.start();
+    while (!unmeasured_.isEmpty() && !ColumnFit::reachesCap(widestName_)) {
+        if (!all && spent.nsecsElapsed() > budgetNs)
+            break;
+        const QString name = unmeasured_.takeLast();
+        auto width = nameWidths_.constFind(name);
+        if (width == nameWidths_.constEnd())
+            width = nameWidths_.insert(name, ColumnFit::measure(name, true));
+        widestName_ = std::max(widestName_, *width);
+    }
+    if (ColumnFit::reachesCap(widestName_))
+        unmeasured_.clear();
+    nameMinimum_ = ColumnFit::nameColumnWidth(widestName_, mostCleanups_);
+    if (unmeasured_.isEmpty())
+        measureTimer_->stop();
+    else if (!measureTimer_->isActive())
+        measureTimer_->start(0);
+    return nameMinimum_ != minimumBefore;
 }
 
 void ByNameTable::syncSelectionFromModel(bool scrollIfMoved, bool scrollAlways)

@@ -13,10 +13,12 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QTableView>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 #include <span>
 
 class QMenu;
@@ -43,6 +45,9 @@ public:
     // Brings the rows to `rows`, moving, inserting and removing as needed. Returns how many of the first
     // rows are exactly as they were.
     qsizetype setRows(QList<Issue> rows);
+    // Inserts `rows` before the rows now at `places` (ascending; a place of rowCount() is the end), as
+    // Scanner::visibleIssuesSince() gives them.
+    void insertRows(QList<Issue> rows, const QList<qsizetype>& places);
     // The deletion marks changed: every row repaints.
     void marksChanged();
 
@@ -53,14 +58,16 @@ public:
     const QList<Issue>& arrived() const { return arrived_; }
     const Issue& issueAt(int row) const { return rows_.at(row); }
     // -1 when the issue is not shown.
-    int rowOf(const QUuid& id) const { return rowOf_.value(id, -1); }
+    int rowOf(const QUuid& id) const;
 
 private:
     void reindex();
 
     Scanner& scanner_;
     QList<Issue> rows_;
-    QHash<QUuid, int> rowOf_;
+    // Made again when first asked after rows moved.
+    mutable QHash<QUuid, int> rowOf_;
+    mutable bool rowOfStale_ = false;
     bool onlyArrived_ = false;
     QList<Issue> arrived_;
 };
@@ -80,7 +87,7 @@ public:
     // Brings the table up to date now instead of at the end of this turn of the event loop.
     void flush();
     // Nothing of the model's is waiting to be shown.
-    bool isUpToDate() const { return !rowsDirty_ && !selectionDirty_ && !marksDirty_; }
+    bool isUpToDate() const { return !rowsDirty_ && !selectionDirty_ && !marksDirty_ && unmeasured_.isEmpty(); }
 
     // The context menu for a click at `pos` (viewport coordinates): built for the clicked row, or for
     // the selection when it holds the clicked row. None below the last row.
@@ -111,6 +118,9 @@ private:
     void refreshNow(bool force);
     void measureRows(qsizetype unchangedRows);
     void measureNames(std::span<const Issue> rows);
+    // Measures the names waiting for it: all of them, or for a few milliseconds and the rest on later
+    // turns of the event loop. Returns whether the Name column's minimum changed.
+    bool measureWaiting(bool all);
     // Shows the model's selection; scrolls to it when it moved (`scrollIfMoved`) or always.
     void syncSelectionFromModel(bool scrollIfMoved, bool scrollAlways);
     void viewSelectionChanged();
@@ -145,6 +155,13 @@ private:
     QHash<QString, int> nameWidths_;
     int widestName_ = 0;
     qsizetype mostCleanups_ = 0;
+    // Names shown but not measured yet: measuring is costly, and a scan brings thousands a second.
+    QStringList unmeasured_;
+    QTimer* measureTimer_ = nullptr;
+    // What the rows were made from: the number of issues and Scanner::visibleIssuesRevision() then, so
+    // that the issues appended since can be inserted alone.
+    qsizetype shownIssues_ = 0;
+    std::optional<quint64> shownRevision_;
     // The last refresh of the rows took this long; the next waits at least twice as long, so that a very
     // long list being filled never keeps the event loop busy.
     qint64 lastRowsCost_ = 0;
