@@ -4,6 +4,7 @@
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/common/plain_text.h"
+#include "ui/main/columnfit.h"
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
 #include "ui/main/mainwindow.h"
@@ -394,6 +395,28 @@ TEST(AllItemsTable, AShownTableCatchesUpWithTheRowsOfAScanThatEnded)
     while (table->model()->rowCount() != expected && watch.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(table->model()->rowCount(), expected);
+}
+
+TEST(AllItemsTable, NameAndDateColumnsFitTheirRows)
+{
+    BarsFixture f;
+    f.scanner->setResultsMode(ResultsMode::everything);
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    table->refresh();
+    ASSERT_TRUE(table->columnsFitted());
+    QStringList names;
+    QStringList dates;
+    for (const ItemRow& row : f.scanner->visibleItemRows()) {
+        names << row.name();
+        dates << Scanner::dateText(row.modified);
+    }
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(0), ColumnFit::deleteWidth());
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(1), ColumnFit::nameWidth(names));
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(2),
+              ColumnFit::textWidth(dates, QStringLiteral("Date Modified")));
 }
 
 TEST(AllItemsTable, ASortMovesTheRowsWithTheSelectionAndTheCurrentRow)

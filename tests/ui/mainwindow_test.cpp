@@ -485,6 +485,29 @@ TEST(ColumnFit, NameColumnsAreCappedWithRoomForBadgesAndTextColumnsKeepTheirHead
     EXPECT_EQ(ColumnFit::byWordListWidth({none}), ColumnFit::byWordListWidth({dash}));
 }
 
+// A long list is measured by estimates first: the answer must still be that of measuring every name.
+TEST(ColumnFit, ALongListGetsTheWidthOfItsWidestNameMeasured)
+{
+    QStringList names;
+    for (int i = 0; i < 3000; ++i)
+        names << QStringLiteral("photo %1.jpg").arg(i);
+    // Narrow letters that add up long, wide ones that add up short, and names that need shaping.
+    names << QStringLiteral("illlllllllllllllllllliiiiiiiiiiiiiii.txt") << QStringLiteral("WWWMMMWWW.txt")
+          << QStringLiteral("naïve café.txt") << QStringLiteral("日本語のファイル名.txt")
+          << QStringLiteral("Zoë’s “notes”.md");
+    const auto exact = [](const QStringList& texts, bool bold) {
+        int widest = 0;
+        for (const QString& text : texts)
+            widest = std::max(widest, ColumnFit::measure(text, bold));
+        return widest;
+    };
+    EXPECT_EQ(ColumnFit::nameWidth(names), ColumnFit::nameColumnWidth(exact(names, true), 0));
+    EXPECT_EQ(ColumnFit::textWidth(names, QStringLiteral("Name")),
+              std::min(std::max(exact(names, false), ColumnFit::measure(QStringLiteral("Name"))) +
+                           ColumnFit::cellPadding(),
+                       ColumnFit::longestName()));
+}
+
 TEST(ColumnFit, CachesEachTextAndWeightAndStartsAfreshPastTwentyThousand)
 {
     ColumnFit::clearCache();

@@ -93,6 +93,57 @@ int ColumnFit::deleteWidth()
 
 namespace {
 
+// A text of Latin letters and common signs, roughly: the sum of its characters' advances in the
+// application font or its bold variant (kerning and shaping left out), or -1 for any other text.
+double roughWidth(const QString& text, bool bold)
+{
+    constexpr char16_t end = 0x300; // the combining accents and other scripts need shaping
+    using Advances = std::array<double, end>;
+    static std::array<Advances, 2> advances = [] {
+        std::array<Advances, 2> widths{};
+        for (Advances& each : widths)
+            each.fill(-1);
+        return widths;
+    }();
+    static const QFontMetricsF regular(regularFont());
+    static const QFontMetricsF heavy(boldFont());
+    const QFontMetricsF& metrics = bold ? heavy : regular;
+    Advances& known = advances[bold ? 1 : 0];
+    double width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= end)
+            return -1;
+        double& advance = known[c.unicode()];
+        if (advance < 0) // each character measured when first met
+            advance = metrics.horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+// The widest of `items` (at least `widest`), measuring a long list quickly: the texts are first estimated
+// by their characters' advances, and only those whose estimate comes within a fifth of the widest
+// measured are measured; shaping never widens a text by that much. Stops once `enough` is reached.
+int widestMeasured(const QStringList& items, bool bold, int widest, int enough)
+{
+    std::vector<std::pair<double, qsizetype>> rough;
+    rough.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size() && widest < enough; ++i) {
+        const double width = roughWidth(items[i], bold);
+        if (width < 0)
+            widest = std::max(widest, ColumnFit::measure(items[i], bold));
+        else
+            rough.emplace_back(width, i);
+    }
+    std::sort(rough.begin(), rough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [width, i] : rough) {
+        if (width * 5 < widest * 4 || widest >= enough)
+            break;
+        widest = std::max(widest, ColumnFit::measure(items[i], bold));
+    }
+    return widest;
+}
+
 int iconAndSpacing()
 {
     return Theme::points(16) + Theme::points(6);
@@ -102,13 +153,18 @@ int iconAndSpacing()
 
 int ColumnFit::nameWidth(const QStringList& names)
 {
-    int widest = 0;
-    for (const QString& name : names) {
-        widest = std::max(widest, measure(name, true));
-        if (reachesCap(widest))
-            break;
-    }
-    return nameColumnWidth(widest, 0);
+    return nameColumnWidth(widestBoldName(names, 0), 0);
+}
+
+int ColumnFit::widestBoldName(const QStringList& names, int atLeast)
+{
+    // A name as wide as reachesCap() says is enough: no wider one changes the column.
+    return widestMeasured(names, true, atLeast, longestName() - iconAndSpacing() - cellPadding());
+}
+
+int ColumnFit::widestText(const QStringList& items, int atLeast)
+{
+    return widestMeasured(items, false, atLeast, longestName() - cellPadding());
 }
 
 int ColumnFit::nameWidth(const QList<Issue>& issues)
@@ -137,56 +193,14 @@ bool ColumnFit::reachesCap(int boldNameWidth)
     return boldNameWidth + iconAndSpacing() + cellPadding() >= longestName();
 }
 
-namespace {
-
-// A text of Latin letters and common signs, roughly: the sum of its characters' advances in the
-// application font (kerning and shaping left out), or -1 for any other text.
-double roughWidth(const QString& text)
-{
-    constexpr char16_t end = 0x300; // the combining accents and other scripts need shaping
-    static std::array<double, end> advances = [] {
-        std::array<double, end> widths{};
-        widths.fill(-1);
-        return widths;
-    }();
-    static const QFontMetricsF metrics(regularFont());
-    double width = 0;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() >= end)
-            return -1;
-        double& advance = advances[c.unicode()];
-        if (advance < 0) // each character measured when first met
-            advance = metrics.horizontalAdvance(c);
-        width += advance;
-    }
-    return width;
-}
-
-} // namespace
-
 int ColumnFit::textWidth(const QStringList& items, const QString& header)
 {
-    // Measuring every text of a long list takes a while. The texts are first estimated by their
-    // characters' advances, and only those whose estimate comes within a fifth of the widest measured
-    // are measured; shaping never widens a text by that much.
-    int widest = measure(header);
-    std::vector<std::pair<double, qsizetype>> rough;
-    rough.reserve(size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const double width = roughWidth(items[i]);
-        if (width < 0)
-            widest = std::max(widest, measure(items[i]));
-        else
-            rough.emplace_back(width, i);
-    }
-    std::sort(rough.begin(), rough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [width, i] : rough) {
-        if (width * 5 < widest * 4 || widest + cellPadding() >= longestName())
-            break;
-        widest = std::max(widest, measure(items[i]));
-    }
+    return textColumnWidth(widestText(items, measure(header)));
+}
 
-    return std::min(widest + cellPadding(), longestName());
+int ColumnFit::textColumnWidth(int widestText)
+{
+    return std::min(widestText + cellPadding(), longestName());
 }
 
 int ColumnFit::byNameListWidth(const QList<Issue>& issues)

@@ -48,6 +48,11 @@ public:
     // Texts of Latin letters and signs whose characters' advances add up to far less than the widest are
     // not measured.
     static int textWidth(const QStringList& items, const QString& header);
+    // The same in parts, for a long list measured a part at a time: the widest bold name or text of
+    // `items` that is wider than `atLeast` (else `atLeast`), and the column for the widest text.
+    static int widestBoldName(const QStringList& names, int atLeast);
+    static int widestText(const QStringList& items, int atLeast);
+    static int textColumnWidth(int widestText);
 
     // The width the By Name list asks for: its two columns plus 24 points.
     static int byNameListWidth(const QList<Issue>& issues);

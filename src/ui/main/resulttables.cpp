@@ -238,11 +238,12 @@ public:
 
     // A new order of the same rows moves them (the selection and the current row go with them); rows
     // that only came in are inserted (a few runs at most); any other change resets the model.
-    void update(Scanner::ItemRowView next)
+    // Whether the rows shown changed, not only their order.
+    bool update(Scanner::ItemRowView next)
     {
         if (next.rows == rows_ && reorders(next)) {
             reorder(next);
-            return;
+            return false;
         }
         const std::optional<QList<Run>> runs =
             arrivals(qsizetype(shown_.size()), next.size(),
@@ -251,7 +252,7 @@ public:
             beginResetModel();
             show(std::move(next));
             endResetModel();
-            return;
+            return true;
         }
         // Each run goes in at its final place; the runs before it are in already. The rows shown meanwhile
         // are those of both lists, which stay alive until the end.
@@ -268,6 +269,7 @@ public:
         platform::release::inBackground(std::move(old));
         if (!shown_.empty())
             Q_EMIT dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+        return true;
     }
 
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
@@ -484,7 +486,8 @@ void AllItemsTable::refresh()
     syncing_ = true;
     if (std::exchange(rowsDirty_, false)) {
         model_->forgetKinds();
-        model_->update(scanner_.visibleItemRowView());
+        if (model_->update(scanner_.visibleItemRowView()))
+            fitColumns();
         marksDirty_ = false;
     }
     if (std::exchange(marksDirty_, false))
@@ -511,6 +514,57 @@ void AllItemsTable::refresh()
         selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
     syncing_ = false;
+}
+
+void AllItemsTable::fitColumns()
+{
+    // A part still scheduled for the rows before is dropped.
+    const int generation = fit_.generation + 1;
+    fit_ = Fit{};
+    fit_.generation = generation;
+    horizontalHeader()->resizeSection(0, ColumnFit::deleteWidth());
+    fitSome();
+}
+
+void AllItemsTable::fitSome()
+{
+    // 100,000 rows take a while to measure, so they are measured a part per turn, the columns widening
+    // as they go; a new set of rows starts again.
+    constexpr int rowsPerTurn = 8192;
+    const int rows = model_->rowCount({});
+    const int end = std::min(rows, fit_.next + rowsPerTurn);
+    QStringList names;
+    QStringList dates;
+    names.reserve(end - fit_.next);
+    for (int row = fit_.next; row < end; ++row) {
+        const ItemRow& item = model_->row(row);
+        names << item.name();
+        // The date texts have a minute's precision: each minute is written once.
+        const qint64 minute = item.modified.isValid() ? item.modified.toSecsSinceEpoch() / 60 : -1;
+        if (!fit_.minutes.contains(minute)) {
+            fit_.minutes.insert(minute);
+            dates << Scanner::dateText(item.modified);
+        }
+    }
+    fit_.next = end;
+    fit_.widestName = ColumnFit::widestBoldName(names, fit_.widestName);
+    if (fit_.widestDate < 0)
+        fit_.widestDate = ColumnFit::measure(QStringLiteral("Date Modified"));
+    fit_.widestDate = ColumnFit::widestText(dates, fit_.widestDate);
+    horizontalHeader()->resizeSection(1, ColumnFit::nameColumnWidth(fit_.widestName, 0));
+    horizontalHeader()->resizeSection(2, ColumnFit::textColumnWidth(fit_.widestDate));
+    if (fit_.next < rows) {
+        const int generation = ++fit_.generation;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (fit_.generation == generation)
+                fitSome();
+        });
+    }
+}
+
+bool AllItemsTable::columnsFitted() const
+{
+    return fit_.next >= model_->rowCount({});
 }
 
 void AllItemsTable::targetRow(const QModelIndex& index)

@@ -5,6 +5,7 @@
 // is clicked. The rows are read again from the model once per turn after a change of the list, and rows
 // that only came in are inserted rather than the table reset; a hidden table catches up when shown.
 
+#include <QSet>
 #include <QTableView>
 
 class Scanner;
@@ -38,6 +39,8 @@ public:
     explicit AllItemsTable(Scanner& scanner, QWidget* parent = nullptr);
     // Brings the rows (when they may have changed), the marks and the selection up to date now.
     void refresh();
+    // Whether the Name and Date Modified columns have measured every row (a long list takes a few turns).
+    bool columnsFitted() const;
     // The entries of the context menu for the given rows (made the selection first).
     void showMenuFor(const QModelIndex& index, const QPoint& globalPos);
 
@@ -48,6 +51,8 @@ protected:
 private:
     void schedule(bool rows);
     void catchUp(); // refresh(), once the rows are ready
+    void fitColumns();
+    void fitSome();
     void targetRow(const QModelIndex& index);
     Scanner& scanner_;
     class Model;
@@ -56,4 +61,14 @@ private:
     bool rowsDirty_ = true;
     bool marksDirty_ = false;
     bool syncing_ = false;
+    // The column fit under way: the next row to measure, the widest name and date so far.
+    struct Fit
+    {
+        int next = 0;
+        int widestName = 0;
+        int widestDate = -1;
+        QSet<qint64> minutes;
+        int generation = 0;
+    };
+    Fit fit_;
 };
