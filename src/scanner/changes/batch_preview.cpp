@@ -6,6 +6,7 @@
 // folder's earlier rows, and a number only on the item's position. The result is the same as a single
 // pass in preview order.
 #include "scanner/changes/batch_preview.h"
+#include "scanner/changes/in_parallel.h"
 
 #include "model/icu_bridge.h"
 #include "model/nametools.h"
@@ -28,27 +29,7 @@ namespace batchpreview {
 
 namespace {
 
-// Runs body(begin, end) over [0, count) in a few chunks at once; small counts stay on this thread.
-template <typename Body> void inParallel(qsizetype count, const Body& body, qsizetype chunkAtLeast = 2048)
-{
-    const qsizetype cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const qsizetype chunks = std::clamp(count / chunkAtLeast, qsizetype(1), cores);
-    if (chunks == 1) {
-        body(qsizetype(0), count);
-        return;
-    }
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(chunks - 1));
-    const qsizetype step = (count + chunks - 1) / chunks;
-    for (qsizetype c = 1; c < chunks; ++c) {
-        const qsizetype begin = std::min(count, c * step);
-        const qsizetype end = std::min(count, begin + step);
-        threads.emplace_back([&body, begin, end] { body(begin, end); });
-    }
-    body(qsizetype(0), std::min(count, step));
-    for (std::thread& thread : threads)
-        thread.join();
-}
+using changes::inParallel;
 
 QString childPath(const QString& folder, const QString& name)
 {

@@ -6,13 +6,13 @@
 #include "model/nametools.h"
 #include "model/shortcuts.h"
 #include "model/text.h"
+#include "scanner/changes/in_parallel.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,29 +26,6 @@ QString plural(qsizetype n)
 QString nameOfPath(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// Runs `each(i)` for every i below n, on a few threads when n is large; `each` must be safe to run side
-// by side (it reads shared data only, and writes the i-th slot of its own results).
-template <typename Each> void forEachIndex(qsizetype n, const Each& each)
-{
-    constexpr qsizetype perThread = 4096;
-    const qsizetype threads =
-        std::min<qsizetype>(qMax(1u, std::thread::hardware_concurrency()), (n + perThread - 1) / perThread);
-    if (threads <= 1) {
-        for (qsizetype i = 0; i < n; ++i)
-            each(i);
-        return;
-    }
-    const auto part = [&](qsizetype t) {
-        for (qsizetype i = n * t / threads; i < n * (t + 1) / threads; ++i)
-            each(i);
-    };
-    std::vector<std::jthread> workers;
-    workers.reserve(size_t(threads - 1));
-    for (qsizetype t = 1; t < threads; ++t)
-        workers.emplace_back(part, t);
-    part(0);
 }
 
 } // namespace
@@ -108,11 +85,13 @@ QList<QUrl> Scanner::markedURLs() const
     // Many marks are looked up on the disk side by side.
     std::vector<char> present(keyed.size());
     platform::FileSystem& files = fileSystem();
-    forEachIndex(qsizetype(keyed.size()), [&](qsizetype i) {
-        auto& [key, path] = keyed[size_t(i)];
-        present[size_t(i)] = files.exists(path); // a link counts as the item it is
-        if (present[size_t(i)])
-            key = Text::standardSortKey(nameOfPath(path));
+    changes::inParallel(qsizetype(keyed.size()), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            auto& [key, path] = keyed[size_t(i)];
+            present[size_t(i)] = files.exists(path); // a link counts as the item it is
+            if (present[size_t(i)])
+                key = Text::standardSortKey(nameOfPath(path));
+        }
     });
     size_t kept = 0;
     for (size_t i = 0; i < keyed.size(); ++i) {
@@ -249,8 +228,10 @@ void Scanner::removeFromResults(const QStringList& movedPaths)
     // The lists are long: which of their entries have gone is worked out side by side.
     const auto kept = [&gone]<typename T>(const QList<T>& list, const auto& urlOf) {
         std::vector<char> stays(size_t(list.size()));
-        forEachIndex(list.size(),
-                     [&](qsizetype i) { stays[size_t(i)] = !gone(RenameSession::listPath(urlOf(list[i]))); });
+        changes::inParallel(list.size(), [&](qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i)
+                stays[size_t(i)] = !gone(RenameSession::listPath(urlOf(list[i])));
+        });
         QList<T> result;
         result.reserve(list.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
