@@ -98,6 +98,9 @@ QString realHomeDirectory();
 // The overloads with `home` judge against that home folder instead of realHomeDirectory().
 bool isProtectedLocation(const QUrl& url);
 bool isProtectedLocation(const QUrl& url, const QString& home);
+// The same for a local path.
+bool isProtectedPath(const QString& path);
+bool isProtectedPath(const QString& path, const QString& home);
 // A protected folder name, a folder with a ".git" item directly inside, or a protected location.
 bool isProtectedFolder(const QUrl& url);
 bool isProtectedFolder(const QUrl& url, const QString& home);

@@ -182,12 +182,22 @@ QString realHomeDirectory()
 
 bool isProtectedLocation(const QUrl& url)
 {
-    return isProtectedLocation(url, realHomeDirectory());
+    return isProtectedPath(url.toLocalFile(), realHomeDirectory());
 }
 
 bool isProtectedLocation(const QUrl& url, const QString& home)
 {
-    const QString path = QDir::cleanPath(url.toLocalFile());
+    return isProtectedPath(url.toLocalFile(), home);
+}
+
+bool isProtectedPath(const QString& path)
+{
+    return isProtectedPath(path, realHomeDirectory());
+}
+
+bool isProtectedPath(const QString& localPath, const QString& home)
+{
+    const QString path = QDir::cleanPath(localPath);
     // A place that cannot be named as an absolute path is treated as protected: never touched.
     if (!path.startsWith(QLatin1Char('/')) || path == QLatin1String("/"))
         return true;

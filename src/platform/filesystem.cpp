@@ -648,6 +648,12 @@ private:
 };
 
 // Keeps the bases open: a move opens only the folders below them (none for an item right in a base).
+// The folders below the bases that the last move came from and went to stay open for the next move: the
+// items of a batch come folder by folder, so a run of items of one folder opens it once. Each was reached
+// without following a link, so no move runs through one. A move that fails in a kept folder is tried once
+// more in the folder opened afresh, so a folder that has gone, or been replaced by a link, since it was
+// opened answers as it now is; an item of a kept folder that has been moved elsewhere in the meantime
+// leaves from that folder, where it still is.
 class PosixMover : public FileSystem::Mover
 {
 public:
@@ -655,6 +661,8 @@ public:
     {
         for (const int fd : std::as_const(bases_))
             ::close(fd);
+        for (Recent& recent : recent_)
+            recent.close();
     }
 
     FileError move(const QString& fromBase, const QString& from, const QString& toBase,
@@ -668,58 +676,91 @@ public:
         splitPath(to, &toFolder, &toName);
         if (from == fromBase || to == toBase || fromName.isEmpty() || toName.isEmpty())
             return FileError::fromErrno(EINVAL);
+        const bool inOneFolder = fromFolder == toFolder && fromBase == toBase;
         FileError error;
-        const Folder source = open(fromBase, fromFolder, &error);
-        if (source.fd < 0)
-            return error;
-        if (fromFolder == toFolder && fromBase == toBase)
-            return moveNoReplaceAt(source.fd, fromName, source.fd, toName);
-        const Folder target = open(toBase, toFolder, &error);
-        if (target.fd < 0)
-            return error;
-        return moveNoReplaceAt(source.fd, fromName, target.fd, toName);
+        for (const bool afresh : {false, true}) {
+            bool kept = false;
+            const int source = open(Side::from, fromBase, fromFolder, afresh, &kept, &error);
+            if (source < 0)
+                return error;
+            const int target = inOneFolder ? source : open(Side::to, toBase, toFolder, afresh, &kept, &error);
+            if (target < 0)
+                return error;
+            error = moveNoReplaceAt(source, fromName, target, toName);
+            if (error.ok()) {
+                forgetMoved(from);
+                return error;
+            }
+            if (!kept || error.code == EEXIST)
+                return error;
+        }
+        return error;
     }
 
 private:
-    // A folder for one move: a kept base, or one opened below it and closed after the move.
-    struct Folder
+    enum Side { from, to };
+    struct Recent
     {
+        QString base;
+        QString folder;
         int fd = -1;
-        bool owned = false;
-        Folder() = default;
-        Folder(int descriptor, bool own) : fd(descriptor), owned(own) {}
-        Folder(const Folder&) = delete;
-        Folder& operator=(const Folder&) = delete;
-        ~Folder()
+        void close()
         {
-            if (owned && fd >= 0)
+            if (fd >= 0)
                 ::close(fd);
+            *this = {};
         }
     };
 
-    Folder open(const QString& base, const QString& folder, FileError* error)
+    // The folder's descriptor, owned by the mover: a kept base, or the folder below it, kept for the next
+    // move unless `afresh` asks for it to be opened again. `kept` is set when a kept folder is given.
+    int open(Side side, const QString& base, const QString& folder, bool afresh, bool* kept, FileError* error)
     {
+        Recent& recent = recent_[side];
+        if (recent.fd >= 0 && recent.folder == folder && recent.base == base) {
+            if (!afresh) {
+                *kept = true;
+                return recent.fd;
+            }
+            recent.close();
+        }
         const QByteArray baseBytes = encoded(base);
         QByteArray relative;
         if (!relativeBelow(baseBytes, encoded(folder), &relative)) {
             *error = FileError::withMessage(EXDEV, QStringLiteral("it is outside the folder"));
-            return {};
+            return -1;
         }
-        auto kept = bases_.constFind(base);
-        if (kept == bases_.cend()) {
+        auto known = bases_.constFind(base);
+        if (known == bases_.cend()) {
             // As openFolderBeneath() does, the base is reached as given.
             const int fd = ::open(baseBytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) {
                 *error = FileError::fromErrno(errno);
-                return {};
+                return -1;
             }
-            kept = bases_.insert(base, fd);
+            known = bases_.insert(base, fd);
         }
         if (relative.isEmpty())
-            return {*kept, false};
-        return {openRelativeBeneath(*kept, relative, O_PATH, error, false), true};
+            return *known;
+        const int fd = openRelativeBeneath(*known, relative, O_PATH, error, false);
+        if (fd < 0)
+            return -1;
+        recent.close();
+        recent = {base, folder, fd};
+        return fd;
     }
 
+    // A kept folder that has just moved (itself, or with a folder around it) is no longer at its path.
+    void forgetMoved(const QString& moved)
+    {
+        for (Recent& recent : recent_) {
+            if (recent.fd >= 0 && recent.folder.startsWith(moved) &&
+                (recent.folder.size() == moved.size() || recent.folder[moved.size()] == QLatin1Char('/')))
+                recent.close();
+        }
+    }
+
+    Recent recent_[2];
     QHash<QString, int> bases_;
 };
 
@@ -941,7 +982,8 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     QByteArray temporary;
     Descriptor file(-1);
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = QByteArrayLiteral(".qv-") + QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+        temporary = QByteArrayLiteral(".qv-") +
+                    QByteArray::number(QRandomGenerator::global()->generate(), 16) +
                     QByteArrayLiteral(".tmp");
         file.reset(::openat(folder.get(), temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

@@ -6,6 +6,7 @@
 // removed again. So a crash can leave a record without its item (file managers ignore those) but never
 // an item in the Trash that nothing says where it came from. Nothing is ever copied or deleted: an item
 // whose file system has no usable Trash is refused and stays where it is.
+#include "platform/in_parallel.h"
 #include "platform/locations.h"
 #include "platform/trash.h"
 
@@ -259,7 +260,6 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
                                                  const QString& base)
 {
     settle(); // a name whose record is still going is free again
-    QList<TrashResult> results(paths.size());
     TrashPlaces places(fileSystem_,
                        homeTrash_.isEmpty() ? locations::dataHome() + QStringLiteral("/Trash") : homeTrash_);
     const QDateTime date = now_ ? now_() : QDateTime::currentDateTime();
@@ -273,6 +273,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
         QString name;
         int attempt;
         QByteArray record;
+        FileError error;
     };
     // Reserves a name in the place's Trash by creating its record exclusively.
     const auto reserve = [this](Planned& planned, const QString& path) -> FileError {
@@ -287,58 +288,108 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
     const auto forget = [this](const Planned& planned) {
         fileSystem_.removeFile(child(planned.place->info(), planned.name + infoSuffix));
     };
+    const auto recordOf = [&dateLine](const Place& place, const QString& path) {
+        return "[Trash Info]\nPath=" +
+               encodedPath(place.top.isEmpty()               ? path
+                           : place.top == QLatin1String("/") ? path.mid(1)
+                                                             : path.mid(place.top.size() + 1)) +
+               '\n' + dateLine;
+    };
 
-    // The open folder and the Trash folders are opened once for the whole call.
-    const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
-    for (qsizetype start = 0; start < paths.size(); start += chunkSize) {
-        const qsizetype end = qMin(paths.size(), start + chunkSize);
-        QList<Planned> chunk;
+    // Looks up a chunk's items, makes their records and flushes them; a refused item gets its result here.
+    // The items are looked up, and their records made, on a few threads: each is a few calls to the
+    // kernel that wait on little but the folder of the records.
+    struct Chunk
+    {
+        std::vector<Planned> planned;
+        QHash<const Place*, FileError> flushed; // one flush per file system, before any of its items moves
+    };
+    std::vector<TrashResult> outcome(size_t(paths.size()));
+    const auto prepare = [&](qsizetype start, qsizetype end) {
+        std::vector<FileFacts> facts(size_t(end - start));
+        inParallel(
+            end - start,
+            [&](qsizetype begin, qsizetype stop) {
+                for (qsizetype i = begin; i < stop; ++i)
+                    facts[size_t(i)] = fileSystem_.facts(paths[start + i]);
+            },
+            512);
+        Chunk chunk;
+        chunk.planned.reserve(size_t(end - start));
         for (qsizetype index = start; index < end; ++index) {
             const QString& path = paths[index];
-            const FileFacts item = fileSystem_.facts(path);
+            const FileFacts& item = facts[size_t(index - start)];
+            FileError& refused = outcome[size_t(index)].error;
             if (item.error.failed()) {
-                results[index].error = item.error;
+                refused = item.error;
                 continue;
             }
             const Place& place = places.placeFor(path, item);
             if (place.error.failed()) {
-                results[index].error = place.error;
+                refused = place.error;
                 continue;
             }
             const QStringList& trashFolders = places.folders();
             if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
                             [&](const QString& folder) { return atOrInside(path, folder); })) {
-                results[index].error = refusal(QStringLiteral("It is in the Trash already."));
+                refused = refusal(QStringLiteral("It is in the Trash already."));
                 continue;
             }
             if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
                             [&](const QString& folder) { return atOrInside(folder, path); })) {
-                results[index].error = refusal(QStringLiteral("It holds the Trash."));
+                refused = refusal(QStringLiteral("It holds the Trash."));
                 continue;
             }
-            Planned planned{.index = index, .place = &place, .name = {}, .attempt = 1, .record = {}};
-            planned.record = "[Trash Info]\nPath=" +
-                             encodedPath(place.top.isEmpty()               ? path
-                                         : place.top == QLatin1String("/") ? path.mid(1)
-                                                                           : path.mid(place.top.size() + 1)) +
-                             '\n' + dateLine;
-            if (const FileError error = reserve(planned, path); error.failed()) {
-                results[index].error = error;
-                continue;
-            }
-            chunk.append(std::move(planned));
+            chunk.planned.push_back(
+                {.index = index, .place = &place, .name = {}, .attempt = 1, .record = {}, .error = {}});
         }
-
-        // One flush per file system for the chunk's records, before any of its items moves.
-        QHash<const Place*, FileError> flushed;
-        for (const Planned& planned : std::as_const(chunk)) {
-            if (!flushed.contains(planned.place))
-                flushed.insert(planned.place, fileSystem_.syncFileSystem(planned.place->info()));
-        }
-
-        for (Planned& planned : chunk) {
+        // Items of one name share a lane, taken in order, so the first of them gets the plain name.
+        const qsizetype lanes =
+            std::clamp(qsizetype(chunk.planned.size()) / 256, qsizetype(1), parallelLanes());
+        inParallel(
+            lanes,
+            [&](qsizetype firstLane, qsizetype endLane) {
+                for (Planned& planned : chunk.planned) {
+                    const QString& path = paths[planned.index];
+                    const size_t lane =
+                        qHash(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1)) % size_t(lanes);
+                    if (qsizetype(lane) < firstLane || qsizetype(lane) >= endLane)
+                        continue;
+                    planned.record = recordOf(*planned.place, path);
+                    planned.error = reserve(planned, path);
+                }
+            },
+            1);
+        std::erase_if(chunk.planned, [&outcome](const Planned& planned) {
+            if (planned.error.ok())
+                return false;
+            outcome[size_t(planned.index)].error = planned.error;
+            return true;
+        });
+        // The items move folder by folder (in the order of the folders' paths, the given order within
+        // each), so that a run of items opens its folder once (FileSystem::Mover), and neighbouring
+        // folders, which are often neighbours on the disk too, follow each other.
+        const auto folderOf = [&paths](const Planned& planned) {
             const QString& path = paths[planned.index];
-            FileError error = flushed.value(planned.place);
+            return QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+        };
+        std::stable_sort(chunk.planned.begin(), chunk.planned.end(),
+                         [&](const Planned& a, const Planned& b) { return folderOf(a) < folderOf(b); });
+
+        for (const Planned& planned : std::as_const(chunk.planned)) {
+            if (!chunk.flushed.contains(planned.place))
+                chunk.flushed.insert(planned.place, fileSystem_.syncFileSystem(planned.place->info()));
+        }
+        return chunk;
+    };
+
+    // The open folder and the Trash folders are opened once for the whole call.
+    const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
+    for (qsizetype start = 0; start < paths.size(); start += chunkSize) {
+        Chunk chunk = prepare(start, std::min(paths.size(), start + chunkSize));
+        for (Planned& planned : chunk.planned) {
+            const QString& path = paths[planned.index];
+            FileError error = chunk.flushed.value(planned.place);
             QString target;
             while (error.ok()) {
                 target = child(planned.place->files(), planned.name);
@@ -357,15 +408,15 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
             }
             if (error.failed()) {
                 forget(planned);
-                results[planned.index].error = error;
+                outcome[size_t(planned.index)].error = error;
                 continue;
             }
-            results[planned.index].trashedPath = target;
+            outcome[size_t(planned.index)].trashedPath = target;
             if (moved)
                 moved(planned.index, target);
         }
     }
-    return results;
+    return QList<TrashResult>(outcome.begin(), outcome.end());
 }
 
 QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, const MovedStep& restored,

@@ -33,10 +33,10 @@ public:
 
     // Called after each item that has moved, before the next one is tried: its index and place in the Trash.
     using MovedStep = std::function<void(qsizetype index, const QString& trashedPath)>;
-    // Moves the items to the Trash in the given order; one result per path, in that order. An item that
-    // cannot go to the Trash stays where it is. An item below `base` has its folder opened from there
-    // without following a link (FileSystem::moveNoReplaceBeneath); others, or all when `base` is empty,
-    // from their own folder.
+    // Moves the items to the Trash, folder by folder (in the given order within a folder); one result per
+    // path, in the given order. An item that cannot go to the Trash stays where it is. An item below `base`
+    // has its folder opened from there without following a link (FileSystem::moveNoReplaceBeneath); others,
+    // or all when `base` is empty, from their own folder.
     virtual QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
                                            const QString& base = {}) = 0;
     // Moves trashed items back (each to a place that must be free) and forgets their Trash records; one

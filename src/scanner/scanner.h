@@ -897,8 +897,10 @@ private:
     void updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
     // The Trash road: nested items dropped, protected places refused, the rest moved as one batch,
-    // recorded, logged and reported.
-    void moveToTrash(const QList<QUrl>& urls);
+    // recorded, logged and reported. Paths as filePath() gives them.
+    void moveToTrash(const QStringList& paths);
+    // markedURLs() as paths.
+    QStringList markedPaths() const;
     // Drops every trace of the moved items (and of everything inside them) from the results, in one pass.
     void removeFromResults(const QStringList& movedPaths);
     // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk

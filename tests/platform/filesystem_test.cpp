@@ -3,6 +3,7 @@
 #include "platform/filesystem.h"
 #include "support/test_environment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gmock/gmock.h>
@@ -342,7 +343,8 @@ TEST_F(FileSystemTest, MoveBeneathABaseNeverRenamesThroughALink)
     EXPECT_EQ(readLink(base + QStringLiteral("/sub2")), outside);
 }
 
-// A mover keeps its bases open across a batch, but still opens the folders below them for each move.
+// A mover keeps its bases open across a batch, and the folder of the last move for the next one; a move
+// that fails in that folder is tried again in the folder as it now is.
 TEST_F(FileSystemTest, AMoverRefusesALinkPlantedBelowItsBaseBetweenMoves)
 {
     const QString base = dir + QStringLiteral("/base");
@@ -372,6 +374,35 @@ TEST_F(FileSystemTest, AMoverRefusesALinkPlantedBelowItsBaseBetweenMoves)
         mover->move(base, outside + QStringLiteral("/b.txt"), trash, trash + QStringLiteral("/files/b.txt"))
             .code,
         EXDEV);
+}
+
+// The folder a mover keeps open is never one that has moved since: not when the mover moved it itself,
+// nor when it was replaced by another folder of the same name.
+TEST_F(FileSystemTest, AMoverFollowsItsFoldersAsTheyAreNow)
+{
+    const QString base = dir + QStringLiteral("/base");
+    const QString trash = dir + QStringLiteral("/trash");
+    testenv::writeFile(base + QStringLiteral("/sub/a.txt"), "first a");
+    testenv::writeFile(base + QStringLiteral("/sub/b.txt"), "first b");
+    fs.createDirectory(trash + QStringLiteral("/files"));
+    const auto mover = fs.openMover();
+    const auto intoTrash = [&](const QString& relative, const QString& name) {
+        return mover->move(base, base + relative, trash, trash + QStringLiteral("/files/") + name);
+    };
+
+    ASSERT_TRUE(intoTrash(QStringLiteral("/sub/a.txt"), QStringLiteral("1")).ok());
+    // Renamed by the mover, then a new folder of the old name: the next move takes from the new one.
+    ASSERT_TRUE(mover->move(base, base + QStringLiteral("/sub"), base, base + QStringLiteral("/old")).ok());
+    testenv::writeFile(base + QStringLiteral("/sub/b.txt"), "second b");
+    ASSERT_TRUE(intoTrash(QStringLiteral("/sub/b.txt"), QStringLiteral("2")).ok());
+    EXPECT_EQ(contentsOf(trash + QStringLiteral("/files/2")), "second b");
+    EXPECT_EQ(contentsOf(base + QStringLiteral("/old/b.txt")), "first b");
+
+    // Replaced behind the mover's back by another folder that holds the item asked for.
+    ASSERT_TRUE(QDir(base + QStringLiteral("/sub")).removeRecursively());
+    testenv::writeFile(base + QStringLiteral("/sub/c.txt"), "third c");
+    ASSERT_TRUE(intoTrash(QStringLiteral("/sub/c.txt"), QStringLiteral("3")).ok());
+    EXPECT_EQ(contentsOf(trash + QStringLiteral("/files/3")), "third c");
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesParentsAndNamesWhatIsInTheWay)
@@ -505,8 +536,8 @@ TEST_F(FileSystemTest, AtomicWriteReplacesALinkAndKeepsAReplacedFilesPermissions
     ASSERT_TRUE(fs.writeFileAtomically(target, "new\n").ok());
     EXPECT_EQ(fs.facts(target).permissions, 0640u);
     EXPECT_EQ(contentsOf(target), "new\n");
-    EXPECT_THAT(names(fs.listFolder(dir).entries), ElementsAre(QStringLiteral("elsewhere.txt"),
-                                                                QStringLiteral("export.txt")));
+    EXPECT_THAT(names(fs.listFolder(dir).entries),
+                ElementsAre(QStringLiteral("elsewhere.txt"), QStringLiteral("export.txt")));
 }
 
 TEST_F(FileSystemTest, ReadFileTakesOnlyRegularFilesUpToTheCap)

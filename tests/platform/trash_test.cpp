@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -214,6 +215,42 @@ TEST_F(TrashTest, NoMoveRunsThroughALinkPlantedOnTheWay)
     EXPECT_EQ(read(outside), "outside");
     EXPECT_EQ(names(home + QStringLiteral("/files")), QStringList{QStringLiteral("keep.txt")});
     EXPECT_EQ(names(home + QStringLiteral("/info")), QStringList{QStringLiteral("keep.txt.trashinfo")});
+}
+
+// A large batch makes its records on several threads and moves folder by folder; items of one name still
+// get their names in the given order, and every result, record and report belongs to its own item.
+TEST_F(TrashTest, ALargeBatchOfSharedNamesKeepsEachItemWithItsRecord)
+{
+    QStringList paths;
+    for (int f = 0; f < 40; ++f) // given as a name order gives them: the folders interleaved
+        paths.append(file(QStringLiteral("f%1/same.txt").arg(39 - f), QByteArray::number(39 - f)));
+    for (int f = 0; f < 40; ++f) {
+        for (int i = 0; i < 25; ++i)
+            paths.append(file(QStringLiteral("f%1/own %2.txt").arg(f).arg(i), "own"));
+    }
+    QHash<qsizetype, QString> reported;
+    const QList<platform::TrashResult> results = trash.moveToTrash(
+        paths, [&](qsizetype index, const QString& target) { reported.insert(index, target); });
+
+    ASSERT_EQ(results.size(), paths.size());
+    ASSERT_EQ(reported.size(), paths.size());
+    for (int f = 0; f < 40; ++f) {
+        const QString expected =
+            f == 0 ? QStringLiteral("same.txt") : QStringLiteral("same.%1.txt").arg(f + 1);
+        EXPECT_EQ(results[f].trashedPath, home + QStringLiteral("/files/") + expected);
+        EXPECT_EQ(read(results[f].trashedPath), QByteArray::number(39 - f));
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ASSERT_TRUE(results[i].error.ok()) << results[i].error.message.toStdString();
+        EXPECT_EQ(reported.value(i), results[i].trashedPath);
+        const QString name =
+            results[i].trashedPath.mid(results[i].trashedPath.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_TRUE(read(home + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"))
+                        .contains("Path=" + QFile::encodeName(paths[i]).toPercentEncoding("/") + '\n'))
+            << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(paths[i]));
+    }
+    EXPECT_EQ(files.calls(FakeFileSystem::Operation::SyncFileSystem).size(), 1);
 }
 
 // A large batch puts its records away on several threads: every one of them goes, and only those.

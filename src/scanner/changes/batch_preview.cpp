@@ -6,7 +6,7 @@
 // folder's earlier rows, and a number only on the item's position. The result is the same as a single
 // pass in preview order.
 #include "scanner/changes/batch_preview.h"
-#include "scanner/changes/in_parallel.h"
+#include "platform/in_parallel.h"
 
 #include "model/icu_bridge.h"
 #include "model/nametools.h"
@@ -29,7 +29,7 @@ namespace batchpreview {
 
 namespace {
 
-using changes::inParallel;
+using platform::inParallel;
 
 QString childPath(const QString& folder, const QString& name)
 {

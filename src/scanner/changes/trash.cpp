@@ -6,7 +6,7 @@
 #include "model/nametools.h"
 #include "model/shortcuts.h"
 #include "model/text.h"
-#include "scanner/changes/in_parallel.h"
+#include "platform/in_parallel.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
@@ -76,6 +76,16 @@ void Scanner::clearMarks()
 
 QList<QUrl> Scanner::markedURLs() const
 {
+    QList<QUrl> urls;
+    const QStringList paths = markedPaths();
+    urls.reserve(paths.size());
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+QStringList Scanner::markedPaths() const
+{
     // The file manager's order through the collator (digit runs by value), whatever the locale; each
     // name's sort key is made once.
     std::vector<std::pair<QByteArray, QString>> keyed;
@@ -85,7 +95,7 @@ QList<QUrl> Scanner::markedURLs() const
     // Many marks are looked up on the disk side by side.
     std::vector<char> present(keyed.size());
     platform::FileSystem& files = fileSystem();
-    changes::inParallel(qsizetype(keyed.size()), [&](qsizetype begin, qsizetype end) {
+    platform::inParallel(qsizetype(keyed.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             auto& [key, path] = keyed[size_t(i)];
             present[size_t(i)] = files.exists(path); // a link counts as the item it is
@@ -101,32 +111,28 @@ QList<QUrl> Scanner::markedURLs() const
     keyed.resize(kept);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<QUrl> urls;
-    urls.reserve(qsizetype(keyed.size()));
-    for (const auto& [key, path] : keyed)
-        urls.append(QUrl::fromLocalFile(path));
-    return urls;
+    QStringList paths;
+    paths.reserve(qsizetype(keyed.size()));
+    for (auto& [key, path] : keyed)
+        paths.append(std::move(path));
+    return paths;
 }
 
 void Scanner::trashMarked()
 {
-    moveToTrash(markedURLs());
+    moveToTrash(markedPaths());
     // Every mark goes: those of items that had vanished, lay inside a moved folder or were refused too.
     clearMarks();
 }
 
 // --- the Trash road ------------------------------------------------------------------------------------
 
-void Scanner::moveToTrash(const QList<QUrl>& urls)
+void Scanner::moveToTrash(const QStringList& paths)
 {
     // Nested items go to the Trash inside the folder that holds them. "Photos 2" is not inside "Photos".
     renamecheck::PathPrefixes given;
-    QStringList paths;
-    paths.reserve(urls.size());
-    for (const QUrl& url : urls) {
-        paths.append(filePath(url));
-        given.add(paths.last());
-    }
+    for (const QString& path : paths)
+        given.add(path);
     struct Item
     {
         QString path;
@@ -145,7 +151,7 @@ void Scanner::moveToTrash(const QList<QUrl>& urls)
     QStringList toMove;
     std::vector<size_t> moveIndex; // toMove's index -> items' index
     for (size_t i = 0; i < items.size(); ++i) {
-        if (NameTools::isProtectedLocation(QUrl::fromLocalFile(items[i].path))) {
+        if (NameTools::isProtectedPath(items[i].path)) {
             items[i].skipped = QStringLiteral("%1 (protected location)").arg(nameOfPath(items[i].path));
             continue;
         }
@@ -228,7 +234,7 @@ void Scanner::removeFromResults(const QStringList& movedPaths)
     // The lists are long: which of their entries have gone is worked out side by side.
     const auto kept = [&gone]<typename T>(const QList<T>& list, const auto& urlOf) {
         std::vector<char> stays(size_t(list.size()));
-        changes::inParallel(list.size(), [&](qsizetype begin, qsizetype end) {
+        platform::inParallel(list.size(), [&](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end; ++i)
                 stays[size_t(i)] = !gone(RenameSession::listPath(urlOf(list[i])));
         });
@@ -277,7 +283,11 @@ void Scanner::trashEmptyFolders()
                 "Nothing was moved to the Trash: none of the ticked folders is empty any more."));
         return;
     }
-    moveToTrash(folders);
+    QStringList paths;
+    paths.reserve(folders.size());
+    for (const QUrl& folder : std::as_const(folders))
+        paths.append(filePath(folder));
+    moveToTrash(paths);
 
     // Every folder handed over leaves both lists, moved or refused (the status line names the refused).
     QSet<QString> handed;

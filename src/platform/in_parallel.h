@@ -8,12 +8,18 @@
 #include <thread>
 #include <vector>
 
-namespace changes {
+namespace platform {
+
+// How many threads inParallel() runs at most.
+inline qsizetype parallelLanes()
+{
+    return qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
 
 // Runs body(begin, end) over [0, count) in a few chunks at once; small counts stay on this thread.
 template <typename Body> void inParallel(qsizetype count, const Body& body, qsizetype chunkAtLeast = 2048)
 {
-    const qsizetype cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype cores = parallelLanes();
     const qsizetype chunks = std::clamp(count / chunkAtLeast, qsizetype(1), cores);
     if (chunks == 1) {
         body(qsizetype(0), count);
@@ -32,4 +38,4 @@ template <typename Body> void inParallel(qsizetype count, const Body& body, qsiz
         thread.join();
 }
 
-} // namespace changes
+} // namespace platform
