@@ -369,12 +369,19 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
         // The items move folder by folder (in the order of the folders' paths, the given order within
         // each), so that a run of items opens its folder once (FileSystem::Mover), and neighbouring
         // folders, which are often neighbours on the disk too, follow each other.
-        const auto folderOf = [&paths](const Planned& planned) {
-            const QString& path = paths[planned.index];
-            return QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
-        };
-        std::stable_sort(chunk.planned.begin(), chunk.planned.end(),
-                         [&](const Planned& a, const Planned& b) { return folderOf(a) < folderOf(b); });
+        // Each item's folder and its place in the chunk, which keeps the given order among equal folders.
+        std::vector<std::pair<QStringView, size_t>> byFolder;
+        byFolder.reserve(chunk.planned.size());
+        for (size_t i = 0; i < chunk.planned.size(); ++i) {
+            const QString& path = paths[chunk.planned[i].index];
+            byFolder.emplace_back(QStringView(path).left(path.lastIndexOf(QLatin1Char('/'))), i);
+        }
+        std::sort(byFolder.begin(), byFolder.end());
+        std::vector<Planned> ordered;
+        ordered.reserve(chunk.planned.size());
+        for (const auto& [folder, i] : byFolder)
+            ordered.push_back(std::move(chunk.planned[i]));
+        chunk.planned = std::move(ordered);
 
         for (const Planned& planned : std::as_const(chunk.planned)) {
             if (!chunk.flushed.contains(planned.place))
