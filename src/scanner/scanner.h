@@ -901,8 +901,17 @@ private:
     void moveToTrash(const QStringList& paths);
     // markedURLs() as paths.
     QStringList markedPaths() const;
-    // Drops every trace of the moved items (and of everything inside them) from the results, in one pass.
-    void removeFromResults(const QStringList& movedPaths);
+    // `issues` and `allItems` without the items at or inside the given paths. It only reads the lists, so
+    // the Trash road works it out on another thread while the Trash moves the items.
+    struct PrunedResults
+    {
+        QList<Issue> issues;
+        QList<QUrl> allItems;
+    };
+    PrunedResults prunedResults(const QStringList& movedPaths) const;
+    // Drops every trace of the moved items (and of everything inside them) from the results, in one pass;
+    // `pruned`, when given, is prunedResults(movedPaths) worked out beforehand.
+    void removeFromResults(const QStringList& movedPaths, std::optional<PrunedResults> pruned = std::nullopt);
     // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk
     // listed before a move when they arrive (scanning.cpp).
     void carryIntoRunningScan(const RenameSession& session);

@@ -107,6 +107,9 @@ TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
          "(Permission "
          "denied)…"},
         {"nothing left to move", 0, false, false, "Moved 0 items to the Trash."},
+        {"two refused, one moved", 2, false, true,
+         "Moved 1 item to the Trash. 2 skipped: r1 (Permission denied); r2 (Permission denied)  (Ctrl+Alt+Z "
+         "to put them back)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +127,12 @@ TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
         for (const QUrl& url : urls)
             f.scanner->setMarked(url, true);
         f.scanner->setMarked(f.url("vanished"), true);
+        QList<QUrl> listed;
+        for (const QUrl& url : std::as_const(urls)) {
+            if (url.toLocalFile() != QLatin1String("/etc"))
+                listed.append(url);
+        }
+        f.setAllItems(listed);
 
         f.scanner->trashMarked();
 
@@ -132,6 +141,10 @@ TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
         EXPECT_EQ(f.logLines().isEmpty(), !c.oneMoves);
         for (int i = 1; i <= c.refused; ++i)
             EXPECT_TRUE(f.exists(QStringLiteral("r%1").arg(i)));
+        // A refused item stays in the lists; a moved one leaves them.
+        QList<QUrl> stays = listed;
+        stays.removeAll(f.url("ok"));
+        EXPECT_EQ(f.scanner->allItems(), stays);
         EXPECT_THAT(f.scanner->markedForTrash(), IsEmpty());
     }
 }

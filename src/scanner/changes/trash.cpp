@@ -13,6 +13,9 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <future>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -172,7 +175,11 @@ void Scanner::moveToTrash(const QStringList& paths)
             log.append(item.path, trashedPath);
         };
         QList<platform::TrashResult> results;
+        std::future<PrunedResults> pruning;
         if (services_.trash) {
+            // The lists without the items are worked out while the Trash moves them (nothing here touches
+            // the lists meanwhile): nearly always every one of them goes.
+            pruning = std::async(std::launch::async, [this, &toMove] { return prunedResults(toMove); });
             results = trash().moveToTrash(toMove, logMove, base);
         } else {
             for (qsizetype i = 0; i < toMove.size(); ++i)
@@ -190,7 +197,12 @@ void Scanner::moveToTrash(const QStringList& paths)
             moved.append(item.path);
             done.append(RenameRecord{.from = QUrl::fromLocalFile(item.path), .to = item.trashed});
         }
-        removeFromResults(moved);
+        std::optional<PrunedResults> pruned;
+        if (pruning.valid())
+            pruned = pruning.get();
+        if (moved.size() != toMove.size())
+            pruned.reset();
+        removeFromResults(moved, std::move(pruned));
     }
 
     QStringList skipped;
@@ -221,33 +233,51 @@ void Scanner::moveToTrash(const QStringList& paths)
     setStatus(text);
 }
 
-void Scanner::removeFromResults(const QStringList& movedPaths)
+Scanner::PrunedResults Scanner::prunedResults(const QStringList& movedPaths) const
+{
+    renamecheck::PathPrefixes moved;
+    for (const QString& path : movedPaths)
+        moved.add(path);
+    // The lists are long: each part of a list is tested and copied on a thread of its own, and the parts
+    // are joined in order.
+    const auto kept = [&moved]<typename T>(const QList<T>& list, const auto& urlOf) {
+        std::mutex joining;
+        std::map<qsizetype, QList<T>> parts; // by where they begin
+        platform::inParallel(list.size(), [&](qsizetype begin, qsizetype end) {
+            QList<T> part;
+            part.reserve(end - begin);
+            for (qsizetype i = begin; i < end; ++i) {
+                if (!moved.holdsPrefixOf(RenameSession::listPath(urlOf(list[i])), true))
+                    part.append(list[i]);
+            }
+            const std::lock_guard lock(joining);
+            parts.emplace(begin, std::move(part));
+        });
+        if (parts.size() == 1)
+            return std::move(parts.begin()->second);
+        QList<T> result;
+        result.reserve(list.size());
+        for (auto& [begin, part] : parts)
+            result.append(std::move(part));
+        return result;
+    };
+    return {.issues = kept(issues_, [](const Issue& issue) -> const QUrl& { return issue.url; }),
+            .allItems = kept(allItems_, [](const QUrl& item) -> const QUrl& { return item; })};
+}
+
+void Scanner::removeFromResults(const QStringList& movedPaths, std::optional<PrunedResults> pruned)
 {
     if (movedPaths.isEmpty())
         return;
+    PrunedResults lists = pruned ? std::move(*pruned) : prunedResults(movedPaths);
     renamecheck::PathPrefixes moved;
     for (const QString& path : movedPaths) {
         moved.add(path);
         dateCache_.remove(path);
     }
     const auto gone = [&moved](const QString& path) { return moved.holdsPrefixOf(path, true); };
-    // The lists are long: which of their entries have gone is worked out side by side.
-    const auto kept = [&gone]<typename T>(const QList<T>& list, const auto& urlOf) {
-        std::vector<char> stays(size_t(list.size()));
-        platform::inParallel(list.size(), [&](qsizetype begin, qsizetype end) {
-            for (qsizetype i = begin; i < end; ++i)
-                stays[size_t(i)] = !gone(RenameSession::listPath(urlOf(list[i])));
-        });
-        QList<T> result;
-        result.reserve(list.size());
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (stays[size_t(i)])
-                result.append(list[i]);
-        }
-        return result;
-    };
-    setIssuesInternal(kept(issues_, [](const Issue& issue) -> const QUrl& { return issue.url; }));
-    setAllItems(kept(allItems_, [](const QUrl& item) -> const QUrl& { return item; }));
+    setIssuesInternal(std::move(lists.issues));
+    setAllItems(std::move(lists.allItems));
 
     QSet<QString> selected;
     for (const QString& path : std::as_const(itemSelection_)) {
