@@ -901,14 +901,15 @@ private:
     void moveToTrash(const QStringList& paths);
     // markedURLs() as paths.
     QStringList markedPaths() const;
-    // `issues` and `allItems` without the items at or inside the given paths. It only reads the lists, so
-    // the Trash road works it out on another thread while the Trash moves the items.
+    // `issues` and `allItems` without the items at or inside the given paths, in parts on a few threads
+    // or all on this one. It only reads the lists, so the Trash road works it out on a thread of its own
+    // while the Trash moves the items (which has threads of its own at work).
     struct PrunedResults
     {
         QList<Issue> issues;
         QList<QUrl> allItems;
     };
-    PrunedResults prunedResults(const QStringList& movedPaths) const;
+    PrunedResults prunedResults(const QStringList& movedPaths, bool onOneThread = false) const;
     // Drops every trace of the moved items (and of everything inside them) from the results, in one pass;
     // `pruned`, when given, is prunedResults(movedPaths) worked out beforehand.
     void removeFromResults(const QStringList& movedPaths, std::optional<PrunedResults> pruned = std::nullopt);

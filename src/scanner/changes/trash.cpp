@@ -179,7 +179,7 @@ void Scanner::moveToTrash(const QStringList& paths)
         if (services_.trash) {
             // The lists without the items are worked out while the Trash moves them (nothing here touches
             // the lists meanwhile): nearly always every one of them goes.
-            pruning = std::async(std::launch::async, [this, &toMove] { return prunedResults(toMove); });
+            pruning = std::async(std::launch::async, [this, &toMove] { return prunedResults(toMove, true); });
             results = trash().moveToTrash(toMove, logMove, base);
         } else {
             for (qsizetype i = 0; i < toMove.size(); ++i)
@@ -233,26 +233,30 @@ void Scanner::moveToTrash(const QStringList& paths)
     setStatus(text);
 }
 
-Scanner::PrunedResults Scanner::prunedResults(const QStringList& movedPaths) const
+Scanner::PrunedResults Scanner::prunedResults(const QStringList& movedPaths, bool onOneThread) const
 {
     renamecheck::PathPrefixes moved;
     for (const QString& path : movedPaths)
         moved.add(path);
     // The lists are long: each part of a list is tested and copied on a thread of its own, and the parts
     // are joined in order.
-    const auto kept = [&moved]<typename T>(const QList<T>& list, const auto& urlOf) {
+    const auto kept = [&moved, onOneThread]<typename T>(const QList<T>& list, const auto& urlOf) {
         std::mutex joining;
         std::map<qsizetype, QList<T>> parts; // by where they begin
-        platform::inParallel(list.size(), [&](qsizetype begin, qsizetype end) {
-            QList<T> part;
-            part.reserve(end - begin);
-            for (qsizetype i = begin; i < end; ++i) {
-                if (!moved.holdsPrefixOf(RenameSession::listPath(urlOf(list[i])), true))
-                    part.append(list[i]);
-            }
-            const std::lock_guard lock(joining);
-            parts.emplace(begin, std::move(part));
-        });
+        const qsizetype partAtLeast = onOneThread ? std::max<qsizetype>(list.size(), 1) : 2048;
+        platform::inParallel(
+            list.size(),
+            [&](qsizetype begin, qsizetype end) {
+                QList<T> part;
+                part.reserve(end - begin);
+                for (qsizetype i = begin; i < end; ++i) {
+                    if (!moved.holdsPrefixOf(RenameSession::listPath(urlOf(list[i])), true))
+                        part.append(list[i]);
+                }
+                const std::lock_guard lock(joining);
+                parts.emplace(begin, std::move(part));
+            },
+            partAtLeast);
         if (parts.size() == 1)
             return std::move(parts.begin()->second);
         QList<T> result;
