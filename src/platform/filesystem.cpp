@@ -982,8 +982,7 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     QByteArray temporary;
     Descriptor file(-1);
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = QByteArrayLiteral(".qv-") +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+        temporary = QByteArrayLiteral(".qv-") + QByteArray::number(QRandomGenerator::global()->generate(), 16) +
                     QByteArrayLiteral(".tmp");
         file.reset(::openat(folder.get(), temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

@@ -368,8 +368,8 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
         });
         // The items move folder by folder (in the order of the folders' paths, the given order within
         // each), so that a run of items opens its folder once (FileSystem::Mover), and neighbouring
-        // folders, which are often neighbours on the disk too, follow each other.
-        // Each item's folder and its place in the chunk, which keeps the given order among equal folders.
+        // folders, which are often neighbours on the disk too, follow each other. Each item's place in the
+        // chunk goes with its folder, which keeps the given order among equal folders.
         std::vector<std::pair<QStringView, size_t>> byFolder;
         byFolder.reserve(chunk.planned.size());
         for (size_t i = 0; i < chunk.planned.size(); ++i) {
