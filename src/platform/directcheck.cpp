@@ -1,6 +1,7 @@
 #include "platform/directcheck.h"
 
 #include "platform/spellchecker.h"
+#include "platform/wordforms.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -69,18 +70,24 @@ private:
 // Reads hunspell's dictionary files with Nuspell, which accepts the same words (it was measured on every
 // candidate of the benchmark slips: no difference) at two thirds of hunspell's cost. Its checks only read
 // the dictionary, so every reader of the same files shares one copy: the checks are bound by the memory
-// their lookups touch, and the workers of a scan then find far more of it in the processor's cache.
+// their lookups touch, and the workers of a scan then find far more of it in the processor's cache. Most
+// candidates are ruled out before that by the forms the dictionary can make, which cost far less to ask.
+struct HunspellFiles
+{
+    nuspell::Dictionary dictionary;
+    std::unique_ptr<WordForms> forms; // of `dictionary`; none where they cannot stand for it
+};
+
 class HunspellFilesCheck final : public DirectWordCheck
 {
 public:
-    explicit HunspellFilesCheck(std::shared_ptr<const nuspell::Dictionary> dictionary)
-        : dictionary_(std::move(dictionary))
-    {
-    }
+    explicit HunspellFilesCheck(std::shared_ptr<const HunspellFiles> files) : files_(std::move(files)) {}
 
     bool accepts(const QByteArray& text) const override
     {
-        return everyWord(text, [this](std::string_view word) { return dictionary_->spell(word); });
+        return everyWord(text, [this](std::string_view word) {
+            return (!files_->forms || files_->forms->mayAccept(word)) && files_->dictionary.spell(word);
+        });
     }
 
     // The folders Enchant's hunspell provider looks in, in its order.
@@ -94,8 +101,8 @@ public:
             const QString aff = folder + QLatin1Char('/') + tag + QStringLiteral(".aff");
             if (!QFileInfo(aff).isFile() || !QFileInfo(folder + QLatin1Char('/') + tag + ".dic").isFile())
                 continue;
-            std::shared_ptr<const nuspell::Dictionary> dictionary = shared(aff);
-            return dictionary ? std::make_unique<HunspellFilesCheck>(std::move(dictionary)) : nullptr;
+            std::shared_ptr<const HunspellFiles> files = shared(aff);
+            return files ? std::make_unique<HunspellFilesCheck>(std::move(files)) : nullptr;
         }
         return nullptr;
     }
@@ -103,24 +110,25 @@ public:
 private:
     // The dictionary of these files that a reader already holds, else a new one. Readers that load at the
     // same time wait for one another, so that the files are read once.
-    static std::shared_ptr<const nuspell::Dictionary> shared(const QString& aff)
+    static std::shared_ptr<const HunspellFiles> shared(const QString& aff)
     {
         static std::mutex mutex;
-        static std::map<QString, std::weak_ptr<const nuspell::Dictionary>> loaded;
+        static std::map<QString, std::weak_ptr<const HunspellFiles>> loaded;
         const std::lock_guard lock(mutex);
-        if (std::shared_ptr<const nuspell::Dictionary> held = loaded[aff].lock())
+        if (std::shared_ptr<const HunspellFiles> held = loaded[aff].lock())
             return held;
-        auto dictionary = std::make_shared<nuspell::Dictionary>();
+        auto files = std::make_shared<HunspellFiles>();
         try {
-            dictionary->load_aff_dic(QFile::encodeName(aff).toStdString());
+            files->dictionary.load_aff_dic(QFile::encodeName(aff).toStdString());
         } catch (...) {
             return nullptr;
         }
-        loaded[aff] = dictionary;
-        return dictionary;
+        files->forms = WordForms::of(files->dictionary);
+        loaded[aff] = files;
+        return files;
     }
 
-    std::shared_ptr<const nuspell::Dictionary> dictionary_;
+    std::shared_ptr<const HunspellFiles> files_;
 };
 
 struct KeptReader

@@ -1,0 +1,337 @@
+#include "platform/wordforms.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+// FNV-1a over code points, then mixed (splitmix64's finaliser) for the slot and the fingerprint.
+constexpr uint64_t hashSeed = 0xcbf29ce484222325ULL;
+
+uint64_t hashStep(uint64_t hash, char32_t c)
+{
+    return (hash ^ uint64_t(c)) * 0x100000001b3ULL;
+}
+
+uint64_t mixed(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// The next code point of UTF-8 text at `at`, or U+FFFD for a broken sequence (one byte is skipped).
+char32_t nextCodePoint(std::string_view text, size_t& at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || at + size_t(extra) >= text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char next = byte(at + size_t(i));
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    at += size_t(extra) + 1;
+    return c;
+}
+
+// Lower case, a code point at a time (the simple mappings), as forms and candidates are compared.
+char32_t folded(char32_t c)
+{
+    return QChar::toLower(c);
+}
+
+// Whether a word made of this code point can be ruled out: the letters of the Latin script, whose lower
+// case is one code point wherever it is taken (not so for U+0130, "İ").
+bool isDecidedLetter(char32_t c)
+{
+    return c < 0x250 && c != 0x130 && QChar::isLetter(c);
+}
+
+} // namespace
+
+std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary)
+{
+    // The dictionary's data is a base class of Dictionary that its interface keeps private; an explicit
+    // cast to an inaccessible base class is well defined.
+    const auto& data = (const nuspell::Aff_Data&)dictionary;
+    // Compounds whose parts meet with a letter dropped or changed are not concatenations of forms.
+    if (data.compound_simplified_triple)
+        return nullptr;
+    for (const auto& pattern : data.compound_patterns) {
+        if (!pattern.replacement.empty())
+            return nullptr;
+    }
+    return std::unique_ptr<WordForms>(new WordForms(dictionary));
+}
+
+WordForms::WordForms(const nuspell::Dictionary& dictionary) : dictionary_(dictionary)
+{
+    const auto& data = (const nuspell::Aff_Data&)dictionary;
+    compounds_ = data.compound_flag || data.compound_begin_flag || data.compound_middle_flag ||
+                 data.compound_last_flag || !data.compound_rules.empty();
+    // The dictionary's shortest part of a compound; with none given it is 3, which 1 covers too. Taken in
+    // bytes, which are never fewer than the letters it may count.
+    minimumPart_ = std::max<size_t>(1, data.compound_min_length);
+    slots_.assign(size_t(1) << 16, 0);
+
+    // A form is a word of its own; it is a part of compounds too when the root or an affix added carries
+    // a compound flag, or the dictionary has compound rules (their flags are not followed: every root may
+    // be a part then). Parts are kept with every beginning of theirs, for the walk through a compound.
+    const char16_t compoundFlags[] = {data.compound_flag, data.compound_begin_flag, data.compound_middle_flag,
+                                      data.compound_last_flag};
+    const nuspell::Flag_Set* rootFlags = nullptr;
+    std::vector<char32_t> points;
+    const auto emit = [&](const std::string& form, const std::u16string& added) {
+        bool part = compounds_ && !data.compound_rules.empty();
+        for (const char16_t flag : compoundFlags) {
+            if (flag && (rootFlags->contains(flag) || added.find(flag) != std::u16string::npos))
+                part = true;
+        }
+        points.clear();
+        for (size_t at = 0; at < form.size();) {
+            const char32_t c = nextCodePoint(form, at);
+            if (!isDecidedLetter(c))
+                return;
+            points.push_back(folded(c));
+        }
+        if (points.empty())
+            return;
+        uint64_t hash = hashSeed;
+        for (size_t i = 0; i < points.size(); ++i) {
+            hash = hashStep(hash, points[i]);
+            const bool last = i + 1 == points.size();
+            if (last)
+                insert(hash, kindWhole | (part && form.size() >= minimumPart_ ? kindPart : 0));
+            else if (part)
+                insert(hash, 0);
+        }
+    };
+
+    // A character that no word ruled out here has (an apostrophe: "l'homme") and that no affix strips
+    // again: a root or affix that adds it leads to no form that counts, and is left out.
+    std::u32string stripped;
+    const auto noteStripped = [&](const std::string& strip) {
+        for (size_t at = 0; at < strip.size();)
+            stripped += nextCodePoint(strip, at);
+    };
+    for (const nuspell::Suffix& suffix : data.suffixes)
+        noteStripped(suffix.stripping);
+    for (const nuspell::Prefix& prefix : data.prefixes)
+        noteStripped(prefix.stripping);
+    const auto deadEnd = [&](const std::string& text) {
+        for (size_t at = 0; at < text.size();) {
+            const char32_t c = nextCodePoint(text, at);
+            if (!isDecidedLetter(c) && stripped.find(c) == std::u32string::npos)
+                return true;
+        }
+        return false;
+    };
+    std::unordered_map<char16_t, std::vector<const nuspell::Suffix*>> suffixes;
+    for (const nuspell::Suffix& suffix : data.suffixes) {
+        if (!deadEnd(suffix.appending))
+            suffixes[suffix.flag].push_back(&suffix);
+    }
+    std::unordered_map<char16_t, std::vector<const nuspell::Prefix*>> prefixes;
+    for (const nuspell::Prefix& prefix : data.prefixes) {
+        if (!deadEnd(prefix.appending))
+            prefixes[prefix.flag].push_back(&prefix);
+    }
+
+    // A root with up to three affixes, as the dictionary strips them: two suffixes or two prefixes at most.
+    // The first affix of a kind may carry a flag of the root or of an affix already added, a second one of
+    // the same kind only a flag that an affix added makes possible. Each affix's condition is checked on
+    // the form it is added to, as the dictionary checks it on the form it strips the affix back to.
+    const auto expand = [&](auto&& self, const std::string& form, const std::u16string& added,
+                            int suffixCount, int prefixCount) -> void {
+        if (suffixCount + prefixCount >= 3)
+            return;
+        const auto addEach = [&](const auto& byFlag, bool second, auto&& fits, auto&& next) {
+            std::u16string flags = added;
+            if (!second)
+                flags.append(rootFlags->begin(), rootFlags->end());
+            std::sort(flags.begin(), flags.end());
+            flags.erase(std::unique(flags.begin(), flags.end()), flags.end());
+            for (const char16_t flag : flags) {
+                const auto entries = byFlag.find(flag);
+                if (entries == byFlag.end())
+                    continue;
+                for (const auto* affix : entries->second) {
+                    if (affix->stripping.size() > form.size() || !fits(affix->stripping) ||
+                        !affix->check_condition(form))
+                        continue;
+                    std::string derived = form;
+                    affix->to_derived(derived);
+                    const std::u16string nowAdded = added + std::u16string(affix->cont_flags);
+                    emit(derived, nowAdded);
+                    next(derived, nowAdded);
+                }
+            }
+        };
+        if (suffixCount < 2)
+            addEach(
+                suffixes, suffixCount == 1,
+                [&](const std::string& strip) {
+                    return form.compare(form.size() - strip.size(), strip.size(), strip) == 0;
+                },
+                [&](const std::string& derived, const std::u16string& nowAdded) {
+                    self(self, derived, nowAdded, suffixCount + 1, prefixCount);
+                });
+        if (prefixCount < 2)
+            addEach(
+                prefixes, prefixCount == 1,
+                [&](const std::string& strip) { return form.compare(0, strip.size(), strip) == 0; },
+                [&](const std::string& derived, const std::u16string& nowAdded) {
+                    self(self, derived, nowAdded, suffixCount, prefixCount + 1);
+                });
+    };
+
+    for (size_t bucket = 0; bucket < data.words.bucket_count(); ++bucket) {
+        for (const auto& [root, flags] : data.words.bucket_data(bucket)) {
+            rootFlags = &flags;
+            if (deadEnd(root))
+                continue;
+            emit(root, std::u16string());
+            expand(expand, root, std::u16string(), 0, 0);
+        }
+    }
+}
+
+void WordForms::insert(uint64_t hash, unsigned kinds)
+{
+    if ((count_ + 1) * 2 > slots_.size())
+        grow();
+    const uint64_t key = mixed(hash) | kindMask | 4u;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = (key >> 3) & mask;; at = (at + 1) & mask) {
+        uint64_t& slot = slots_[at];
+        if (slot == 0) {
+            slot = (key & ~uint64_t(kindMask)) | kinds;
+            ++count_;
+            return;
+        }
+        if ((slot | kindMask) == key) {
+            slot |= kinds;
+            return;
+        }
+    }
+}
+
+std::optional<unsigned> WordForms::find(uint64_t hash) const
+{
+    const uint64_t key = mixed(hash) | kindMask | 4u;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = (key >> 3) & mask;; at = (at + 1) & mask) {
+        const uint64_t slot = slots_[at];
+        if (slot == 0)
+            return std::nullopt;
+        if ((slot | kindMask) == key)
+            return unsigned(slot & kindMask);
+    }
+}
+
+void WordForms::grow()
+{
+    std::vector<uint64_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const uint64_t slot : old) {
+        if (slot == 0)
+            continue;
+        size_t at = (slot >> 3) & mask;
+        while (slots_[at] != 0)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+bool WordForms::mayAccept(std::string_view word) const
+{
+    const auto& data = (const nuspell::Aff_Data&)dictionary_;
+    // What the dictionary does to a word before it looks it up: its input conversions, then the characters
+    // it ignores. A word it would break into pieces (at a hyphen, say) is left to it.
+    std::string text(word);
+    data.input_substr_replacer.replace(text);
+    if (!data.ignored_chars.empty()) {
+        std::string kept;
+        for (size_t at = 0; at < text.size();) {
+            const size_t from = at;
+            nextCodePoint(text, at);
+            if (data.ignored_chars.find(text.substr(from, at - from)) == std::string::npos)
+                kept.append(text, from, at - from);
+        }
+        text = kept;
+    }
+    for (const auto& breaks : {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
+                               data.break_table.end_word_breaks()}) {
+        for (const std::string& piece : breaks) {
+            if (!piece.empty() && text.find(piece) != std::string::npos)
+                return true;
+        }
+    }
+
+    // Only words of Latin letters are ruled out; a word in capitals goes through the dictionary's other
+    // spellings of capitals too (ß as ss), so it is left to the dictionary.
+    char32_t points[64];
+    size_t count = 0;
+    bool lower = false;
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = nextCodePoint(text, at);
+        if (count == std::size(points) || !isDecidedLetter(c))
+            return true;
+        lower = lower || QChar::isLower(c);
+        points[count++] = folded(c);
+    }
+    if (count == 0 || !lower)
+        return true;
+
+    uint64_t whole = hashSeed;
+    for (size_t i = 0; i < count; ++i)
+        whole = hashStep(whole, points[i]);
+    if (const std::optional<unsigned> kinds = find(whole); kinds && *kinds & kindWhole)
+        return true;
+    if (!compounds_)
+        return false;
+    // A compound: two parts or more, each beginning where the one before ends.
+    bool reached[std::size(points) + 1] = {true};
+    for (size_t from = 0; from < count; ++from) {
+        if (!reached[from])
+            continue;
+        uint64_t hash = hashSeed;
+        for (size_t to = from; to < count; ++to) {
+            hash = hashStep(hash, points[to]);
+            const std::optional<unsigned> kinds = find(hash);
+            if (!kinds)
+                break;
+            if (*kinds & kindPart) {
+                if (to + 1 == count && from > 0)
+                    return true;
+                reached[to + 1] = true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace platform

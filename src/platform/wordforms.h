@@ -1,0 +1,54 @@
+#pragma once
+
+// Every word form a hunspell dictionary can make, in lower case, kept as fingerprints: a fast way to rule out
+// most of the quick guesses' candidates before the dictionary itself is asked. A German or French check of a
+// word that is not there costs the dictionary ten microseconds or more (every way to strip its affixes, and
+// in German every way to cut it into a compound, is looked up); a look at the fingerprints costs a fraction
+// of that. The forms are a superset of what the dictionary accepts, so a word they rule out is one the
+// dictionary rejects, and a word they let through is still checked by it. See docs/ARCHITECTURE.md, "Quick
+// guesses, by measurement".
+
+#include <nuspell/dictionary.hxx>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class WordForms
+{
+public:
+    // The forms of a loaded dictionary, or nothing when it uses a rule they do not follow (compounds joined
+    // with a changed or dropped letter), where every word has to go to the dictionary. Takes a few hundred
+    // milliseconds and some tens of megabytes for a large German or French dictionary.
+    static std::unique_ptr<WordForms> of(const nuspell::Dictionary& dictionary);
+
+    // False only when the dictionary surely rejects the UTF-8 word (one word, without spaces).
+    bool mayAccept(std::string_view word) const;
+
+    // How many fingerprints are held (forms, and for compounds the beginnings of forms too).
+    size_t size() const { return count_; }
+
+private:
+    struct Tables;
+    explicit WordForms(const nuspell::Dictionary& dictionary);
+
+    // What a text is: a form (kindWhole), a part of compounds (kindPart), the beginning of a part (neither).
+    static constexpr unsigned kindWhole = 1;
+    static constexpr unsigned kindPart = 2;
+    static constexpr unsigned kindMask = 3;
+    void insert(uint64_t hash, unsigned kinds);
+    std::optional<unsigned> find(uint64_t hash) const;
+    void grow();
+
+    const nuspell::Dictionary& dictionary_;
+    bool compounds_ = false;
+    size_t minimumPart_ = 1;
+    std::vector<uint64_t> slots_; // a form's hash with bit 0 set for a whole form; 0 is an empty slot
+    size_t count_ = 0;
+};
+
+} // namespace platform
