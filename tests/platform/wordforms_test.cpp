@@ -105,6 +105,9 @@ TEST(WordForms, TheSystemDictionariesAcceptNoCandidateTheFormsRuleOut)
          "fr",
          {"téléchargment", "covoiturge", "ordinatuer", "aujourdhui", "mangaient", "Élephant",
           "réfrigérateurr"}},
+        {"/usr/share/hunspell/es_ES.aff",
+         "es",
+         {"descargra", "contrasena", "fotografias", "cumpleanos", "reunion", "Españaa", "presupuetso"}},
     };
     for (const auto& entry : dictionaries) {
         const QString aff = QString::fromLatin1(entry.file);
