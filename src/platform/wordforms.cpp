@@ -71,7 +71,7 @@ bool isDecidedLetter(char32_t c)
 
 } // namespace
 
-std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary)
+std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary, size_t mostForms)
 {
     // The dictionary's data is a base class of Dictionary that its interface keeps private; an explicit
     // cast to an inaccessible base class is well defined.
@@ -83,10 +83,14 @@ std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary)
         if (!pattern.replacement.empty())
             return nullptr;
     }
-    return std::unique_ptr<WordForms>(new WordForms(dictionary));
+    std::unique_ptr<WordForms> forms(new WordForms(dictionary, mostForms));
+    if (forms->tooMany_)
+        return nullptr;
+    return forms;
 }
 
-WordForms::WordForms(const nuspell::Dictionary& dictionary) : dictionary_(dictionary)
+WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
+    : dictionary_(dictionary), mostForms_(mostForms)
 {
     const auto& data = (const nuspell::Aff_Data&)dictionary;
     compounds_ = data.compound_flag || data.compound_begin_flag || data.compound_middle_flag ||
@@ -165,7 +169,7 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary) : dictionary_(dictio
     // the form it is added to, as the dictionary checks it on the form it strips the affix back to.
     const auto expand = [&](auto&& self, const std::string& form, const std::u16string& added,
                             int suffixCount, int prefixCount) -> void {
-        if (suffixCount + prefixCount >= 3)
+        if (suffixCount + prefixCount >= 3 || tooMany_)
             return;
         const auto addEach = [&](const auto& byFlag, bool second, auto&& fits, auto&& next) {
             std::u16string flags = added;
@@ -210,6 +214,8 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary) : dictionary_(dictio
     for (size_t bucket = 0; bucket < data.words.bucket_count(); ++bucket) {
         for (const auto& [root, flags] : data.words.bucket_data(bucket)) {
             rootFlags = &flags;
+            if (tooMany_)
+                return;
             if (deadEnd(root))
                 continue;
             emit(root, std::u16string());
@@ -220,6 +226,10 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary) : dictionary_(dictio
 
 void WordForms::insert(uint64_t hash, unsigned kinds)
 {
+    if (count_ >= mostForms_) {
+        tooMany_ = true;
+        return;
+    }
     if ((count_ + 1) * 2 > slots_.size())
         grow();
     const uint64_t key = mixed(hash) | kindMask | 4u;

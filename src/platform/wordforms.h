@@ -22,9 +22,12 @@ class WordForms
 {
 public:
     // The forms of a loaded dictionary, or nothing when it uses a rule they do not follow (compounds joined
-    // with a changed or dropped letter), where every word has to go to the dictionary. Takes a few hundred
-    // milliseconds and some tens of megabytes for a large German or French dictionary.
-    static std::unique_ptr<WordForms> of(const nuspell::Dictionary& dictionary);
+    // with a changed or dropped letter) or makes more than `mostForms` of them, where every word has to go to
+    // the dictionary. Takes a few hundred milliseconds and 8 MB for a large German or French dictionary
+    // (about 400,000 forms); the limit keeps a dictionary with far more to 64 MB.
+    static constexpr size_t defaultMostForms = 4'000'000;
+    static std::unique_ptr<WordForms> of(const nuspell::Dictionary& dictionary,
+                                         size_t mostForms = defaultMostForms);
 
     // False only when the dictionary surely rejects the UTF-8 word (one word, without spaces).
     bool mayAccept(std::string_view word) const;
@@ -34,7 +37,7 @@ public:
 
 private:
     struct Tables;
-    explicit WordForms(const nuspell::Dictionary& dictionary);
+    WordForms(const nuspell::Dictionary& dictionary, size_t mostForms);
 
     // What a text is: a form (kindWhole), a part of compounds (kindPart), the beginning of a part (neither).
     static constexpr unsigned kindWhole = 1;
@@ -49,6 +52,8 @@ private:
     size_t minimumPart_ = 1;
     std::vector<uint64_t> slots_; // a form's hash with bit 0 set for a whole form; 0 is an empty slot
     size_t count_ = 0;
+    size_t mostForms_ = 0;
+    bool tooMany_ = false;
 };
 
 } // namespace platform

@@ -78,7 +78,7 @@ TEST(WordForms, RuleOutOnlyWhatTheDictionaryRejects)
     }
 }
 
-TEST(WordForms, NoneForCompoundsThatDropALetter)
+TEST(WordForms, NoneForCompoundsThatDropALetterOrTooManyForms)
 {
     const QTemporaryDir folder;
     const auto dictionary =
@@ -86,6 +86,13 @@ TEST(WordForms, NoneForCompoundsThatDropALetter)
     ASSERT_TRUE(dictionary);
     ASSERT_TRUE(dictionary->spell("schiffahrt"));
     EXPECT_FALSE(WordForms::of(*dictionary));
+
+    const QTemporaryDir other;
+    const auto plain =
+        dictionaryOf(other, "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n", "3\nstar/S\ncity\nboat/S\n");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(WordForms::of(*plain, 5));
+    EXPECT_FALSE(WordForms::of(*plain, 4));
 }
 
 TEST(WordForms, TheSystemDictionariesAcceptNoCandidateTheFormsRuleOut)
