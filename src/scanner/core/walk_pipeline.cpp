@@ -2,6 +2,7 @@
 
 #include "model/nametools.h"
 #include "model/text.h"
+#include "platform/release.h"
 #include "scanner/core/renewed_checker.h"
 
 #include <QThread>
@@ -394,6 +395,10 @@ ScanDelivery ScanPipeline::take(qsizetype maxItems)
         delivery.emptyFolderCandidates.append(std::move(chunk->emptyFolderCandidates));
         delivery.visited = chunk->visitedAfter;
     }
+    // What is left of the chunks (the lists' storage) was allocated on the walker's and the workers' threads:
+    // freeing it takes the lock of their malloc arenas, which a worker, running at a lower priority, may hold
+    // while it waits for a core. That wait is the background thread's, not the window's.
+    platform::release::inBackground(std::move(taken));
     return delivery;
 }
 
