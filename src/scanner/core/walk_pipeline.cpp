@@ -398,7 +398,8 @@ ScanDelivery ScanPipeline::take(qsizetype maxItems)
     // What is left of the chunks (the lists' storage) was allocated on the walker's and the workers' threads:
     // freeing it takes the lock of their malloc arenas, which a worker, running at a lower priority, may hold
     // while it waits for a core. That wait is the background thread's, not the window's.
-    platform::release::inBackground(std::move(taken));
+    if (!taken.empty())
+        platform::release::inBackground(std::move(taken));
     return delivery;
 }
 
