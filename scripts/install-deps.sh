@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth adwaita-icon-theme
   python3
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

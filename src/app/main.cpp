@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(Brand::appName());
     QApplication::setApplicationVersion(Brand::version());
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLVANE_APP_ID));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(Brand::tagline());

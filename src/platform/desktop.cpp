@@ -90,8 +90,9 @@ QString fileUri(const QString& path)
 
 bool isOurOwnEntry(GAppInfo* app)
 {
+    // The entry's id, and the plain one that builds before the reverse-DNS id installed.
     const char* id = g_app_info_get_id(app);
-    return id && qstrcmp(id, "quillvane.desktop") == 0;
+    return id && (qstrcmp(id, QUILLVANE_APP_ID ".desktop") == 0 || qstrcmp(id, "quillvane.desktop") == 0);
 }
 
 // The application that shows folders. Quillvane itself handles folders too (to check them), so it is
