@@ -148,6 +148,11 @@ bool isLetterOrMark(char32_t c)
     return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
 }
 
+bool isFormatCharacter(char32_t c)
+{
+    return (U_GET_GC_MASK(UChar32(c)) & U_GC_CF_MASK) != 0;
+}
+
 // --- User-perceived characters ------------------------------------------------------------------------
 
 QList<qsizetype> characterBoundaries(QStringView text)

@@ -38,6 +38,9 @@ bool isDecimalDigit(char32_t c); // general category Nd
 bool isUppercase(char32_t c);    // Unicode property Uppercase
 bool isLowercase(char32_t c);    // Unicode property Lowercase
 bool isLetterOrMark(char32_t c); // general categories L* and M*
+// General category Cf: invisible characters that steer how text is shown, such as the bidirectional
+// controls (U+202A–U+202E, U+2066–U+2069), the zero-width space and joiners, and the soft hyphen.
+bool isFormatCharacter(char32_t c);
 
 // --- User-perceived characters ----------------------------------------------------------------------
 

@@ -269,6 +269,7 @@ struct JsonUserDefaults::State
     void takeLock(const QString& lockFolder);
     void load();
     void moveDamagedFileAside();
+    QByteArray documentText(const QHash<QString, DefaultsValue>& entries) const;
     bool save();
 };
 
@@ -371,19 +372,23 @@ void JsonUserDefaults::State::moveDamagedFileAside()
     }
 }
 
+QByteArray JsonUserDefaults::State::documentText(const QHash<QString, DefaultsValue>& entries) const
+{
+    QJsonObject encoded = foreignEntries;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        encoded.insert(it.key(), encodeEntry(it.value()));
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), kFormatName);
+    root.insert(QStringLiteral("version"), kFormatVersion);
+    root.insert(QStringLiteral("values"), encoded);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
 bool JsonUserDefaults::State::save()
 {
     if (readOnly)
         return false;
-    QJsonObject entries = foreignEntries;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        entries.insert(it.key(), encodeEntry(it.value()));
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), kFormatName);
-    root.insert(QStringLiteral("version"), kFormatVersion);
-    root.insert(QStringLiteral("values"), entries);
-
-    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray text = documentText(values);
     if (text.size() > kMaxSettingsFileBytes) {
         lastError =
             QStringLiteral("Quillvane couldn't save its settings: they would pass %1 MB, more than it "
@@ -400,6 +405,55 @@ bool JsonUserDefaults::State::save()
     }
     lastError.clear();
     return true;
+}
+
+namespace {
+
+// The bytes a text takes inside a JSON string as Qt writes it: UTF-8, with the quote, the backslash and
+// the control characters escaped.
+qint64 jsonStringBytes(const QString& text)
+{
+    qint64 bytes = text.toUtf8().size();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n' || u == u'\r' || u == u'\t')
+            bytes += 1;
+        else if (u < 0x20)
+            bytes += 5;
+    }
+    return bytes;
+}
+
+} // namespace
+
+qsizetype JsonUserDefaults::textsThatFit(const QString& key, const QStringList& more) const
+{
+    if (more.isEmpty() || d_->readOnly)
+        return more.size();
+    const QStringList current = d_->values.value(key).toTextList();
+    const auto sizeWith = [&](const QStringList& texts) {
+        QHash<QString, DefaultsValue> entries = d_->values;
+        entries.insert(key, texts);
+        return qint64(d_->documentText(entries).size());
+    };
+    // The whole list is measured as it would be written; only a list that does not fit is counted text
+    // by text, from what one more text costs in the file beside its own bytes (indentation, quotes, comma).
+    const qint64 withFirst = sizeWith(current + more.mid(0, 1));
+    if (withFirst > kMaxSettingsFileBytes)
+        return 0;
+    if (sizeWith(current + more) <= kMaxSettingsFileBytes)
+        return more.size();
+    const qint64 perText =
+        sizeWith(current + more.mid(0, 1) + more.mid(0, 1)) - withFirst - jsonStringBytes(more.first());
+    qint64 size = withFirst;
+    qsizetype fit = 1;
+    while (fit < more.size()) {
+        size += perText + jsonStringBytes(more.at(fit));
+        if (size > kMaxSettingsFileBytes)
+            break;
+        ++fit;
+    }
+    return fit;
 }
 
 JsonUserDefaults::JsonUserDefaults() : d_(std::make_unique<State>())

@@ -96,6 +96,16 @@ public:
     }
     bool setDate(const QString& key, const QDateTime& date) { return setValue(key, DefaultsValue(date)); }
 
+    // How many of `more`, in their order, could be saved with the list of texts stored under `key`: all
+    // of them unless the store has a size limit that they would pass. A change that could not be saved
+    // is refused by asking first, since a store keeps an unsaved value in memory and every later save
+    // would fail with it.
+    virtual qsizetype textsThatFit(const QString& key, const QStringList& more) const
+    {
+        Q_UNUSED(key);
+        return more.size();
+    }
+
     // True when changes are kept for this session only (for example another instance owns the file).
     virtual bool isReadOnly() const = 0;
     // The latest problem in plain words, or empty when the last operation went well and the store is
@@ -135,6 +145,8 @@ public:
     QStringList storedKeys() const override;
     bool setValue(const QString& key, const DefaultsValue& value) override;
     bool remove(const QString& key) override;
+    // Counted against kMaxSettingsFileBytes, in the bytes that the file would take.
+    qsizetype textsThatFit(const QString& key, const QStringList& more) const override;
     bool isReadOnly() const override;
     QString lastError() const override;
     QDateTime lastWritten() const override;

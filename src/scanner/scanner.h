@@ -28,6 +28,7 @@
 #include "platform/trash.h"
 #include "scanner/core/check_cache.h"
 #include "scanner/core/check_name.h"
+#include "scanner/files/wordlist_file.h"
 #include "scanner/published.h"
 
 #include <QDateTime>
@@ -481,7 +482,7 @@ public:
     // nothing derived is stored.
     // The list labels with their counts ("By Name (12)"), which the search does not change.
     QString label(ResultsMode mode) const;
-    QList<Issue> visibleIssues() const;         // the By Name rows
+    QList<Issue> visibleIssues() const; // the By Name rows
     // What rows appended to `issues` add to the By Name rows, so that a table need not take the whole
     // list again while a scan runs: the rows they bring, in table order, each with the number of rows
     // that came before it among those visibleIssues() gave when `issues` had `from` rows. Nothing when
@@ -734,6 +735,18 @@ private:
     void restoreSettings(const QJsonObject& settings);
     // My Word List's order: the user's language, letter case ignored, stable.
     static QStringList inListOrder(QStringList words);
+    // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
+    // and those refused.
+    struct WordListAddition
+    {
+        QStringList added;
+        QSet<QString> accepted;
+        WordListFile::SkippedWords skipped;
+    };
+    WordListAddition wordListAddition(const QStringList& words) const;
+    // Why My Word List with these new words could not be saved (the settings would pass their size
+    // limit), with how many of them would fit; nothing when it could.
+    std::optional<QString> wordListRoomProblem(const QStringList& added) const;
     // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
     // those that come out clean leave the results.
     void recheck(const QStringList& words);
@@ -944,9 +957,9 @@ private:
     const QList<WordGroup>& issueGroups() const; // groups(issues_), kept
     ResultsCache& groupedIssues() const;         // the groups of every issue, in order of first appearance
     const std::vector<qsizetype>& visibleIssueOrder() const; // visible(issues_) as places in `issues`, kept
-    void watchResultsForCaches();                // from the constructor, before any view connects
-    void forgetCachedItemRows();                 // the dates were read again
-    void forgetVisibleIssueOrder();              // `issues` changed other than by appending, or the order
+    void watchResultsForCaches();                            // from the constructor, before any view connects
+    void forgetCachedItemRows();                             // the dates were read again
+    void forgetVisibleIssueOrder(); // `issues` changed other than by appending, or the order
     // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
     void adoptItemFacts(scanwalk::ItemFactList facts);
     // Takes the rows and ranks made off the main thread from what adoptItemFacts was given, waiting for

@@ -223,6 +223,9 @@ void UpdateChecker::startWebRead(const QUrl& url)
     request.setRawHeader("Cache-Control", "no-cache");
     request.setTransferTimeout(deadlineMilliseconds);
     QNetworkReply* reply = network_->get(request);
+    // Qt stops taking bytes off the connection once this much waits unread, so a reply never holds more
+    // than the cap, whatever its framing: a chunked body has no length to refuse it by in advance.
+    reply->setReadBufferSize(maxManifestBytes + 1);
     fetch_->reply = reply;
     const quint64 id = fetch_->id;
 

@@ -28,6 +28,15 @@ bool optionalText(const QJsonObject& object, const QString& key, std::optional<Q
     return true;
 }
 
+// A file URL on this machine with its host dropped: "file://localhost/x" names the local "/x", while
+// QUrl reads any host, localhost too, as a share on another machine.
+QUrl withoutLocalHost(QUrl url)
+{
+    if (url.isLocalFile() && url.host() == QLatin1String("localhost"))
+        url.setHost(QString());
+    return url;
+}
+
 // The URL with "version.json" as a further path component.
 QUrl withManifestName(QUrl url)
 {
@@ -90,7 +99,7 @@ ManifestLocation manifestLocation(const QString& address, const QString& homeFol
         if (!url.isValid() || !url.isLocalFile() ||
             !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
             return {std::nullopt, true};
-        path = url.toLocalFile();
+        path = withoutLocalHost(url).toLocalFile();
     } else if (hasSchemePrefix(lower)) {
         // Another scheme, or a slip such as "http:/…": never a path.
         return {std::nullopt, true};
@@ -182,6 +191,7 @@ QUrl downloadURL(const Manifest& manifest, const QUrl& manifestURL, const QUrl& 
         return fallback;
     if (target.scheme() == QLatin1String("https") && !target.host().isEmpty())
         return target;
+    target = withoutLocalHost(target);
     if (target.isLocalFile() && manifestURL.isLocalFile() && target.host().isEmpty())
         return target;
     return fallback;
@@ -190,7 +200,7 @@ QUrl downloadURL(const Manifest& manifest, const QUrl& manifestURL, const QUrl& 
 QString displayedLocation(const QUrl& url)
 {
     if (url.isLocalFile())
-        return url.toLocalFile();
+        return withoutLocalHost(url).toLocalFile();
     return url.toString(QUrl::RemovePassword);
 }
 

@@ -177,6 +177,10 @@ TEST(SettingsBackup, RefusesFilesThatAreNotBackupsOfOurs)
     };
     const Case cases[] = {
         {"not JSON", fileWith("text.json", "app = Quillvane"), notOurs},
+        {"a raw tab inside a string (Qt's parser lets it pass)",
+         fileWith("tab.json", "{\"app\": \"Quillvane\", \"wordList\": [\"New\tWord\"]}"), notOurs},
+        {"a raw line break inside a string",
+         fileWith("break.json", "{\"app\": \"Quill\nvane\", \"wordList\": [\"New\"]}"), notOurs},
         {"a top-level array", fileWith("array.json", R"([{"app": "Quillvane"}])"), notOurs},
         {"another app", fileWith("other.json", R"({"app": "Quillvane2", "wordList": ["New"]})"), notOurs},
         {"app not a string", fileWith("number.json", R"({"app": 1})"), notOurs},
@@ -270,6 +274,22 @@ TEST(SettingsBackup, WordsAreTrimmedMeasuredAndChecked)
     EXPECT_EQ(
         f.scanner->status(),
         QStringLiteral("Added 2 words to My Word List. 1 skipped: “two\nlines” (it holds a line break)."));
+}
+
+TEST(SettingsBackup, IllFormedAndDisguisedWordsAreNotRestored)
+{
+    // Escapes that JSON allows but that make no text: an unpaired surrogate; and words that read as
+    // something else once shown.
+    BackupFixture f;
+    f.restorePath(testenv::writeFile(
+        f.folder + QStringLiteral("/odd.json"),
+        R"({"app": "Quillvane", "wordList": ["Good", "bad\ud800", "Zor\u202Eblat", "ab\u200Bcd"]})"));
+    EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Good"));
+    EXPECT_EQ(f.message(), QStringLiteral("Restored: 1 new word added to My Word List."));
+    EXPECT_THAT(f.scanner->status().toStdString(), HasSubstr("3 skipped:"));
+    EXPECT_THAT(f.scanner->status().toStdString(), HasSubstr("(it isn't well-formed text)"));
+    // The safety copy holds the list as it is, with no "?" standing in for anything.
+    EXPECT_EQ(bytesOf(f.scanner->wordListSafetyCopyPath()), QByteArray("Good\n"));
 }
 
 TEST(SettingsBackup, OtherSystemsGiveTheirWordsButNotTheirSettings)

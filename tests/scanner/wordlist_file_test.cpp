@@ -138,6 +138,10 @@ TEST(WordListFile, ImportTakesNewWordsFromLenientText)
         {"a word of 100 characters", hundred.toLatin1(), {hundred}},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFMüller", {"Müller"}},
         {"ISO Latin-1 (not UTF-8)", "M\xFCller\n", {"Müller"}},
+        {"Windows-1252 (not UTF-8)",
+         "M\xFCller\nO\x92"
+         "Brien\nSmith \x96 Jones\n\x93\x80uro\x94\n",
+         {"Müller", "O’Brien", "Smith – Jones", "“€uro”"}},
         {"UTF-16 LE with its mark",
          utf16(QStringLiteral("Müller\nŁódź"), QSysInfo::LittleEndian),
          {"Müller", "Łódź"}},
@@ -200,6 +204,8 @@ TEST(WordListFile, FilesThatAreNotWordListsAreNotRead)
          testenv::writeFile(f.folder + QStringLiteral("/x.bin"), QByteArray("\x7F"
                                                                             "ELF\x02\x01\x01\0",
                                                                             8))},
+        {"a byte that Windows-1252 leaves undefined",
+         testenv::writeFile(f.folder + QStringLiteral("/undefined.txt"), QByteArray("M\xFCller\x81\n"))},
         {"a UTF-16 mark on broken text",
          testenv::writeFile(f.folder + QStringLiteral("/cut16.txt"), QByteArray("\xFF\xFE\x00\xD8", 4))},
         {"larger than the cap",
@@ -277,6 +283,14 @@ TEST(WordListFile, WordsTheFileCouldNotGiveBackAreRefused)
         {QStringLiteral("x\u0001y"), "it holds a control character"},
         {QStringLiteral("\"quoted\""), "it starts or ends with a double quote"},
         {long101, "it's longer than 100 characters"},
+        {QStringLiteral("Zor\u202Eblat"), "it holds an invisible formatting character"},
+        {QStringLiteral("ab\u200Bcd"), "it holds an invisible formatting character"},
+        {QStringLiteral("ab\u2066cd\u2069"), "it holds an invisible formatting character"},
+        {QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"), "it isn't well-formed text"},
+        {QStringLiteral("e") + QString(5000, QChar(0x0301)), "it holds too many combining marks"},
+        // 101 characters once composed, though decomposed accents make them 202 code points
+        {QString(101, QLatin1Char('e')).replace(QLatin1String("e"), QStringLiteral("e\u0301")),
+         "it's longer than 100 characters"},
     };
     for (const Case& c : cases) {
         WordListFileFixture f;

@@ -12,7 +12,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 class LoopbackServer : public QObject
 {
@@ -75,4 +82,85 @@ private:
     QByteArray response_;
     bool trickle_ = false;
     QList<QByteArray> requests_;
+};
+
+// A server on 127.0.0.1 that answers one request with a manifest of `bodyBytes` sent with
+// Transfer-Encoding: chunked, on a thread of its own and as fast as the client takes it, as a real server
+// would. The body (white space after the version, so that it stays JSON) is made as it goes, never held
+// whole, so a gigabyte costs the server nothing.
+class ChunkedServer
+{
+public:
+    explicit ChunkedServer(qint64 bodyBytes) : bodyBytes_(bodyBytes)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ChunkedServer()
+    {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_)); }
+    // Body bytes handed to the connection so far, and whether the client has closed it under the server.
+    qint64 bodyBytesSent() const { return sent_; }
+    bool closedByClient() const { return closedByClient_; }
+
+private:
+    void serve()
+    {
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char request[4096];
+        QByteArray received;
+        while (!received.contains("\r\n\r\n")) {
+            const ssize_t got = ::recv(connection, request, sizeof request, 0);
+            if (got <= 0)
+                break;
+            received.append(request, got);
+        }
+        const auto send = [connection](const QByteArray& bytes) {
+            return ::send(connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
+                   ssize_t(bytes.size());
+        };
+        bool open = send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
+                         "Connection: close\r\n\r\n");
+        const QByteArray head = R"({"version": "2.0")";
+        const QByteArray spaces(64 * 1024, ' ');
+        while (open && !stop_ && sent_ < bodyBytes_) {
+            QByteArray body = sent_ == 0 ? head + spaces.left(spaces.size() - head.size()) : spaces;
+            body.truncate(std::min<qint64>(body.size(), bodyBytes_ - sent_));
+            if (sent_ + body.size() == bodyBytes_)
+                body.back() = '}';
+            open = send(QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n");
+            if (open)
+                sent_ += body.size();
+        }
+        if (open)
+            send("0\r\n\r\n");
+        closedByClient_ = !open;
+        ::close(connection);
+    }
+
+    qint64 bodyBytes_ = 0;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::atomic<qint64> sent_ = 0;
+    std::atomic<bool> closedByClient_ = false;
+    std::atomic<bool> stop_ = false;
 };

@@ -13,9 +13,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using ::testing::HasSubstr;
@@ -114,6 +117,10 @@ TEST(UpdateRules, AddressesBecomeManifestLocations)
         {"~/Missing", QUrl::fromLocalFile(home + "/Missing").toString(), false},
         {QUrl::fromLocalFile(home + "/Shared").toString(),
          QUrl::fromLocalFile(home + "/Shared/version.json").toString(), false},
+        {"file://localhost" + home + "/Shared", QUrl::fromLocalFile(home + "/Shared/version.json").toString(),
+         false},
+        {"FILE://LocalHost" + home + "/Shared/updates/v.json",
+         QUrl::fromLocalFile(home + "/Shared/updates/v.json").toString(), false},
         {home + "/Shared/updates/v.txt", QUrl::fromLocalFile(home + "/Shared/updates/v.txt").toString(),
          false},
         {" \t ", "", false},
@@ -178,6 +185,9 @@ TEST(UpdateRules, DownloadsLeadOnlyWhereItIsSafe)
         {"Quillvane-2.tar.gz", local, QUrl::fromLocalFile("/srv/share/Quillvane-2.tar.gz")},
         {"../dist/Quillvane 2.tar.gz", local, QUrl::fromLocalFile("/srv/dist/Quillvane 2.tar.gz")},
         {"smb://server/share/Quillvane.tar.gz", local, site},
+        {"file://localhost/srv/dist/q.tar.gz", local, QUrl::fromLocalFile("/srv/dist/q.tar.gz")},
+        {"file://localhost/srv/dist/q.tar.gz", web, site},
+        {"file://server/srv/dist/q.tar.gz", local, site},
         {"   ", web, site},
         {std::nullopt, local, site},
     };
@@ -251,6 +261,51 @@ TEST_F(UpdateCheckerTest, FailuresEndTheCheckWithTheirMessage)
         EXPECT_TRUE(checker->lastChecked().isValid());
         desktop = std::make_shared<FakeDesktopServices>();
     }
+}
+
+// The resident size of this process, from /proc.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(UpdateCheckerTest, AChunkedManifestIsCutOffAtTheCapAndNotReadOn)
+{
+    QStringList warnings;
+    static QStringList* collected = nullptr;
+    collected = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { collected->append(message); });
+    const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
+
+    ChunkedServer server(qint64(1) << 30); // 1 GiB
+    auto checker = makeChecker(server.url().toString());
+    const qint64 before = residentBytes();
+    qint64 peak = before;
+    checker->check(false);
+    ASSERT_TRUE(waitFor([&] {
+        peak = std::max(peak, residentBytes());
+        return !checker->isChecking();
+    }));
+    EXPECT_EQ(checker->lastResult(), "Couldn't check: The update information is larger than 64 KB.");
+    // The connection ends at the cap: the server soon cannot send any more, and nothing piles up.
+    EXPECT_TRUE(waitFor([&] {
+        peak = std::max(peak, residentBytes());
+        return server.closedByClient();
+    }));
+    QElapsedTimer settling;
+    settling.start();
+    waitFor([&] {
+        peak = std::max(peak, residentBytes());
+        return settling.elapsed() > 500;
+    });
+    EXPECT_LT(server.bodyBytesSent(), 16 << 20);
+    EXPECT_LT(peak - before, 8 << 20);
+    EXPECT_THAT(warnings.join('\n').toStdString(), Not(HasSubstr("must only be called once")));
 }
 
 TEST_F(UpdateCheckerTest, AServerThatTricklesBytesIsCutOffAtTheDeadline)

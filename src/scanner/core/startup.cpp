@@ -80,6 +80,14 @@ std::optional<QString> Scanner::loadWordList()
     }
 
     const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(fileSystem(), copyPath);
+    if (copy.state == WordListSafetyCopy::ReadResult::State::read && !copy.words.isEmpty() &&
+        defaults().textsThatFit(SettingKey::personalWords, copy.words) < copy.words.size()) {
+        // Taken, the list could never be saved, and neither could any other setting after it.
+        safetyCopyHeld_ = true;
+        return QStringLiteral("My Word List was missing, and its safety copy holds %1 words, more than "
+                              "the settings can keep. Quillvane leaves that copy as it is.")
+            .arg(copy.words.size());
+    }
     if (copy.state == WordListSafetyCopy::ReadResult::State::read && !copy.words.isEmpty()) {
         // Restored as read: not sorted, and not written back to the copy, which already holds it.
         personalWords_ = copy.words;
@@ -139,6 +147,15 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     }
     if (missing.isEmpty())
         return std::nullopt;
+    if (defaults().textsThatFit(SettingKey::personalWords, missing) < missing.size()) {
+        // Put back, they would make every save of the settings fail. The copy is kept for this run, and
+        // the settings are written once now, so that the next start does not offer the same words again.
+        safetyCopyHeld_ = true;
+        defaults().setTextList(SettingKey::personalWords, personalWords_);
+        return QStringLiteral("The safety copy of My Word List holds %1 words that the settings had lost, "
+                              "more than they can keep, so Quillvane didn't put them back.")
+            .arg(missing.size());
+    }
     personalWords_ += missing;
     for (const QString& word : std::as_const(missing))
         personalSet_.insert(Text::wordKey(word));

@@ -79,6 +79,26 @@ std::optional<QStringList> textList(const QJsonValue& value)
     return texts;
 }
 
+// Qt's parser lets a raw control character (a tab, a line break) stand inside a string, which JSON
+// does not allow: such a file was not written by any JSON serialiser and is not taken as a backup.
+bool holdsRawControlInString(QByteArrayView json)
+{
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        if (!inString) {
+            inString = byte == '"';
+        } else if (byte < 0x20) {
+            return true;
+        } else if (byte == '\\') {
+            ++i; // the escaped character, whatever it is, cannot end the string
+        } else if (byte == '"') {
+            inString = false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void Scanner::exportBackup()
@@ -148,8 +168,9 @@ void Scanner::importBackup()
     // Only a regular file up to the cap: a named pipe, a device or a huge file is refused unread.
     const platform::FileContents contents = fileSystem().readFile(path, maxBackupBytes);
     QJsonParseError parseError;
-    const QJsonDocument document =
-        contents.error.ok() ? QJsonDocument::fromJson(contents.bytes, &parseError) : QJsonDocument();
+    const QJsonDocument document = contents.error.ok() && !holdsRawControlInString(contents.bytes)
+                                       ? QJsonDocument::fromJson(contents.bytes, &parseError)
+                                       : QJsonDocument();
     const QJsonObject backup = document.object();
     if (!document.isObject() || backup.value(QStringLiteral("app")) != QJsonValue(Brand::appName())) {
         setBackupMessage(
@@ -168,9 +189,16 @@ void Scanner::importBackup()
     QStringList words;
     for (const QString& word : textList(backup.value(QStringLiteral("wordList"))).value_or(QStringList())) {
         // Measured as it will be added, without its padding.
-        if (Text::characterCount(Text::trimmed(word, Text::TrimSet::whitespace)) <=
+        if (WordListFile::wordLength(Text::trimmed(word, Text::TrimSet::whitespace)) <=
             WordListFile::maxWordLength)
             words.append(word);
+    }
+    // Refused whole, settings too, before anything changes: a list that could not be saved would make
+    // every later save fail.
+    if (const std::optional<QString> tooMany = wordListRoomProblem(wordListAddition(words).added)) {
+        setBackupMessage(
+            QStringLiteral("Couldn't restore “%1”: %2 Nothing was changed.").arg(file, *tooMany));
+        return;
     }
     addWordsToWordList(words); // also when empty: the status line reports the count
     const qsizetype added = personalWords_.size() - wordsBefore;

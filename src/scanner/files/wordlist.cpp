@@ -138,32 +138,58 @@ void Scanner::addTypedWord()
         setWordListMessage(*refused);
 }
 
-void Scanner::addWordsToWordList(const QStringList& words)
+Scanner::WordListAddition Scanner::wordListAddition(const QStringList& words) const
 {
+    WordListAddition addition;
     QSet<QString> known = personalSet_;
-    QStringList added;
-    QSet<QString> accepted;
-    WordListFile::SkippedWords skipped;
     for (const QString& word : words) {
         const QString trimmed = trimmedWord(word);
         if (trimmed.isEmpty())
             continue;
         if (const std::optional<QString> reason = WordListFile::refusal(trimmed)) {
-            skipped.add(trimmed, *reason);
+            addition.skipped.add(trimmed, *reason);
             continue;
         }
         // The results are matched trimmed too: a padded word still takes its flagged form away.
         const QString lower = Text::wordKey(trimmed);
-        accepted.insert(lower);
+        addition.accepted.insert(lower);
         if (!known.contains(lower)) {
             known.insert(lower);
-            added.append(trimmed);
+            addition.added.append(trimmed);
         }
     }
-    if (!added.isEmpty())
-        setPersonalWords(inListOrder(personalWords_ + added));
-    removeWordsFromResults(accepted);
-    setStatus(QStringLiteral("Added %1 to My Word List.%2").arg(countedWords(added.size()), skipped.note()));
+    return addition;
+}
+
+std::optional<QString> Scanner::wordListRoomProblem(const QStringList& added) const
+{
+    // The safety copy has the same limit and takes fewer bytes a word, so the settings file decides.
+    const qsizetype fit = defaults().textsThatFit(SettingKey::personalWords, added);
+    if (fit >= added.size())
+        return std::nullopt;
+    return QStringLiteral("its %1 new words would make My Word List larger than Quillvane can save (%2 MB "
+                          "of settings). Only %3 more word%4 would fit.")
+        .arg(added.size())
+        .arg(platform::kMaxSettingsFileBytes / (1024 * 1024))
+        .arg(fit)
+        .arg(fit == 1 ? QString() : QStringLiteral("s"));
+}
+
+void Scanner::addWordsToWordList(const QStringList& words)
+{
+    const WordListAddition addition = wordListAddition(words);
+    const bool failureShownBefore = saveFailureShown_;
+    if (!addition.added.isEmpty())
+        setPersonalWords(inListOrder(personalWords_ + addition.added));
+    // A save that failed on the way has just said so on the status line: the count goes before it
+    // rather than over it.
+    const QString failure = !failureShownBefore && saveFailureShown_ ? status_ : QString();
+    removeWordsFromResults(addition.accepted);
+    QString text = QStringLiteral("Added %1 to My Word List.%2")
+                       .arg(countedWords(addition.added.size()), addition.skipped.note());
+    if (!failure.isEmpty())
+        text += QStringLiteral("  ") + failure;
+    setStatus(text);
 }
 
 void Scanner::removeFromWordList(const QSet<QString>& words)

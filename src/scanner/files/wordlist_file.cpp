@@ -54,10 +54,34 @@ std::optional<QString> decodeAs(QStringConverter::Encoding encoding, QByteArrayV
     return text;
 }
 
+// Windows-1252, the superset of ISO Latin-1 that editors on Windows write: 0x80–0x9F are printable there
+// (€, the curly quotes, the dashes). Its five undefined bytes stay as ISO Latin-1 reads them.
+QString fromWindows1252(QByteArrayView bytes)
+{
+    static constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = QChar(value >= 0x80 && value <= 0x9F ? high[value - 0x80] : char16_t(value));
+    }
+    return text;
+}
+
 } // namespace
+
+qsizetype wordLength(const QString& word)
+{
+    return Text::characterCount(Text::nfc(word));
+}
 
 std::optional<QString> refusal(const QString& word)
 {
+    if (!QStringView(word).isValidUtf16())
+        return QStringLiteral("it isn't well-formed text");
     if (word.startsWith(QLatin1Char('#')))
         return QStringLiteral("it starts with “#”");
     for (const QChar c : word) {
@@ -74,7 +98,13 @@ std::optional<QString> refusal(const QString& word)
     }
     if (word.startsWith(QLatin1Char('"')) || word.endsWith(QLatin1Char('"')))
         return QStringLiteral("it starts or ends with a double quote");
-    if (Text::characterCount(word) > maxWordLength)
+    const QList<uint> codePoints = word.toUcs4();
+    if (std::any_of(codePoints.cbegin(), codePoints.cend(),
+                    [](uint c) { return Text::isFormatCharacter(c); }))
+        return QStringLiteral("it holds an invisible formatting character");
+    if (codePoints.size() > maxWordCodePoints)
+        return QStringLiteral("it holds too many combining marks");
+    if (wordLength(word) > maxWordLength)
         return QStringLiteral("it's longer than %1 characters").arg(maxWordLength);
     return std::nullopt;
 }
@@ -129,7 +159,7 @@ std::optional<QString> decode(const QByteArray& bytes)
     else if (bytes.startsWith("\xFF\xFE"))
         text = decodeAs(QStringConverter::Utf16LE, bytes);
     else if (!(text = Text::fromUtf8Strictly(bytes)))
-        text = QString::fromLatin1(bytes); // decodes any bytes
+        text = fromWindows1252(bytes); // decodes any bytes
     if (text && holdsStrayControl(*text))
         return std::nullopt;
     return text;
@@ -233,6 +263,11 @@ void Scanner::importWordList()
             skipped.count() == 0
                 ? QStringLiteral("No new words in “%1”. Everything in it is already on your list.").arg(file)
                 : QStringLiteral("No new words in “%1”.%2").arg(file, skipped.note()));
+        return;
+    }
+    // A list that could not be saved would stay in memory and make every later save of the settings fail.
+    if (const std::optional<QString> tooMany = wordListRoomProblem(added)) {
+        setWordListMessage(QStringLiteral("Couldn't import “%1”: %2 Nothing was added.").arg(file, *tooMany));
         return;
     }
 
