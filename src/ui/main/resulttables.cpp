@@ -7,6 +7,7 @@
 #include "ui/common/theme.h"
 #include "ui/main/columnfit.h"
 #include "ui/main/namelabel.h"
+#include "ui/main/table_keys.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
@@ -32,6 +33,7 @@ void configure(QTableView* view)
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideMiddle);
     view->horizontalHeader()->setHighlightSections(false);
+    TableKeys::configure(view);
 }
 
 template <typename Self> void scheduleOnce(Self* self, bool& pending, void (Self::*refresh)())
@@ -186,6 +188,11 @@ void WordTable::schedule(bool rows)
     // A hidden table catches up when it is shown.
     if (isVisible())
         scheduleOnce(this, pending_, &WordTable::refresh);
+}
+
+QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    return QTableView::moveCursor(action, TableKeys::rowwise(action, modifiers));
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -458,6 +465,11 @@ void AllItemsTable::schedule(bool rows)
     // A hidden table catches up when it is shown.
     if (isVisible())
         scheduleOnce(this, pending_, &AllItemsTable::catchUp);
+}
+
+QModelIndex AllItemsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    return QTableView::moveCursor(action, TableKeys::rowwise(action, modifiers));
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)
