@@ -341,6 +341,7 @@ void ByNameModel::insertRows(QList<Issue> rows, const QList<qsizetype>& places)
 ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("byNameTable"));
+    setAccessibleName(QStringLiteral("By Name"));
     model_ = new ByNameModel(scanner_, this);
     setModel(model_);
     setItemDelegateForColumn(ByNameModel::deleteColumn, new TrashMarkDelegate(this));
@@ -405,7 +406,7 @@ ByNameTable::~ByNameTable() = default;
 
 QModelIndex ByNameTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action, modifiers));
+    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void ByNameTable::schedule(bool rows, bool selection, bool marks)

@@ -159,6 +159,7 @@ public:
 WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("byWordTable"));
+    setAccessibleName(QStringLiteral("By Word"));
     configure(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -192,7 +193,7 @@ void WordTable::schedule(bool rows)
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action, modifiers));
+    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -301,6 +302,8 @@ public:
         case 0:
             if (role == Qt::CheckStateRole)
                 return scanner_.isMarked(row.url) ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::AccessibleTextRole)
+                return TrashMark::accessibleText(row.url);
             break;
         case 1:
             if (role == Qt::DisplayRole)
@@ -412,6 +415,7 @@ private:
 AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("allItemsTable"));
+    setAccessibleName(QStringLiteral("All Items"));
     configure(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     model_ = new Model(scanner_);
@@ -469,7 +473,7 @@ void AllItemsTable::schedule(bool rows)
 
 QModelIndex AllItemsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action, modifiers));
+    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)

@@ -14,12 +14,10 @@ inline void configure(QAbstractItemView* view)
     view->setTabKeyNavigation(false);
 }
 
-// The modifiers to move with: Home and End act as Ctrl+Home and Ctrl+End do in a table.
-inline Qt::KeyboardModifiers rowwise(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers modifiers)
+// The modifiers to move with: Home and End (`toFirstOrLast`) act as Ctrl+Home and Ctrl+End do in a table.
+inline Qt::KeyboardModifiers rowwise(bool toFirstOrLast, Qt::KeyboardModifiers modifiers)
 {
-    if (action == QAbstractItemView::MoveHome || action == QAbstractItemView::MoveEnd)
-        return modifiers | Qt::ControlModifier;
-    return modifiers;
+    return toFirstOrLast ? modifiers | Qt::ControlModifier : modifiers;
 }
 
 } // namespace TableKeys
