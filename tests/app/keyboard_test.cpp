@@ -226,6 +226,9 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
     QStringList unnamed;
     const auto walk = [&](QWidget* window, const QString& where) {
         QCoreApplication::processEvents();
+        // A window made by an earlier test may carry the description Qt made before the factory was in.
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         QAccessibleInterface* own = QAccessible::queryAccessibleInterface(window);
         ASSERT_NE(own, nullptr);
         EXPECT_TRUE(own->role() == QAccessible::Window || own->role() == QAccessible::Dialog)

@@ -254,9 +254,13 @@ TEST(Menus, StopScanningHelpCloseAndQuitWorkWhileASheetIsShown)
         sheet->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 5000));
     };
+    // Keys go to the sheet's focus widget, or to the sheet itself.
+    const auto inSheet = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && sheet->isAncestorOf(focus) ? focus : sheet;
+    };
     activateSheet();
-    QWidget* inSheet = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
-    QTest::keySequence(inSheet, Keys::sequence(Shortcuts::Command::stopScanning));
+    QTest::keySequence(inSheet(), Keys::sequence(Shortcuts::Command::stopScanning));
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.scanner->showScanWindow());
     EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
@@ -265,8 +269,7 @@ TEST(Menus, StopScanningHelpCloseAndQuitWorkWhileASheetIsShown)
     f.scanner->openBatch(BatchTool::findReplace, std::nullopt);
     activateSheet();
     const auto pressInSheet = [&](Shortcuts::Command command) {
-        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : sheet,
-                           Keys::sequence(command));
+        QTest::keySequence(inSheet(), Keys::sequence(command));
         QCoreApplication::processEvents();
     };
     pressInSheet(Shortcuts::Command::help);

@@ -339,6 +339,7 @@ void HelpView::refreshDetail()
         if (topic_->property("topicId").toString() != topic->id) {
             topic_->setHtml(topicHtml(*topic));
             topic_->setProperty("topicId", topic->id);
+            topic_->setAccessibleName(topic->title);
         }
         detail_->setCurrentWidget(topic_);
         return;

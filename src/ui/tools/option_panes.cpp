@@ -97,6 +97,7 @@ QHBoxLayout* labelled(const QString& text, QWidget* control, QWidget* parent)
     auto* label = new PlainLabel(text, parent);
     label->setFixedWidth(Theme::points(100));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(control); // which also names the control for a screen reader
     row->addWidget(label);
     row->addWidget(control, 1);
     return row;
