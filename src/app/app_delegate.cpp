@@ -1,8 +1,11 @@
 #include "app/app_delegate.h"
 
+#include "app/command_line.h"
 #include "scanner/scanner.h"
+#include "ui/common/sheet_host.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 
@@ -14,6 +17,9 @@ AppDelegate::AppDelegate(Scanner& scanner, QWidget* mainWindow, QObject* parent)
     if (mainWindow)
         mainWindow->installEventFilter(this);
     connect(&scanner_, &Scanner::activationRequested, this, &AppDelegate::bringMainWindowToFront);
+    answerWatch_ = new QTimer(this);
+    answerWatch_->setInterval(150);
+    connect(answerWatch_, &QTimer::timeout, this, &AppDelegate::openHeldFolders);
 }
 
 AppDelegate::~AppDelegate()
@@ -25,8 +31,17 @@ AppDelegate::~AppDelegate()
 void AppDelegate::setInstanceServer(std::unique_ptr<InstanceServer> server)
 {
     server_ = std::move(server);
-    if (server_)
-        connect(server_.get(), &InstanceServer::foldersReceived, this, &AppDelegate::openFolders);
+    if (!server_)
+        return;
+    connect(server_.get(), &InstanceServer::foldersReceived, this, &AppDelegate::openFolders);
+    connect(server_.get(), &InstanceServer::namesRefused, this, [this](const QStringList& names) {
+        QStringList refusals;
+        for (const QString& name : names)
+            refusals.append(CommandLine::notUtf8Message(name));
+        if (showRefusals)
+            showRefusals(refusals);
+        bringMainWindowToFront();
+    });
 }
 
 void AppDelegate::finishLaunching(const QList<QUrl>& launchFolders)
@@ -62,7 +77,42 @@ void AppDelegate::openFolders(const QList<QUrl>& folders)
         bringMainWindowToFront();
         return;
     }
+    if (!held_.isEmpty() || isAwaitingAnswer()) {
+        held_.append(folders);
+        answerWatch_->start();
+        bringMainWindowToFront();
+        return;
+    }
     scanner_.handleService(folders);
+}
+
+bool AppDelegate::isAwaitingAnswer() const
+{
+    if (!mainWindow_)
+        return false;
+    const QList<QDialog*> dialogs = mainWindow_->findChildren<QDialog*>();
+    for (const QDialog* dialog : dialogs) {
+        if (!dialog->isVisible() || !dialog->isWindow() || dialog->windowModality() == Qt::NonModal)
+            continue;
+        // The Scanning sheet asks nothing: a new folder stops that scan as it would from the menu.
+        if (const auto* sheet = qobject_cast<const SheetHost*>(dialog);
+            sheet && sheet->shown() == MainSheet::scanning)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void AppDelegate::openHeldFolders()
+{
+    if (isAwaitingAnswer())
+        return;
+    answerWatch_->stop();
+    // One at a time, as they came; an answer asked for by one of them holds the rest again.
+    while (!held_.isEmpty() && !isAwaitingAnswer())
+        scanner_.handleService(held_.takeFirst());
+    if (!held_.isEmpty())
+        answerWatch_->start();
 }
 
 void AppDelegate::showSettings()

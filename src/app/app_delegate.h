@@ -12,6 +12,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -36,8 +38,15 @@ public:
 
     // Folders opened with the application: the model opens the first one. A launch without folders
     // only brings the window to the front. Folders that arrive before launching has finished wait for
-    // it and come after the launch's own.
+    // it and come after the launch's own; folders that arrive while an alert, a panel or a sheet other
+    // than the Scanning sheet waits for an answer in front of the main window wait for that answer (the
+    // question was asked about the folder shown), with the window brought to the front meanwhile.
     void openFolders(const QList<QUrl>& folders);
+    // Whether something in front of the main window waits for the user's answer.
+    bool isAwaitingAnswer() const;
+
+    // Shows the messages for the arguments a launch refused (this one's, or a later launch's).
+    std::function<void(const QStringList& refusals)> showRefusals;
 
     // Hooks for the parts that come with their own work: the update check at launch and the Settings
     // window. Empty until those exist.
@@ -60,6 +69,11 @@ private:
     QPointer<QWidget> mainWindow_;
     std::unique_ptr<InstanceServer> server_;
     std::unique_ptr<KeyMonitor> keyMonitor_;
+    void openHeldFolders();
+
     bool launched_ = false;
     QList<QList<QUrl>> waiting_;
+    // Folders of hand-overs that arrived while an answer was awaited, and the check for the answer.
+    QList<QList<QUrl>> held_;
+    QTimer* answerWatch_ = nullptr;
 };

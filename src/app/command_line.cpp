@@ -21,9 +21,10 @@ Folders usableFolderArguments(const QStringList& positional, int argc, const cha
     }
     Folders folders;
     for (const QString& argument : positional) {
-        if (undecodable.contains(argument))
+        if (undecodable.contains(argument)) {
             folders.refusals.append(notUtf8Message(argument));
-        else
+            folders.refusedNames.append(argument);
+        } else
             folders.arguments.append(argument);
     }
     return folders;

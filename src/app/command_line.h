@@ -13,6 +13,7 @@ struct Folders
 {
     QStringList arguments; // the folder arguments that may be opened, as Qt decoded them
     QStringList refusals;  // one message for each argument left out
+    QStringList refusedNames; // those arguments, as Qt decoded them
 };
 
 // `positional` as Qt's parser gave them; argv as main() got it.

@@ -19,9 +19,10 @@ KeyMonitor::KeyMonitor(std::function<bool()> spaceHandler, QObject* parent)
 
 bool KeyMonitor::isPlainSpacePress(const QKeyEvent& event)
 {
-    // Caps Lock is no modifier here, and the keypad flag does not count.
-    constexpr Qt::KeyboardModifiers held =
-        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    // Caps Lock is no modifier here, and the keypad flag does not count. AltGr (the group switch) types
+    // characters of its own with the space bar on some layouts.
+    constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                           Qt::MetaModifier | Qt::GroupSwitchModifier;
     return event.type() == QEvent::KeyPress && event.key() == Qt::Key_Space && !(event.modifiers() & held) &&
            !event.isAutoRepeat();
 }

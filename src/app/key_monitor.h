@@ -1,7 +1,7 @@
 #pragma once
 
 // The key monitor: an application-wide event filter that sees each key press of our windows before it
-// is dispatched. A plain press of the space bar (no Shift, Ctrl, Alt or Meta; not a repeat of a held
+// is dispatched. A plain press of the space bar (no Shift, Ctrl, Alt, AltGr or Meta; not a repeat of a held
 // key) is offered to the handler; when the handler takes it, the press goes no further.
 
 #include "scanner/scanner.h"

@@ -10,6 +10,7 @@
 #include "model/brand.h"
 #include "platform/release.h"
 #include "scanner/scanner.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/alert_host.h"
 #include "ui/common/brand_actions.h"
 #include "ui/common/brand_banner.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(Brand::appName());
     QApplication::setApplicationVersion(Brand::version());
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLVANE_APP_ID));
+    Accessibility::install();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(Brand::tagline());
@@ -57,10 +59,12 @@ int main(int argc, char** argv)
 
     // A Quillvane already running takes the folders, and this launch ends here.
     const QStringList paths = Handover::absolutePaths(arguments.arguments, QDir::currentPath());
-    SingleInstance::Claim claim = SingleInstance::claim(Handover::defaultSocketPath(), paths);
+    SingleInstance::Claim claim =
+        SingleInstance::claim(Handover::defaultSocketPath(), paths, 5000, arguments.refusedNames);
     switch (claim.outcome) {
     case SingleInstance::Outcome::handedOver:
-        return 0;
+        // The running window shows what was refused; this launch still did not do all it was asked.
+        return arguments.refusals.isEmpty() ? 0 : 1;
     case SingleInstance::Outcome::refused:
         std::fputs("quillvane: the running Quillvane did not accept these folders.\n", stderr);
         return 1;
@@ -99,7 +103,13 @@ int main(int argc, char** argv)
                                     .settingsTab = [] { return new UpdateSettings(UpdateChecker::shared()); },
                                     .startupToggles = [] { return new EditionStartupToggles(UpdateChecker::shared()); }});
     }
-    delegate.settingsPresenter = [&scanner] { SettingsWindow::open(scanner); };
+    delegate.settingsPresenter = [&scanner] {
+        // A new Settings window opens over the main window; one already open stays where it is.
+        const bool opening = !SettingsWindow::current();
+        SettingsWindow* settings = SettingsWindow::open(scanner);
+        if (opening)
+            WindowHelpers::placeOverMain(settings);
+    };
     WindowHelpers::setMainWindow(&window);
     BrandActions::setAboutPresenter([] { AboutWindow::shared().show(); });
     if (delegate.settingsPresenter)
@@ -126,15 +136,18 @@ int main(int argc, char** argv)
     new AppMenus(scanner, window, std::move(hooks));
     ScreenshotHook::installIfAsked(scanner, &window);
 
+    // Arguments refused here or by a later launch are shown in an alert over the main window.
+    delegate.showRefusals = [&window](const QStringList& refusals) {
+        window.alertHost().show(Alert{.title = refusals.join(QLatin1Char('\n')),
+                                      .message = {},
+                                      .buttons = {},
+                                      .defaultButton = -1,
+                                      .style = AlertStyle::warning,
+                                      .onClose = {}});
+    };
     if (!arguments.refusals.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, text = arguments.refusals.join(QLatin1Char('\n'))] {
-            window.alertHost().show(Alert{.title = text,
-                                          .message = {},
-                                          .buttons = {},
-                                          .defaultButton = -1,
-                                          .style = AlertStyle::warning,
-                                          .onClose = {}});
-        });
+        QTimer::singleShot(0, &window,
+                           [&delegate, refusals = arguments.refusals] { delegate.showRefusals(refusals); });
     }
 
     QList<QUrl> folders;

@@ -5,6 +5,7 @@
 #include "ui/common/brand_actions.h"
 #include "ui/common/keys.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/sheet_host.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <utility>
@@ -23,10 +25,25 @@ using Shortcuts::Command;
 
 namespace {
 
+bool isMenu(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+}
+
+// The widget that had the keyboard before a menu was opened from it: opening the menu bar with Alt moves
+// the focus to the bar, but the Edit menu's text items still act on the field the user was typing in.
+QPointer<QWidget>& focusBeforeMenu()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+
 // The text field that has the keyboard, if any: the Edit menu's text items act on it alone.
 QWidget* focusedTextField()
 {
     QWidget* widget = QApplication::focusWidget();
+    if (isMenu(widget))
+        widget = focusBeforeMenu();
     if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
         qobject_cast<QPlainTextEdit*>(widget))
         return widget;
@@ -65,15 +82,30 @@ QString counted(const QString& format, qsizetype count)
 AppMenus::AppMenus(Scanner& scanner, QMainWindow& window, Hooks hooks)
     : QObject(&window), scanner_(scanner), window_(window), hooks_(std::move(hooks))
 {
+    Keys::useTableKeyNames();
     buildFile();
     buildEdit();
     buildView();
     buildNames();
     buildHelp();
 
+    // A sheet blocks the keys of the window it covers. The commands that also work while it is shown go
+    // with it: Stop Scanning under the Scanning sheet, and Help, Close Window and Quit from every window.
+    // An alert over the sheet still blocks them.
+    if (auto* sheet = window_.findChild<SheetHost*>()) {
+        for (const char* name : {"stopScanningAction", "helpAction", "closeWindowAction", "quitAction"})
+            sheet->addAction(action(QString::fromLatin1(name)));
+    }
+
     connect(&scanner_, &Scanner::changed, this, &AppMenus::schedule);
     connect(&scanner_, &Scanner::recentFoldersChanged, this, &AppMenus::rebuildRecent);
-    connect(qApp, &QApplication::focusChanged, this, &AppMenus::schedule);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (isMenu(now) && !isMenu(old))
+            focusBeforeMenu() = old;
+        else if (!isMenu(now))
+            focusBeforeMenu() = nullptr;
+        schedule();
+    });
     rebuildRecent();
     refresh();
 }

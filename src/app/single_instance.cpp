@@ -20,9 +20,11 @@ namespace Handover {
 namespace {
 
 constexpr QByteArrayView magic("QVH1");
+constexpr QByteArrayView magicWithRefusals("QVH2");
 constexpr qsizetype headerBytes = 8;
 // The largest message that can be acceptable.
-constexpr qsizetype maxMessageBytes = headerBytes + qsizetype(maxPaths) * (4 + maxPathBytes);
+constexpr qsizetype maxMessageBytes = headerBytes + qsizetype(maxPaths) * (4 + maxPathBytes) + 4 +
+                                      qsizetype(maxPaths) * (4 + maxRefusedBytes);
 
 quint32 readNumber(const QByteArray& data, qsizetype at)
 {
@@ -76,27 +78,66 @@ QStringList absolutePaths(const QStringList& arguments, const QString& currentFo
     return paths;
 }
 
-QByteArray encode(const QStringList& paths)
+namespace {
+
+void appendTexts(QByteArray& message, const QStringList& texts)
 {
-    QByteArray message(magic.data(), magic.size());
-    appendNumber(message, quint32(paths.size()));
-    for (const QString& path : paths) {
-        const QByteArray bytes = path.toUtf8();
+    appendNumber(message, quint32(texts.size()));
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
         appendNumber(message, quint32(bytes.size()));
         message.append(bytes);
     }
+}
+
+// Reads `count` texts at `at`: each a length and that many bytes of UTF-8, none empty or longer than
+// `maxBytes`, and each one `acceptable`.
+template <typename Acceptable>
+Decoded::State readTexts(const QByteArray& data, qsizetype& at, quint32 count, quint32 maxBytes,
+                         Acceptable acceptable, QStringList& texts)
+{
+    for (quint32 index = 0; index < count; ++index) {
+        if (data.size() - at < 4)
+            return Decoded::State::incomplete;
+        const quint32 length = readNumber(data, at);
+        at += 4;
+        if (length == 0 || length > maxBytes)
+            return Decoded::State::refused;
+        if (data.size() - at < qsizetype(length))
+            return Decoded::State::incomplete;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(QByteArrayView(data.constData() + at, length));
+        at += length;
+        if (utf8.hasError() || !acceptable(text))
+            return Decoded::State::refused;
+        texts.append(text);
+    }
+    return Decoded::State::complete;
+}
+
+} // namespace
+
+QByteArray encode(const QStringList& paths, const QStringList& refusedNames)
+{
+    const QByteArrayView kind = refusedNames.isEmpty() ? magic : magicWithRefusals;
+    QByteArray message(kind.data(), kind.size());
+    appendTexts(message, paths);
+    if (!refusedNames.isEmpty())
+        appendTexts(message, refusedNames.mid(0, maxPaths));
     return message;
 }
 
 Decoded decode(const QByteArray& data)
 {
-    const auto refusedMessage = [] { return Decoded{Decoded::State::refused, {}}; };
-    const auto incomplete = [] { return Decoded{Decoded::State::incomplete, {}}; };
+    const auto refusedMessage = [] { return Decoded{Decoded::State::refused, {}, {}}; };
+    const auto incomplete = [] { return Decoded{Decoded::State::incomplete, {}, {}}; };
 
     if (data.size() > maxMessageBytes)
         return refusedMessage();
     const qsizetype magicPart = std::min(data.size(), magic.size());
-    if (QByteArrayView(data.constData(), magicPart) != magic.first(magicPart))
+    const QByteArrayView start(data.constData(), magicPart);
+    const bool withRefusals = start == magicWithRefusals.first(magicPart);
+    if (start != magic.first(magicPart) && !withRefusals)
         return refusedMessage();
     if (data.size() < headerBytes)
         return incomplete();
@@ -106,21 +147,20 @@ Decoded decode(const QByteArray& data)
 
     Decoded decoded;
     qsizetype at = headerBytes;
-    for (quint32 index = 0; index < count; ++index) {
+    Decoded::State state = readTexts(data, at, count, maxPathBytes, isAcceptablePath, decoded.paths);
+    if (state != Decoded::State::complete)
+        return state == Decoded::State::refused ? refusedMessage() : incomplete();
+    if (withRefusals) {
         if (data.size() - at < 4)
             return incomplete();
-        const quint32 length = readNumber(data, at);
+        const quint32 refusals = readNumber(data, at);
         at += 4;
-        if (length == 0 || length > quint32(maxPathBytes))
+        if (refusals == 0 || refusals > quint32(maxPaths))
             return refusedMessage();
-        if (data.size() - at < qsizetype(length))
-            return incomplete();
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString path = utf8(QByteArrayView(data.constData() + at, length));
-        at += length;
-        if (utf8.hasError() || !isAcceptablePath(path))
-            return refusedMessage();
-        decoded.paths.append(path);
+        const auto noZero = [](const QString& name) { return !name.contains(QChar(u'\0')); };
+        state = readTexts(data, at, refusals, maxRefusedBytes, noZero, decoded.refusedNames);
+        if (state != Decoded::State::complete)
+            return state == Decoded::State::refused ? refusedMessage() : incomplete();
     }
     if (at != data.size())
         return refusedMessage();
@@ -257,6 +297,8 @@ void InstanceServer::readFrom(QLocalSocket* socket)
         return;
     }
     finish(socket, Handover::accepted);
+    if (!decoded.refusedNames.isEmpty())
+        Q_EMIT namesRefused(decoded.refusedNames);
     QList<QUrl> folders;
     for (const QString& path : decoded.paths)
         folders.append(QUrl::fromLocalFile(path));
@@ -310,7 +352,7 @@ std::optional<char> send(const QString& socketPath, const QByteArray& message, i
     return answer;
 }
 
-Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs)
+Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs, const QStringList& refusedNames)
 {
     Claim result;
     if (socketPath.isEmpty())
@@ -320,7 +362,7 @@ Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs)
     const bool locked = lock.tryLock(timeoutMs);
 
     Peer peer = Peer::none;
-    const std::optional<char> answer = send(socketPath, Handover::encode(paths), timeoutMs, &peer);
+    const std::optional<char> answer = send(socketPath, Handover::encode(paths, refusedNames), timeoutMs, &peer);
     if (answer) {
         result.outcome = *answer == Handover::accepted ? Outcome::handedOver : Outcome::refused;
         return result;

@@ -6,7 +6,10 @@
 // paths, at most maxPaths of them, each shorter than PATH_MAX.
 //
 // The message: the four bytes "QVH1", the number of paths, then each path's length and its UTF-8 bytes
-// (numbers are unsigned 32-bit, big-endian). The running instance answers one byte: accepted or refused.
+// (numbers are unsigned 32-bit, big-endian). A launch that refused some of its arguments (a name that is
+// not UTF-8) sends "QVH2": the same, followed by the number of refused names and each one's length and
+// UTF-8 bytes, at most maxPaths of them, so that the running instance shows the refusal. The running
+// instance answers one byte: accepted or refused.
 
 #include <QByteArray>
 #include <QHash>
@@ -28,6 +31,8 @@ namespace Handover {
 inline constexpr int maxPaths = 64;
 // Bytes of one path, as the system bounds a path (PATH_MAX counts the terminating zero).
 inline constexpr int maxPathBytes = 4095;
+// Bytes of one refused name: a path whose every byte was replaced by U+FFFD (three bytes in UTF-8).
+inline constexpr int maxRefusedBytes = 3 * maxPathBytes;
 inline constexpr char accepted = 0x06;
 inline constexpr char refused = 0x15;
 
@@ -38,13 +43,14 @@ QString defaultSocketPath();
 // sent (too long) are left out; at most maxPaths are kept.
 QStringList absolutePaths(const QStringList& arguments, const QString& currentFolder);
 
-QByteArray encode(const QStringList& paths);
+QByteArray encode(const QStringList& paths, const QStringList& refusedNames = {});
 
 struct Decoded
 {
     enum class State { incomplete, complete, refused };
     State state = State::incomplete;
-    QStringList paths; // when complete
+    QStringList paths;        // when complete
+    QStringList refusedNames; // when complete
 };
 // Reads a whole message. Anything but one complete, well-formed message of acceptable paths is refused;
 // a prefix of one that could still become acceptable is incomplete.
@@ -81,6 +87,8 @@ public:
 Q_SIGNALS:
     // The folders of an accepted hand-over, in the order given; empty when a launch gave none.
     void foldersReceived(const QList<QUrl>& folders);
+    // The names that launch refused, as it got them; sent before its folders.
+    void namesRefused(const QStringList& names);
 
 private:
     void accept();
@@ -118,9 +126,11 @@ struct Claim
     std::unique_ptr<InstanceServer> server;
 };
 
-// Sends the folders to the running instance, or, when there is none, becomes it. A lock beside the
-// socket keeps two launches at the same moment from both becoming the first.
-Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs = 5000);
+// Sends the folders (and the names this launch refused) to the running instance, or, when there is
+// none, becomes it. A lock beside the socket keeps two launches at the same moment from both becoming
+// the first.
+Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs = 5000,
+            const QStringList& refusedNames = {});
 
 // Who was found listening at a socket path.
 enum class Peer { none, thisUser, otherUser };

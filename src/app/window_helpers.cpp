@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -110,6 +111,54 @@ void place(QWidget* window, const QWidget* over)
     window->move(origin);
 }
 
+QRect onPresentScreen(const QRect& frame)
+{
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(frame))
+            return frame;
+        const QRect shared = area.intersected(frame);
+        const qint64 sharedArea = qint64(shared.width()) * shared.height();
+        if (sharedArea > bestArea) {
+            best = screen;
+            bestArea = sharedArea;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    if (!best)
+        return frame;
+    const QRect area = best->availableGeometry();
+    const QSize size = frame.size().boundedTo(area.size());
+    const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - size.width());
+    const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - size.height());
+    return {QPoint(x, y), size};
+}
+
+namespace {
+
+void placeAndKeepOver(QWidget* window, const QPointer<QWidget>& over)
+{
+    place(window, over);
+    const QPointer<QWidget> shown = window;
+    const auto again = [shown, over] {
+        if (shown)
+            place(shown, over);
+    };
+    QTimer::singleShot(0, shown, again);
+    QTimer::singleShot(200, shown, again);
+}
+
+} // namespace
+
+void placeOverMain(QWidget* window)
+{
+    if (window)
+        placeAndKeepOver(window, mainAppWindow(window));
+}
+
 void presentCentered(QWidget* window)
 {
     if (!window)
@@ -120,17 +169,10 @@ void presentCentered(QWidget* window)
     const QSize fitting = window->sizeHint();
     if (fitting.width() > 100 && fitting.height() > 100)
         window->resize(fitting);
-    place(window, over);
+    placeAndKeepOver(window, over);
     window->show();
     window->raise();
     window->activateWindow();
-    const QPointer<QWidget> shown = window;
-    const auto again = [shown, over] {
-        if (shown)
-            place(shown, over);
-    };
-    QTimer::singleShot(0, shown, again);
-    QTimer::singleShot(200, shown, again);
 }
 
 bool canOpenSettingsWindow()

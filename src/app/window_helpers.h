@@ -28,6 +28,15 @@ QWidget* mainAppWindow(const QWidget* excluding = nullptr);
 // screen of `over`; without `over`, centred on its own screen. The window's size does not change.
 void place(QWidget* window, const QWidget* over);
 
+// A remembered frame as it can be used now: kept when it lies wholly on a present screen; otherwise moved
+// onto the screen that shows most of it (the primary screen when none does), and made smaller when it is
+// larger than that screen's available area. A screen that was unplugged leaves no window out of reach.
+QRect onPresentScreen(const QRect& frame);
+
+// Places a window that is about to be shown over the main window, and again on the next turn and 0.2 s
+// later (window systems may move a window once it is mapped).
+void placeOverMain(QWidget* window);
+
 // Sizes the window to its content when the content asks for more than 100 × 100, places it over the
 // main window, shows, raises and activates it, and places it again on the next turn and 0.2 s later
 // (window systems may move a window once it is mapped).

@@ -1,6 +1,7 @@
 // The application delegate with the real main window: folders handed over by a second launch, the
 // space bar in the window, and quitting when the window closes.
 #include "app/app_delegate.h"
+#include "app/command_line.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/resultsarea.h"
@@ -129,6 +130,50 @@ TEST_F(DelegateTest, SpacePreviewsTheSelectedItemClosesThePreviewAndTypesASpaceI
     EXPECT_FALSE(scanner->quickLookURL().has_value());
     EXPECT_FALSE(window.preview()->isPreviewShown());
     EXPECT_EQ(filter->text(), QString());
+}
+
+// A second launch given a name that is not UTF-8 has its refusal shown in the running window, as the
+// first launch would show it.
+TEST_F(DelegateTest, ANameASecondLaunchRefusedIsShownInTheRunningWindow)
+{
+    const QString socket = testenv::makeTempFolder(QStringLiteral("sock")) + QStringLiteral("/q.sock");
+    SingleInstance::Claim claim = SingleInstance::claim(socket, {});
+    ASSERT_EQ(claim.outcome, SingleInstance::Outcome::first);
+    delegate.setInstanceServer(std::move(claim.server));
+    QStringList shown;
+    delegate.showRefusals = [&](const QStringList& refusals) { shown += refusals; };
+    delegate.finishLaunching({});
+
+    const QString name = QStringLiteral("tree/bad\uFFFDname");
+    auto second = std::async(std::launch::async,
+                             [&] { return SingleInstance::claim(socket, {}, 5000, {name}).outcome; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(second.get(), SingleInstance::Outcome::handedOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown, QStringList{CommandLine::notUtf8Message(name)});
+}
+
+// The Trash confirmation asks about the marks of the folder shown: a folder handed over meanwhile
+// waits until it is answered.
+TEST_F(DelegateTest, AHandedOverFolderWaitsForTheAlertInFront)
+{
+    const QString first = makeFolder(QStringLiteral("First"), {QStringLiteral("Vacaton.txt")});
+    const QString other = makeFolder(QStringLiteral("Other"), {QStringLiteral("Recieve notes.txt")});
+    delegate.finishLaunching({QUrl::fromLocalFile(first)});
+    finishScan();
+    scanner->setMarkedForTrash({first + QStringLiteral("/Vacaton.txt")});
+    scanner->setConfirmTrash(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.isAwaitingAnswer(); }, 5000));
+
+    delegate.openFolders({QUrl::fromLocalFile(other)});
+    QTest::qWait(400);
+    EXPECT_EQ(scanner->root(), QUrl::fromLocalFile(first));
+    EXPECT_EQ(scanner->markedForTrash().size(), 1);
+
+    scanner->setConfirmTrash(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner->root() == QUrl::fromLocalFile(other); }, 5000));
+    finishScan();
 }
 
 TEST_F(DelegateTest, ClosingTheMainWindowEndsTheApplication)

@@ -55,6 +55,15 @@ QByteArray rawMessage(const QList<QByteArray>& paths, quint32 count)
     return message;
 }
 
+// A launch that refused some of its arguments: its folders, then the names it refused.
+QByteArray refusalMessage(const QList<QByteArray>& paths, const QList<QByteArray>& names, quint32 count)
+{
+    QByteArray message = "QVH2" + rawMessage(paths, quint32(paths.size())).mid(4) + number(count);
+    for (const QByteArray& name : names)
+        message += number(quint32(name.size())) + name;
+    return message;
+}
+
 sockaddr_un addressOf(const QString& path)
 {
     sockaddr_un address = {};
@@ -316,6 +325,14 @@ TEST(Handover, MessagesAreCheckedWhole)
         {"a length over the rest", "QVH1" + number(1) + number(0xFFFFFFFF), Decoded::State::refused},
         {"half a header", "QVH1" + number(1).left(2), Decoded::State::incomplete},
         {"half a path", rawMessage({"/abc"}, 1).chopped(2), Decoded::State::incomplete},
+        {"refused names", refusalMessage({"/a"}, {"tree/bad\xef\xbf\xbdname"}, 1), Decoded::State::complete},
+        {"refused names without folders", refusalMessage({}, {"b"}, 1), Decoded::State::complete},
+        {"no refused name after all", refusalMessage({"/a"}, {}, 0), Decoded::State::refused},
+        {"too many refused names", refusalMessage({}, QList<QByteArray>(65, "b"), 65), Decoded::State::refused},
+        {"a refused name too long",
+         refusalMessage({}, {QByteArray(Handover::maxRefusedBytes + 1, 'b')}, 1), Decoded::State::refused},
+        {"a refused name that is not UTF-8", refusalMessage({}, {"caf\xe9"}, 1), Decoded::State::refused},
+        {"half the refused names", refusalMessage({"/a"}, {"b"}, 2), Decoded::State::incomplete},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,6 +341,12 @@ TEST(Handover, MessagesAreCheckedWhole)
     }
     EXPECT_EQ(Handover::decode(Handover::encode({QStringLiteral("/x/ü"), QStringLiteral("/y")})).paths,
               (QStringList{QStringLiteral("/x/ü"), QStringLiteral("/y")}));
+    // Without refused names the message stays the one every running instance reads.
+    EXPECT_TRUE(Handover::encode({QStringLiteral("/y")}).startsWith("QVH1"));
+    const Decoded withRefusals =
+        Handover::decode(Handover::encode({QStringLiteral("/y")}, {QStringLiteral("bad\uFFFDname")}));
+    EXPECT_EQ(withRefusals.paths, QStringList{QStringLiteral("/y")});
+    EXPECT_EQ(withRefusals.refusedNames, QStringList{QStringLiteral("bad\uFFFDname")});
 }
 
 TEST(Handover, TheLaunchSendsItsFoldersMadeAbsoluteAndBounded)

@@ -7,6 +7,7 @@
 #include "scanner/scanner_fixture.h"
 #include "ui/common/brand_actions.h"
 #include "ui/common/keys.h"
+#include "ui/common/sheet_host.h"
 #include "ui/main/mainwindow.h"
 #include "ui/settings/settings_window.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -233,6 +235,79 @@ TEST(Menus, KeysReachTheirCommands)
     EXPECT_EQ(f.quits, 1);
 }
 
+// A sheet blocks its window's keys (Qt holds back even application-wide keys behind a window-modal
+// dialog); Stop Scanning, Help, Close Window and Quit still work while a sheet is shown.
+TEST(Menus, StopScanningHelpCloseAndQuitWorkWhileASheetIsShown)
+{
+    MenusFixture f(true);
+    f.scanner->setRoot(QUrl::fromLocalFile(f.root));
+    QElapsedTimer watch;
+    watch.start();
+    while (!f.gated->reached() && watch.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.clock->advance(500); // the Scanning sheet comes up
+    QWidget* sheet = f.window->sheetHost();
+    // The sheet has the keyboard, as it has on the desktop.
+    const auto activateSheet = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }, 5000));
+        QApplication::setActiveWindow(sheet);
+        sheet->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 5000));
+    };
+    // Keys go to the sheet's focus widget, or to the sheet itself.
+    const auto inSheet = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && sheet->isAncestorOf(focus) ? focus : sheet;
+    };
+    activateSheet();
+    QTest::keySequence(inSheet(), Keys::sequence(Shortcuts::Command::stopScanning));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.scanner->showScanWindow());
+    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    f.gated->open();
+
+    f.scanner->openBatch(BatchTool::findReplace, std::nullopt);
+    activateSheet();
+    const auto pressInSheet = [&](Shortcuts::Command command) {
+        QTest::keySequence(inSheet(), Keys::sequence(command));
+        QCoreApplication::processEvents();
+    };
+    pressInSheet(Shortcuts::Command::help);
+    EXPECT_EQ(f.helpShown, QStringList({"(none)"}));
+    pressInSheet(Shortcuts::Command::quit);
+    EXPECT_EQ(f.quits, 1);
+    // Keys the sheet does not let through stay with the window it covers.
+    pressInSheet(Shortcuts::Command::home);
+    EXPECT_FALSE(f.scanner->showHome());
+    // Close Window closes the sheet, not the window under it.
+    pressInSheet(Shortcuts::Command::closeWindow);
+    EXPECT_FALSE(f.scanner->showBatchSheet());
+    EXPECT_TRUE(f.window->isVisible());
+}
+
+// Opening the menu bar from the keyboard moves the focus to the bar; the Edit menu's text items still
+// act on the field the user was typing in.
+TEST(Menus, TheEditMenuOpenedFromTheKeyboardActsOnTheFieldThatHadTheFocus)
+{
+    MenusFixture f;
+    QLineEdit* field = f.window->filterField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("trip"));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    f.window->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), field);
+    EXPECT_EQ(f.enabled({"undoTypingAction", "cutAction", "copyAction", "pasteAction", "selectAllAction"}),
+              QStringList({"undoTypingAction", "cutAction", "copyAction", "pasteAction", "selectAllAction"}));
+    field->deselect();
+    f.item("selectAllAction")->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("trip"));
+    // Anywhere else the items stay dimmed.
+    f.window->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_THAT(f.enabled({"undoTypingAction", "copyAction", "selectAllAction"}), ::testing::IsEmpty());
+}
+
 // The Help menu's addresses on a desktop without a browser, mail or telephony application: the status
 // line says so, where the item did nothing before.
 TEST(Menus, TheMakersAddressesSayWhenNothingOpensThem)
@@ -271,8 +346,12 @@ TEST(Menus, NoTwoItemsShareAKeyAndEveryKeyIsTheTables)
 {
     MenusFixture f;
     QSet<QString> tableKeys;
+    QHash<QString, QString> tableTexts;
     for (const Shortcuts::Entry& entry : Shortcuts::all())
+    {
         tableKeys.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText));
+        tableTexts.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText), entry.text);
+    }
     QSet<QString> seen;
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
         for (QAction* action : menu->actions()) {
@@ -283,6 +362,8 @@ TEST(Menus, NoTwoItemsShareAKeyAndEveryKeyIsTheTables)
             const QString key = action->shortcut().toString(QKeySequence::PortableText);
             EXPECT_FALSE(seen.contains(key)) << "taken twice: " << key.toStdString();
             EXPECT_TRUE(tableKeys.contains(key)) << "not from the table: " << key.toStdString();
+            // The menu shows the key as the help, the tooltips and the messages write it.
+            EXPECT_EQ(action->shortcut().toString(QKeySequence::NativeText), tableTexts.value(key));
             seen.insert(key);
         }
     };

@@ -274,6 +274,7 @@ TEST_F(KeyMonitorTest, OnlyAPlainPressOfTheSpaceBarIsOfferedAndOnlyOnce)
         {"Ctrl", Qt::ControlModifier, false, Qt::Key_Space, false},
         {"Alt", Qt::AltModifier, false, Qt::Key_Space, false},
         {"Meta", Qt::MetaModifier, false, Qt::Key_Space, false},
+        {"AltGr", Qt::GroupSwitchModifier, false, Qt::Key_Space, false},
         {"held down", Qt::NoModifier, true, Qt::Key_Space, false},
         {"another key", Qt::NoModifier, false, Qt::Key_A, false},
     };

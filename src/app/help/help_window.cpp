@@ -1,4 +1,5 @@
 #include "app/help/help_window.h"
+#include "app/window_helpers.h"
 
 #include "model/brand.h"
 #include "platform/filesystem.h"
@@ -219,7 +220,9 @@ HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(
     search_ = new QLineEdit(searchRow);
     search_->setObjectName(QStringLiteral("helpSearch"));
     search_->setPlaceholderText(QStringLiteral("Search Help"));
-    search_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    search_->setAccessibleName(QStringLiteral("Search Help"));
+    search_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Search Help"));
     searchLayout->addWidget(search_, 1);
     clear_ = new QToolButton(searchRow);
     clear_->setObjectName(QStringLiteral("helpClearSearch"));
@@ -232,6 +235,7 @@ HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(
 
     list_ = new QTreeWidget(sidebar);
     list_->setObjectName(QStringLiteral("helpTopics"));
+    list_->setAccessibleName(QStringLiteral("Help topics"));
     list_->setHeaderHidden(true);
     list_->setRootIsDecorated(false);
     list_->setFrameShape(QFrame::NoFrame);
@@ -335,6 +339,7 @@ void HelpView::refreshDetail()
         if (topic_->property("topicId").toString() != topic->id) {
             topic_->setHtml(topicHtml(*topic));
             topic_->setProperty("topicId", topic->id);
+            topic_->setAccessibleName(topic->title);
         }
         detail_->setCurrentWidget(topic_);
         return;
@@ -397,7 +402,7 @@ void HelpWindow::show(const std::optional<QString>& topic)
         layout->addWidget(new HelpView(state, frame));
         frame->setMinimumSize(Theme::points(720), Theme::points(480));
         if (const std::optional<QRect> saved = savedFrame()) {
-            frame->setGeometry(*saved);
+            frame->setGeometry(WindowHelpers::onPresentScreen(*saved));
         } else {
             frame->resize(Theme::points(920), Theme::points(660));
             if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -405,6 +410,9 @@ void HelpWindow::show(const std::optional<QString>& topic)
         }
         window_ = frame;
     }
+    // A minimised window comes back as it was; show() alone would leave it minimised.
+    if (window_->isMinimized())
+        window_->showNormal();
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -7,6 +7,20 @@
 #include <QFileDialog>
 #include <QMimeDatabase>
 
+namespace {
+
+// The window itself, or one of its sheets, alerts and panels.
+bool isWithin(const QWidget* widget, const QWidget* window)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == window)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 WidgetDesktopServices::WidgetDesktopServices() = default;
 
 WidgetDesktopServices::~WidgetDesktopServices() = default;
@@ -42,6 +56,12 @@ void WidgetDesktopServices::copyToClipboard(const QString& text)
 
 int WidgetDesktopServices::runAlert(const platform::AlertRequest& request)
 {
+    // An alert asked for from a window of its own (Check Now in Settings) comes up over that window, not
+    // over the main window behind it.
+    if (QWidget* active = QApplication::activeWindow(); active && window_ && !isWithin(active, window_)) {
+        AlertHost over(active);
+        return over.run(alertFrom(request));
+    }
     if (windowAlerts_)
         return windowAlerts_->run(alertFrom(request));
     if (!ownAlerts_)

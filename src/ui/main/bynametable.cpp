@@ -5,6 +5,7 @@
 #include "ui/common/theme.h"
 #include "ui/main/columnfit.h"
 #include "ui/main/namelabel.h"
+#include "ui/main/table_keys.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -340,6 +341,7 @@ void ByNameModel::insertRows(QList<Issue> rows, const QList<qsizetype>& places)
 ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("byNameTable"));
+    setAccessibleName(QStringLiteral("By Name"));
     model_ = new ByNameModel(scanner_, this);
     setModel(model_);
     setItemDelegateForColumn(ByNameModel::deleteColumn, new TrashMarkDelegate(this));
@@ -354,6 +356,7 @@ ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent)
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    TableKeys::configure(this);
 
     verticalHeader()->hide();
     const int rowHeight = std::max(fontMetrics().height(), Theme::points(16)) + Theme::points(6);
@@ -400,6 +403,11 @@ ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent)
 }
 
 ByNameTable::~ByNameTable() = default;
+
+QModelIndex ByNameTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+}
 
 void ByNameTable::schedule(bool rows, bool selection, bool marks)
 {

@@ -104,6 +104,7 @@ Q_SIGNALS:
     void rowsRefreshed();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* event) override;
     // A right-click leaves the selection alone (the menu acts on the row under the pointer), and a click
     // on a tick box only ticks it: neither selects a row.

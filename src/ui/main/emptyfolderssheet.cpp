@@ -64,6 +64,7 @@ EmptyFoldersSheet::EmptyFoldersSheet(Scanner& scanner, QWidget* parent) : QWidge
     connect(untickAll_, &QPushButton::clicked, this, [this] { scanner_.setEmptyFolderChoice({}); });
 
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Empty folders"));
     scroll->setWidgetResizable(true);
     scroll->setMinimumHeight(Theme::points(180));
     scroll->setMaximumHeight(Theme::points(320));

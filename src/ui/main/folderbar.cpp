@@ -113,6 +113,7 @@ void FolderBar::refresh()
     if (root) {
         const QString path = filePath(*root);
         path_->setText(path);
+        folder_->setAccessibleName(path);
         folder_->setToolTip(
             PlainText::toolTip(path + QStringLiteral("\nClick to show this folder in the file manager")));
     }

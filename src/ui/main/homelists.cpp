@@ -474,6 +474,7 @@ QList<HomeList::Row> RecentFoldersList::currentRows()
                          row->setAutoDefault(false);
                          row->setCursor(Qt::PointingHandCursor);
                          PlainText::setToolTip(row, QStringLiteral("Scan ") + filePath(url));
+                         row->setAccessibleName(QStringLiteral("Scan ") + lastPathComponent(url));
                          connect(row, &QPushButton::clicked, row, [this, url] { scanner_.setRoot(url); });
                          auto* layout = new QHBoxLayout(row);
                          layout->setContentsMargins(Theme::points(12), Theme::points(8), Theme::points(12),

@@ -13,6 +13,7 @@
 #include "ui/main/columnfit.h"
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
+#include "ui/main/homepage.h"
 #include "ui/main/resultsarea.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/statusbar.h"
@@ -20,6 +21,7 @@
 #include "ui/panels/detailarea.h"
 #include "ui/panels/panel_views.h"
 
+#include <QAbstractItemView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -34,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -251,8 +254,13 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     filter_ = new QLineEdit(toolBar_);
     filter_->setObjectName(QStringLiteral("filterField"));
     filter_->setPlaceholderText(QStringLiteral("Filter results"));
+    filter_->setAccessibleName(QStringLiteral("Filter results"));
     filter_->setClearButtonEnabled(true);
-    filter_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    // The field's icon buttons are named by their actions.
+    if (auto* clear = filter_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Clear filter"));
+    filter_->addAction(Icons::symbol(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Filter results"));
     filter_->setFixedWidth(Theme::points(220));
     QAction* filterPlace = toolBar_->addWidget(filter_);
     toolbarItems_ = new MainToolbar(scanner_, *toolBar_, filterPlace, hooks.openSettings);
@@ -304,7 +312,16 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     sheetContent_[sheetIndex(MainSheet::emptyFolders)] = [this] { return new EmptyFoldersSheet(scanner_); };
     for (const auto signal : {&Scanner::showScanWindowChanged, &Scanner::showBatchSheetChanged,
                               &Scanner::showEmptyFoldersChanged})
-        connect(&scanner_, signal, sheets_, &SheetHost::refresh);
+        connect(&scanner_, signal, this, [this] {
+            const bool wasShown = sheets_->isVisible();
+            sheets_->refresh();
+            if (wasShown && !sheets_->isVisible())
+                placeKeyboardFocusSoon();
+        });
+    connect(&scanner_, &Scanner::isScanningChanged, this, [this] {
+        if (!scanner_.isScanning())
+            placeKeyboardFocusSoon();
+    });
 
     connect(&scanner_, &Scanner::rootChanged, this, &MainWindow::updateTitle);
     for (const auto signal :
@@ -365,6 +382,7 @@ SheetHost::Sheet MainWindow::sheetFor(MainSheet sheet, QString title, std::funct
 void MainWindow::setHomePage(QWidget* page)
 {
     fill(homeSlot_, page);
+    placeKeyboardFocusSoon();
 }
 
 void MainWindow::setFolderBar(QWidget* bar)
@@ -429,7 +447,71 @@ void MainWindow::updateTitle()
 void MainWindow::updateContent()
 {
     const bool home = !scanner_.hasResults() || scanner_.showHome();
-    content_->setCurrentWidget(home ? homeSlot_ : resultsPage_);
+    QWidget* wanted = home ? homeSlot_ : resultsPage_;
+    if (content_->currentWidget() == wanted)
+        return;
+    content_->setCurrentWidget(wanted);
+    placeKeyboardFocusSoon();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first field in the focus chain is the filter, where Space and Delete would only type.
+    if (!std::exchange(shownOnce_, true))
+        placeKeyboardFocusSoon();
+}
+
+void MainWindow::placeKeyboardFocusSoon()
+{
+    // A turn later: the lists take the rows that came with the change on their own next turn.
+    if (std::exchange(focusPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            focusPending_ = false;
+            placeKeyboardFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MainWindow::listHasRows() const
+{
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(results_->currentTable());
+        view && view->model() && view->model()->rowCount() > 0)
+        return true;
+    // A long list may still be on its way into the table; unfiltered, the model tells.
+    if (!scanner_.searchText().isEmpty())
+        return false;
+    return scanner_.resultsMode() == ResultsMode::everything ? !scanner_.allItems().isEmpty()
+                                                             : !scanner_.issues().isEmpty();
+}
+
+void MainWindow::placeKeyboardFocus()
+{
+    if (!isVisible() || sheets_->isVisible())
+        return;
+    if (isShowingHome()) {
+        auto* home = homeSlot_->findChild<HomePage*>();
+        if (!home)
+            return;
+        if (QPushButton* button = home->defaultButton(); button && button->isVisibleTo(this)) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // Without one, the page's first control.
+        for (QWidget* next = home->nextInFocusChain(); next && next != home; next = next->nextInFocusChain()) {
+            if (home->isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled() &&
+                (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+        return;
+    }
+    if (QWidget* table = results_->currentTable(); table && listHasRows())
+        table->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::scheduleFit()

@@ -76,7 +76,12 @@ public:
     // The item a drop opens: the first URL, when it names a local item; none otherwise.
     static std::optional<QUrl> dropTarget(const QMimeData* data);
 
+    // Where the keyboard starts: the result list when it has rows, Home's default button when Home shows.
+    // Done after launch, after a scan, when the content changes and when a sheet closes.
+    void placeKeyboardFocus();
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -92,6 +97,8 @@ private:
     void confirmTrashChanged();
     void syncPreview();
     void installMainWindowPort();
+    void placeKeyboardFocusSoon();
+    bool listHasRows() const;
 
     Scanner& scanner_;
     AlertHost* alerts_ = nullptr;
@@ -113,4 +120,6 @@ private:
     QList<QUrl> previewedItems_;
     AlertHost::Ticket trashTicket_ = 0;
     bool fitPending_ = false;
+    bool focusPending_ = false;
+    bool shownOnce_ = false;
 };

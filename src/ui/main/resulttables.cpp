@@ -7,6 +7,7 @@
 #include "ui/common/theme.h"
 #include "ui/main/columnfit.h"
 #include "ui/main/namelabel.h"
+#include "ui/main/table_keys.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
@@ -32,6 +33,7 @@ void configure(QTableView* view)
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideMiddle);
     view->horizontalHeader()->setHighlightSections(false);
+    TableKeys::configure(view);
 }
 
 template <typename Self> void scheduleOnce(Self* self, bool& pending, void (Self::*refresh)())
@@ -157,6 +159,7 @@ public:
 WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("byWordTable"));
+    setAccessibleName(QStringLiteral("By Word"));
     configure(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -186,6 +189,11 @@ void WordTable::schedule(bool rows)
     // A hidden table catches up when it is shown.
     if (isVisible())
         scheduleOnce(this, pending_, &WordTable::refresh);
+}
+
+QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -294,6 +302,8 @@ public:
         case 0:
             if (role == Qt::CheckStateRole)
                 return scanner_.isMarked(row.url) ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::AccessibleTextRole)
+                return TrashMark::accessibleText(row.url);
             break;
         case 1:
             if (role == Qt::DisplayRole)
@@ -405,6 +415,7 @@ private:
 AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("allItemsTable"));
+    setAccessibleName(QStringLiteral("All Items"));
     configure(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     model_ = new Model(scanner_);
@@ -458,6 +469,11 @@ void AllItemsTable::schedule(bool rows)
     // A hidden table catches up when it is shown.
     if (isVisible())
         scheduleOnce(this, pending_, &AllItemsTable::catchUp);
+}
+
+QModelIndex AllItemsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)

@@ -19,6 +19,7 @@ public:
     void refresh();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -45,6 +46,7 @@ public:
     void showMenuFor(const QModelIndex& index, const QPoint& globalPos);
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -230,6 +230,7 @@ AllItemsDetail::AllItemsDetail(Scanner& scanner, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("allItemsDetail"));
     refresher_ = new Panels::Coalescer([this] { refresh(); }, this);
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -48,6 +48,7 @@ NameDetail::NameDetail(Scanner& scanner, PanelViews views, QWidget* parent)
     placeholder_ = new Placeholder({}, this);
 
     scroll_ = new QScrollArea(this);
+    scroll_->setAccessibleName(QStringLiteral("Details"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

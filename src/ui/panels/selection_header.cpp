@@ -205,6 +205,8 @@ WholeNameRow::WholeNameRow(Scanner& scanner, const QUrl& url, QWidget* parent)
     row->setSpacing(Theme::points(6));
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("New name"));
+    caption_->setBuddy(field_);
+    field_->setAccessibleName(caption_->text().chopped(1));
     row->addWidget(field_, 1);
     if (!ext.isEmpty()) {
         extension_ = Panels::label(QLatin1Char('.') + ext, Theme::TextStyle::body,

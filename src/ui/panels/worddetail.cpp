@@ -24,6 +24,7 @@ WordDetail::WordDetail(Scanner& scanner, QWidget* parent) : QWidget(parent), sca
     refresher_ = new Panels::Coalescer([this] { refresh(); }, this);
     placeholder_ = new Placeholder({}, this);
     scroll_ = new QScrollArea(this);
+    scroll_->setAccessibleName(QStringLiteral("Details"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -125,10 +125,12 @@ PreviewWindow::PreviewWindow(Scanner& scanner, QWidget* mainWindow)
     previous_ = new QToolButton(this);
     previous_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     previous_->setToolTip(tr("Previous item"));
+    previous_->setAccessibleName(tr("Previous item"));
     previous_->setAutoRaise(true);
     next_ = new QToolButton(this);
     next_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     next_->setToolTip(tr("Next item"));
+    next_->setAccessibleName(tr("Next item"));
     next_->setAutoRaise(true);
     title_ = new ElidedLabel(Qt::ElideMiddle, this);
     title_->setFont(Theme::font(Theme::TextStyle::headline));

@@ -47,6 +47,7 @@ WordListSettings::WordListSettings(Scanner& scanner, QWidget* parent) : QWidget(
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("wordList"));
+    list_->setAccessibleName(QStringLiteral("My Word List"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setMinimumHeight(Theme::points(220));
     list_->setUniformItemSizes(true);
@@ -56,6 +57,7 @@ WordListSettings::WordListSettings(Scanner& scanner, QWidget* parent) : QWidget(
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("newWordText"));
     field_->setPlaceholderText(QStringLiteral("Add words (separate with commas)"));
+    field_->setAccessibleName(field_->placeholderText());
     add_ = button("addButton", QStringLiteral("Add"), this);
     remove_ = button("removeSelectedButton", QStringLiteral("Remove Selected"), this);
     addRow->addWidget(field_, 1);

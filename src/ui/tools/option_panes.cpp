@@ -97,6 +97,7 @@ QHBoxLayout* labelled(const QString& text, QWidget* control, QWidget* parent)
     auto* label = new PlainLabel(text, parent);
     label->setFixedWidth(Theme::points(100));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(control); // which also names the control for a screen reader
     row->addWidget(label);
     row->addWidget(control, 1);
     return row;
@@ -261,9 +262,11 @@ NumberDateOptions::NumberDateOptions(Scanner& scanner, QWidget* parent) : QWidge
     start_ = new QSpinBox(numberRow_);
     start_->setRange(0, 99999);
     start_->setPrefix(QStringLiteral("Start at "));
+    start_->setAccessibleName(QStringLiteral("Start at"));
     digits_ = new QSpinBox(numberRow_);
     digits_->setRange(1, 6);
     digits_->setPrefix(QStringLiteral("Digits: "));
+    digits_->setAccessibleName(QStringLiteral("Digits"));
     const auto showNumbers = [this, &scanner] {
         if (start_->value() != scanner.numberStart())
             start_->setValue(scanner.numberStart());

@@ -185,6 +185,11 @@ void PreviewList::refresh()
         heading_->setText(QStringLiteral("No names would change."));
     else
         heading_->setText(QStringLiteral("Scan a folder first."));
+    // The list is called what its heading says.
+    QString listName = heading_->text();
+    if (listName.endsWith(QLatin1Char(':')))
+        listName.chop(1);
+    list_->setAccessibleName(listName);
     rows_->setRows(n > maxRows ? preview.first(maxRows) : preview);
     note_->setText(QStringLiteral("Showing the first %1. All %2 will be renamed.").arg(maxRows).arg(n));
     note_->setVisible(n > maxRows);
