@@ -45,7 +45,7 @@ QLabel* link(const QString& text, const QUrl& url, QLabel* note, QWidget* parent
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated, note, [url, note] {
         BrandActions::showUnopened(note, url.scheme() == QLatin1String("mailto")
-                                             ? BrandActions::emailSupport()
+                                             ? BrandActions::writeToSupport()
                                              : BrandActions::openWebsite());
     });
     return label;

@@ -29,6 +29,10 @@ struct AlertRequest
     int cancelButton = -1; // index of the button that Escape chooses, or -1 for none
 };
 
+// Content types of a panel beyond the MIME types themselves: any text file whatever its kind, and any file.
+inline const QString anyTextType = QStringLiteral("text/*");
+inline const QString anyFileType = QStringLiteral("application/octet-stream");
+
 struct OpenPanelRequest
 {
     QString title;

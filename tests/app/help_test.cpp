@@ -7,10 +7,12 @@
 #include "ui/common/brand_actions.h"
 #include "ui/common/theme.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -183,7 +185,61 @@ TEST(HelpWindow, AWebLinkSaysWhenNothingOpensIt)
     opens = true;
     Q_EMIT view->topicView()->anchorClicked(page);
     EXPECT_TRUE(note->isHidden());
+
+    // The note belongs to the topic whose link failed: another topic shows without it.
+    opens = false;
+    HelpWindow::shared().show(QStringLiteral("welcome"));
+    Q_EMIT view->topicView()->anchorClicked(page);
+    EXPECT_FALSE(note->isHidden());
+    HelpWindow::shared().show(QStringLiteral("about"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(note->isHidden());
     BrandActions::setUrlOpener({});
+    HelpWindow::shared().window()->close();
+}
+
+// What a topic draws: the banner on "welcome" and "about" only, the symbol as a picture that nothing reads
+// out, round numbered badges, a lightbulb on every tip, doubled spaces kept, no Markdown code marks, and the
+// product's own version.
+TEST(HelpView, TopicsDrawTheirPicturesAndKeepTheirTexts)
+{
+    const auto html = [](const char* id) {
+        return HelpView::topicHtml(*HelpGuide::topic(QString::fromLatin1(id)));
+    };
+    EXPECT_TRUE(html("welcome").contains(QStringLiteral("quillvane-banner:")));
+    EXPECT_TRUE(html("about").contains(QStringLiteral("quillvane-banner:")));
+    EXPECT_FALSE(html("start").contains(QStringLiteral("quillvane-banner:")));
+    for (const HelpTopic& topic : HelpGuide::topics()) {
+        const QString text = HelpView::topicHtml(topic);
+        EXPECT_FALSE(text.contains(QChar(0x25CF))) << topic.id.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("quillvane-symbol:") + topic.symbol))
+            << topic.id.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('`'))) << topic.id.toStdString();
+        qsizetype tips = 0;
+        for (const HelpBlock& block : topic.blocks)
+            tips += block.kind == HelpBlock::Kind::tip ? 1 : 0;
+        EXPECT_EQ(text.count(QStringLiteral("lightbulb.fill")), tips) << topic.id.toStdString();
+    }
+    qsizetype welcomeTips = 0;
+    for (const HelpBlock& block : HelpGuide::topic(QStringLiteral("welcome"))->blocks)
+        welcomeTips += block.kind == HelpBlock::Kind::tip ? 1 : 0;
+    EXPECT_EQ(welcomeTips, 2);
+    EXPECT_TRUE(html("welcome").contains(QStringLiteral("quillvane-badge:1")));
+    EXPECT_TRUE(html("shortcuts").contains(QStringLiteral("Ctrl+1&nbsp; Ctrl+2&nbsp; Ctrl+3")));
+    const HelpTopic whatsNew = *HelpGuide::topic(QStringLiteral("whatsnew"));
+    EXPECT_EQ(whatsNew.blocks.first().text, Brand::appName() + QLatin1Char(' ') + Brand::version());
+
+    // The pictures come drawn: the badge is a circle 22 points across, at twice the size.
+    HelpWindow::shared().show(QStringLiteral("welcome"));
+    auto* view = HelpWindow::shared().window()->findChild<HelpView*>();
+    ASSERT_NE(view, nullptr);
+    const QImage badge =
+        view->topicView()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("quillvane-badge:3")))
+            .value<QImage>();
+    ASSERT_EQ(badge.size(), QSize(Theme::points(22) * 2, Theme::points(22) * 2));
+    EXPECT_EQ(qAlpha(badge.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(badge.pixel(badge.width() / 2, 4)), 255);
     HelpWindow::shared().window()->close();
 }
 

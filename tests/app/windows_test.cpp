@@ -103,6 +103,10 @@ TEST(AboutWindow, IsOneWindowCentredOverTheMainWindowAndBuiltAgainEachTime)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("About Quillvane"));
+    // Titled and closable only: a window manager offers no minimise or maximise.
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->width(), Theme::points(480));
     EXPECT_GE(window->height(), Theme::points(700));
     // It is never taken for the main window.
@@ -151,7 +155,8 @@ TEST(AboutWindow, ItsLinksSayWhenNothingOpensThem)
     EXPECT_EQ(note->text(),
               QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[1].scheme(), QStringLiteral("mailto"));
+    // The address alone: no subject or other field after it.
+    EXPECT_EQ(asked[1], QUrl(QStringLiteral("mailto:") + Brand::supportEmail()));
     opens = true;
     Q_EMIT website->linkActivated(QString());
     EXPECT_TRUE(note->isHidden());

@@ -303,7 +303,8 @@ TEST(SettingsBackup, OtherSystemsGiveTheirWordsButNotTheirSettings)
         {"mac", ". Settings from Quillvane for macOS aren't used on Linux."},
         {"windows", ". Settings from Quillvane for Windows aren't used on Linux."},
         {"amiga", ". Settings from Quillvane for another system aren't used on Linux."},
-        {QJsonValue(), "."}, // no mark at all: no sentence about another system
+        {QJsonValue(), ". Settings from Quillvane for another system aren't used on Linux."}, // no mark
+        {QJsonValue(7), ". Settings from Quillvane for another system aren't used on Linux."},
     };
     for (const Case& c : cases) {
         BackupFixture f;
@@ -319,4 +320,12 @@ TEST(SettingsBackup, OtherSystemsGiveTheirWordsButNotTheirSettings)
         EXPECT_EQ(f.message(),
                   QStringLiteral("Restored: 1 new word added to My Word List") + QString::fromUtf8(c.ending));
     }
+
+    // Made here, but its settings are not an object: the words come, and the line says the settings did not.
+    BackupFixture f;
+    QJsonObject backup = backupOf({}, {"Smith"});
+    backup.insert(QStringLiteral("settings"), QStringLiteral("none"));
+    f.restore(backup);
+    EXPECT_EQ(f.message(), QStringLiteral("Restored: 1 new word added to My Word List. The backup holds no "
+                                          "settings, so none were used."));
 }

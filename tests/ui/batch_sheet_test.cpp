@@ -2,6 +2,7 @@
 // problems on their rows, the footer's counts, Rename and Cancel, and the sizer's placement.
 #include "scanner/rename_fixture.h"
 #include "ui/common/sheet_host.h"
+#include "ui/common/theme.h"
 #include "ui/tools/batch_sheet.h"
 #include "ui/tools/option_panes.h"
 #include "ui/tools/preview_list.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gmock/gmock.h>
 
@@ -210,6 +212,42 @@ TEST(RenameToolsSheet, PanesFollowTheirSwitches)
     EXPECT_TRUE(cases->keepAcronymsBox()->isChecked());
     f.scanner->setCaseStyle(CaseStyle::title);
     EXPECT_TRUE(cases->keepAcronymsBox()->isEnabled());
+}
+
+// Expand and Help sit just after the tool picker; the Change Case examples start in one column; opened at
+// Find & Replace, the sheet has the focus in Find.
+TEST(RenameToolsSheet, HeaderExamplesAndFocusAreWhereTheUserLooks)
+{
+    SheetFixture f;
+    f.items({"a.txt"});
+    f.scanner->openBatch(BatchTool::findReplace);
+    ASSERT_NE(f.sheet(), nullptr);
+    QCoreApplication::processEvents();
+    auto* pane = qobject_cast<FindReplaceOptions*>(f.sheet()->panes()->currentWidget());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(f.host->focusWidget(), pane->findField());
+    QAbstractButton* lastSegment = f.sheet()->toolPicker()->buttons().last();
+    for (QAbstractButton* segment : f.sheet()->toolPicker()->buttons())
+        if (segment->x() > lastSegment->x())
+            lastSegment = segment;
+    const int gap = f.sheet()->expandButton()->x() - (lastSegment->x() + lastSegment->width());
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, Theme::points(20));
+    QWidget* expand = f.sheet()->expandButton();
+    EXPECT_LE(f.sheet()->helpButton()->x() - (expand->x() + expand->width()), Theme::points(20));
+
+    f.scanner->setBatchTool(BatchTool::changeCase);
+    QCoreApplication::processEvents();
+    auto* cases = qobject_cast<CaseOptionsView*>(f.sheet()->panes()->currentWidget());
+    ASSERT_NE(cases, nullptr);
+    QList<int> starts;
+    for (QLabel* label : cases->findChildren<QLabel*>()) {
+        if (label->text().startsWith(QStringLiteral("e.g.")))
+            starts.append(label->mapTo(cases, QPoint(0, 0)).x());
+    }
+    ASSERT_EQ(starts.size(), CaseStyle::allCases().size());
+    EXPECT_THAT(starts, ::testing::Each(starts.first()));
+    f.sheet()->cancelButton()->click();
 }
 
 TEST(RenameToolsSheet, PreviewListShowsAtMostFiveHundredRows)

@@ -4,6 +4,7 @@
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/theme.h"
 #include "ui/main/columnfit.h"
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
@@ -23,8 +24,12 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -82,6 +87,30 @@ struct BarsFixture : ScannerFixture
         settle();
     }
 };
+
+// The items beside Move to Trash stay where they are while its count grows.
+TEST(Toolbar, MoveToTrashKeepsTheWidthOfItsWidestTitle)
+{
+    BarsFixture f;
+    f.scan();
+    auto* toolBar = f.window->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    QWidget* trash = toolBar->widgetForAction(f.bar().moveToTrash());
+    QWidget* exportItem = toolBar->widgetForAction(f.bar().exportResults());
+    ASSERT_NE(trash, nullptr);
+    ASSERT_NE(exportItem, nullptr);
+    f.bar().refresh();
+    f.settle();
+    const int width = trash->width();
+    const int exportLeft = exportItem->x();
+    for (const ItemRow& row : f.scanner->visibleItemRows())
+        f.scanner->setMarked(row.url, true);
+    f.bar().refresh();
+    f.settle();
+    EXPECT_NE(f.bar().moveToTrash()->text(), QStringLiteral("Move to Trash"));
+    EXPECT_EQ(trash->width(), width);
+    EXPECT_EQ(exportItem->x(), exportLeft);
+}
 
 TEST(Toolbar, FollowsTheModelThroughEachState)
 {
@@ -499,6 +528,88 @@ TEST(AllItemsTable, InsertsRowsThatCameInAndResetsForAnyOtherChange)
         EXPECT_EQ(resets.size(), c.reset ? 1 : 0) << c.after.join(' ').toStdString();
         EXPECT_EQ(inserts.isEmpty(), c.reset) << c.after.join(' ').toStdString();
     }
+}
+
+// The three result tables have one row height and no grid; in All Items a very long name leaves Date
+// Modified and Location in view.
+TEST(AllItemsTable, RowsLookAsInByNameAndALongNameLeavesTheOtherColumnsInView)
+{
+    BarsFixture f;
+    f.scanner->setResultsMode(ResultsMode::everything);
+    f.scan();
+    auto* byName = f.window->findChild<QTableView*>(QStringLiteral("byNameTable"));
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(byName, nullptr);
+    ASSERT_NE(table, nullptr);
+    for (QTableView* other : f.window->findChildren<QTableView*>()) {
+        EXPECT_EQ(other->verticalHeader()->defaultSectionSize(),
+                  byName->verticalHeader()->defaultSectionSize())
+            << other->objectName().toStdString();
+        EXPECT_EQ(other->showGrid(), byName->showGrid()) << other->objectName().toStdString();
+    }
+
+    const QString longName = QString(140, QLatin1Char('n')) + QStringLiteral(".txt");
+    ScannerTestAccess::setAllItems(*f.scanner, {QUrl::fromLocalFile(f.root + QLatin1Char('/') + longName)});
+    f.window->resize(1400, 800);
+    f.settle();
+    table->refresh();
+    f.settle();
+    ASSERT_TRUE(table->columnsFitted());
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_LE(header->sectionViewportPosition(3) + Theme::points(140), table->viewport()->width());
+    EXPECT_GE(header->sectionSize(2), ColumnFit::measure(QStringLiteral("Date Modified")));
+    EXPECT_EQ(table->model()->index(0, 1).data(Qt::ToolTipRole).toString().contains(longName), true);
+}
+
+// As in By Name: a right-click whose menu is closed without a choice, and a click on a tick box, leave
+// the selection and the clipboard as they were.
+TEST(AllItemsTable, RightClicksAndTicksLeaveTheSelectionAndTheClipboard)
+{
+    BarsFixture f;
+    f.scanner->setResultsMode(ResultsMode::everything);
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    table->refresh();
+    QAbstractItemModel* model = table->model();
+    int trip = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 1).data().toString() == QLatin1String("summer trip.txt"))
+            trip = row;
+    }
+    ASSERT_GE(trip, 0);
+    f.scanner->setItemSelection({});
+    f.settle();
+    f.desktop->clearCalls();
+    const auto click = [&](const QPoint& at, Qt::MouseButton button) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, table->viewport()->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &event);
+        }
+        f.settle();
+    };
+
+    const QRect nameCell = table->visualRect(model->index(trip, 1));
+    click(nameCell.center(), Qt::RightButton);
+    // The menu, closed without a choice.
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    table->showMenuFor(model->index(trip, 1), table->viewport()->mapToGlobal(nameCell.center()));
+    f.settle();
+    EXPECT_TRUE(f.scanner->itemSelection().isEmpty());
+
+    const QRect deleteCell = table->visualRect(model->index(trip, 0));
+    click(deleteCell.center(), Qt::LeftButton);
+    EXPECT_TRUE(f.scanner->markedForTrash().contains(f.root + QStringLiteral("/summer trip.txt")));
+    EXPECT_TRUE(f.scanner->itemSelection().isEmpty());
+    EXPECT_THAT(f.desktop->calls(QStringLiteral("copyToClipboard")), ::testing::IsEmpty());
+
+    // A plain click still selects the row.
+    click(nameCell.center(), Qt::LeftButton);
+    EXPECT_EQ(f.scanner->itemSelection(), QSet<QString>{f.root + QStringLiteral("/summer trip.txt")});
 }
 
 } // namespace

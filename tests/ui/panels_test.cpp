@@ -22,9 +22,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
@@ -723,6 +725,14 @@ TEST(Panels, PathTextLosesItsMiddleAndFollowsTheScannedFolder)
     EXPECT_EQ(text.toolTip(), filePath(f.url(QStringLiteral("North"))));
     ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(f.root));
     EXPECT_EQ(text.text(), QStringLiteral("files/North"));
+
+    // At its own height it draws every glyph: the underscore of "Photos_Trip" is not cut off.
+    const auto drawn = [&f](const QString& folder) {
+        PathText path(*f.scanner, f.url(folder + QStringLiteral("/a.txt")));
+        path.resize(path.sizeHint().width(), path.heightForWidth(path.sizeHint().width()));
+        return path.grab().toImage();
+    };
+    EXPECT_NE(drawn(QStringLiteral("Photos_Trip")), drawn(QStringLiteral("Photos Trip")));
 }
 
 // --- names and words as typed ----------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolBar>
@@ -98,7 +101,25 @@ TEST(ElidedLabel, ShortensOnlyWhatIsDrawn)
     ElidedLabel twoLines(QStringLiteral("one\ntwo"), Qt::ElideRight);
     twoLines.resize(twoLines.sizeHint());
     EXPECT_EQ(twoLines.displayedText(), QStringLiteral("one\u23CEtwo"));
-    EXPECT_EQ(twoLines.sizeHint().height(), twoLines.fontMetrics().height());
+    EXPECT_EQ(twoLines.sizeHint().height(), PlainText::lineHeight(twoLines.fontMetrics()));
+}
+
+// At its own height, a label draws every glyph of a name: "Photos_Trip" never looks like "Photos Trip".
+TEST(ElidedLabel, DrawsTheUnderscoreAtTheSmallSizes)
+{
+    const auto drawn = [](const QString& text, int pixelSize) {
+        ElidedLabel label(text, Qt::ElideMiddle);
+        QFont font = label.font();
+        font.setPixelSize(pixelSize);
+        label.setFont(font);
+        label.resize(label.sizeHint());
+        return label.grab().toImage();
+    };
+    for (const int pixelSize : {10, 11, 12, 13, 14, 15, 16}) {
+        EXPECT_NE(drawn(QStringLiteral("Photos_Trip"), pixelSize),
+                  drawn(QStringLiteral("Photos Trip"), pixelSize))
+            << pixelSize;
+    }
 }
 
 } // namespace

@@ -112,6 +112,7 @@ TEST_F(SheetHostTest, ShowsTheSheetOfHighestPriority)
         {true, true, true, "Scanning"},
     };
     for (const auto& c : cases) {
+        set(false, false, false);
         set(c.scanning, c.renameTools, c.emptyFolders);
         EXPECT_EQ(shownTitle(), QString::fromLatin1(c.shown))
             << c.scanning << c.renameTools << c.emptyFolders;
@@ -136,16 +137,38 @@ TEST_F(SheetHostTest, EscapePressesTheSheetsCancelButton)
     set(false, true, true);
     pressKey(host.get(), Qt::Key_Escape);
     EXPECT_EQ(cancelled, 1);
-    // Only that sheet's flag went down; the next one in line comes up.
-    EXPECT_EQ(flags, (std::array<bool, 3>{false, false, true}));
-    EXPECT_EQ(shownTitle(), QStringLiteral("Empty Folders"));
-    // The first content, closed by its own button, goes at the next turn of the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(host->content()->findChild<QLabel*>()->text(), QStringLiteral("Empty Folders"));
+    // The sheet went away, which empties the slot: the flag of the sheet behind it went down too.
+    EXPECT_THAT(flags, ::testing::Each(false));
+    EXPECT_FALSE(host->isVisible());
 
     // Closing the window from the title bar is the same as Escape.
+    set(false, false, true);
     host->close();
     EXPECT_EQ(cancelled, 2);
+    EXPECT_FALSE(host->isVisible());
+}
+
+// A sheet that replaces another is shown with both flags up; when it goes (its own flag down, as at the
+// end of a scan), the one it replaced does not come back. Each sheet has its own size, whatever size
+// the one before gave the window.
+TEST_F(SheetHostTest, AReplacedSheetDoesNotComeBackAndEachHasItsOwnSize)
+{
+    set(false, true, false);
+    // As the Rename Tools sheet sizes its window.
+    host->setMinimumSize(700, 600);
+    host->resize(700, 600);
+    flags[0] = true;
+    host->refresh();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Scanning"));
+    EXPECT_EQ(flags, (std::array<bool, 3>{true, true, false}));
+    const QSize own = host->content()->sizeHint();
+    EXPECT_LT(host->width(), 700);
+    EXPECT_LT(host->height(), 600);
+    EXPECT_EQ(host->size(), own.expandedTo(host->content()->minimumSizeHint()));
+
+    flags[0] = false;
+    host->refresh();
+    EXPECT_THAT(flags, ::testing::Each(false));
     EXPECT_FALSE(host->isVisible());
 }
 

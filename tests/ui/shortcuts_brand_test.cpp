@@ -2,8 +2,11 @@
 #include "model/brand.h"
 #include "model/shortcuts.h"
 #include "ui/common/brand_actions.h"
+#include "ui/common/brand_banner.h"
 #include "ui/common/keys.h"
+#include "ui/common/theme.h"
 
+#include <QPixmap>
 #include <QSet>
 #include <QUrlQuery>
 #include <gmock/gmock.h>
@@ -103,6 +106,21 @@ TEST(Brand, IdentityValuesHaveTheirForms)
     EXPECT_FALSE(Brand::version().isEmpty());
     EXPECT_FALSE(Brand::build().isEmpty());
     EXPECT_THAT(Brand::copyright(QDate(2031, 1, 1)).toStdString(), ::testing::HasSubstr("2031"));
+}
+
+// The product's own banner is shipped: the banner shows it, in its proportions, at every width asked.
+TEST(BrandBanner, ShowsTheShippedPicture)
+{
+    const QPixmap& picture = BrandActions::bannerImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), Theme::points(520));
+    for (const double width : {220.0, 432.0, 520.0}) {
+        BrandBanner banner(width);
+        EXPECT_TRUE(banner.showsPicture());
+        EXPECT_EQ(banner.sizeHint().width(), Theme::points(width));
+        EXPECT_NEAR(double(banner.sizeHint().height()),
+                    Theme::points(width) * double(picture.height()) / picture.width(), 1.0);
+    }
 }
 
 TEST(BrandActions, OpenTheDesktopHandlersWithTheBuiltAddresses)

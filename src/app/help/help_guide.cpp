@@ -127,6 +127,8 @@ QList<HelpTopic> baseTopics()
               {S("**Bottom**"),
                S("The status of the last scan or change, **Clear Deletion Marks** when items "
                  "are ticked, and the **?** button for this help.")}}),
+         B::tip(S("Every toolbar button shows its name under its icon; point at one to see what it does and "
+                  "its shortcut.")),
          B::tip(S("The search box at the top of this window finds any topic."))}};
 
     topics << HelpTopic{
@@ -134,7 +136,7 @@ QList<HelpTopic> baseTopics()
         "What's New",
         "sparkles",
         started,
-        {B::heading(app + " 1.1"),
+        {B::heading(app + " " + Brand::version()),
          B::bullets(
              {S("**Copy Name** in the side panel copies the selected name or names."),
               S("**Private Search** searches the web for the name in a private window of your default "
@@ -191,7 +193,7 @@ QList<HelpTopic> baseTopics()
               S("**Front File Manager Window** scans the folder open in the file manager's front window."),
               S("**Drag and drop** a folder onto the window."),
               S("**From the file manager**: right-click a folder and choose **Open With ▸ Quillvane**, or "
-                "start `quillvane` with folders on the command line. A folder opened while Quillvane is "
+                "start *quillvane* with folders on the command line. A folder opened while Quillvane is "
                 "running goes to the running window."),
               S("**Automatically**: reopen and scan the last folder at every start; see Settings.")}),
          B::tip(S("If Quillvane is missing from **Open With**, install it with its desktop entry (the "

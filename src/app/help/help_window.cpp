@@ -11,12 +11,16 @@
 #include "ui/common/theme.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
@@ -24,7 +28,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,8 +47,70 @@ QString inlineHtml(const QString& markdown)
     static const QRegularExpression italic(QStringLiteral("\\*([^*]+?)\\*"));
     html.replace(bold, QStringLiteral("<b>\\1</b>"));
     html.replace(italic, QStringLiteral("<i>\\1</i>"));
+    // Spaces that the text doubles on purpose ("Ctrl+1  Ctrl+2") stay doubled.
+    html.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
     return html;
 }
+
+// Pictures the topics show, drawn by TopicBrowser: a system symbol in a colour, a step's numbered badge and
+// the product banner. Each <img> says its size in pixels; the pictures are drawn at twice that.
+constexpr auto symbolScheme = "quillvane-symbol";
+constexpr auto badgeScheme = "quillvane-badge";
+constexpr auto bannerScheme = "quillvane-banner";
+
+QString symbolImage(const QString& symbol, Theme::Color color, int size)
+{
+    QUrl url;
+    url.setScheme(QLatin1String(symbolScheme));
+    url.setPath(symbol);
+    url.setQuery(QStringLiteral("color=") + Theme::color(color).name(QColor::HexRgb).mid(1));
+    // An empty description: a screen reader passes over the picture, the title or text beside it says it.
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\" alt=\"\">")
+        .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped())
+        .arg(size);
+}
+
+class TopicBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return QTextBrowser::loadResource(type, name);
+        if (name.scheme() == QLatin1String(symbolScheme)) {
+            const QColor color(QLatin1Char('#') + QUrlQuery(name).queryItemValue(QStringLiteral("color")));
+            return Icons::tinted(name.path(), color).pixmap(Theme::points(28) * 2).toImage();
+        }
+        if (name.scheme() == QLatin1String(badgeScheme))
+            return badge(name.path());
+        if (name.scheme() == QLatin1String(bannerScheme))
+            return BrandActions::bannerImage().toImage();
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    // The number, bold and white, in a circle of the accent colour.
+    static QImage badge(const QString& number)
+    {
+        const int side = Theme::points(22) * 2;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::color(Theme::Color::accent));
+        painter.drawEllipse(QRectF(0, 0, side, side));
+        QFont font = Theme::font(Theme::TextStyle::callout);
+        font.setBold(true);
+        font.setPixelSize(std::max(1, QFontInfo(font).pixelSize() * 2));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, number);
+        return image;
+    }
+};
 
 QString colorName(Theme::Color role)
 {
@@ -57,14 +127,18 @@ QString blockHtml(const HelpBlock& block)
     case HelpBlock::Kind::steps: {
         QString rows;
         int n = 1;
-        for (const QString& item : block.items)
-            rows += QStringLiteral(
-                        "<tr><td width=\"26\" align=\"center\" style=\"background-color:%1; color:white; "
-                        "font-weight:bold\">%2</td><td style=\"padding-left:10px\">%3</td></tr>")
-                        .arg(colorName(Theme::Color::accent))
-                        .arg(n++)
-                        .arg(inlineHtml(item));
-        return QStringLiteral("<table cellspacing=\"6\">%1</table>").arg(rows);
+        const int side = Theme::points(22);
+        for (const QString& item : block.items) {
+            const QString number = QString::number(n++);
+            rows +=
+                QStringLiteral("<tr><td width=\"%1\" valign=\"top\"><img src=\"%2:%3\" width=\"%1\" "
+                               "height=\"%1\" alt=\"%3\"></td><td style=\"padding-left:%4px\">%5</td></tr>")
+                    .arg(side)
+                    .arg(QLatin1String(badgeScheme), number)
+                    .arg(Theme::points(10))
+                    .arg(inlineHtml(item));
+        }
+        return QStringLiteral("<table cellspacing=\"%1\">%2</table>").arg(Theme::points(5)).arg(rows);
     }
     case HelpBlock::Kind::bullets: {
         QString items;
@@ -73,10 +147,13 @@ QString blockHtml(const HelpBlock& block)
         return QStringLiteral("<ul>%1</ul>").arg(items);
     }
     case HelpBlock::Kind::tip:
-        return QStringLiteral(
-                   "<table width=\"100%\" cellpadding=\"12\"><tr><td style=\"background-color:%1\">"
-                   "<b>Tip:</b> %2</td></tr></table>")
-            .arg(colorName(Theme::Color::tipBackground), inlineHtml(block.text));
+        return QStringLiteral("<table width=\"100%\" cellpadding=\"12\" style=\"background-color:%1\"><tr>"
+                              "<td width=\"%2\" valign=\"top\" style=\"padding-right:0\">%3</td>"
+                              "<td valign=\"top\">%4</td></tr></table>")
+            .arg(colorName(Theme::Color::tipBackground))
+            .arg(Theme::points(18))
+            .arg(symbolImage(QStringLiteral("lightbulb.fill"), Theme::Color::caution, Theme::points(18)),
+                 inlineHtml(block.text));
     case HelpBlock::Kind::table: {
         QString rows;
         for (const auto& [label, description] : block.rows)
@@ -245,7 +322,7 @@ HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(
     row->addWidget(divider(Qt::Vertical, this));
 
     detail_ = new QStackedWidget(this);
-    topic_ = new QTextBrowser(detail_);
+    topic_ = new TopicBrowser(detail_);
     topic_->setObjectName(QStringLiteral("helpTopicView"));
     topic_->setFrameShape(QFrame::NoFrame);
     topic_->setOpenLinks(false);
@@ -340,6 +417,8 @@ void HelpView::refreshDetail()
             topic_->setHtml(topicHtml(*topic));
             topic_->setProperty("topicId", topic->id);
             topic_->setAccessibleName(topic->title);
+            // A note about a link of the topic before does not stay under this one.
+            BrandActions::showUnopened(unopened_, std::nullopt);
         }
         detail_->setCurrentWidget(topic_);
         return;
@@ -363,8 +442,25 @@ bool HelpView::showsTopic() const
 QString HelpView::topicHtml(const HelpTopic& topic)
 {
     QString html = QStringLiteral("<div style=\"margin:20px; max-width:760px\">");
-    html += QStringLiteral("<h1><span style=\"color:%1\">●</span> %2</h1>")
-                .arg(colorName(Theme::Color::accent), topic.title.toHtmlEscaped());
+    if (topic.id == QLatin1String("welcome") || topic.id == QLatin1String("about")) {
+        const QPixmap& banner = BrandActions::bannerImage();
+        if (!banner.isNull()) {
+            const int width = Theme::points(520);
+            html += QStringLiteral("<p style=\"margin-bottom:%1px\"><img src=\"%2:\" width=\"%3\" "
+                                   "height=\"%4\" alt=\"\"></p>")
+                        .arg(Theme::points(6))
+                        .arg(QLatin1String(bannerScheme))
+                        .arg(width)
+                        .arg(int(std::lround(double(width) * banner.height() / banner.width())));
+        }
+    }
+    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-bottom:%1px\"><tr>"
+                           "<td valign=\"middle\">%2</td><td valign=\"middle\" style=\"padding-left:%3px\">"
+                           "<h1 style=\"margin:0\">%4</h1></td></tr></table>")
+                .arg(Theme::points(4))
+                .arg(symbolImage(topic.symbol, Theme::Color::accent, Theme::points(28)))
+                .arg(Theme::points(12))
+                .arg(topic.title.toHtmlEscaped());
     for (const HelpBlock& block : topic.blocks)
         html += blockHtml(block);
     html +=

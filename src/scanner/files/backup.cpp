@@ -211,11 +211,13 @@ void Scanner::importBackup()
     if (mark == QJsonValue(platformMark) && settings.isObject()) {
         restoreSettings(settings.toObject());
         result += QStringLiteral(", and your settings.");
-    } else if (mark.isString() && mark.toString() != platformMark) {
+    } else if (mark == QJsonValue(platformMark)) {
+        // Made here, but without settings to take.
+        result += QStringLiteral(". The backup holds no settings, so none were used.");
+    } else {
+        // Another system's mark, or none at all: its settings are left alone.
         result += QStringLiteral(". Settings from Quillvane for %1 aren't used on Linux.")
                       .arg(systemName(mark.toString()));
-    } else {
-        result += QLatin1Char('.');
     }
     setBackupMessage(result);
 }

@@ -227,7 +227,8 @@ void Scanner::importWordList()
         desktop(), QStringLiteral("Import a Word List"),
         QStringLiteral(
             "Choose a word list exported from Quillvane, or any text file with one word per line."),
-        {QStringLiteral("text/plain"), QStringLiteral("text/csv")});
+        {QStringLiteral("text/plain"), QStringLiteral("text/csv"), platform::anyTextType,
+         platform::anyFileType});
     if (!chosen)
         return;
     const QString path = *chosen;

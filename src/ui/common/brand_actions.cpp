@@ -2,8 +2,14 @@
 
 #include "model/brand.h"
 #include "ui/common/icons.h"
+#include "ui/common/theme.h"
 
 #include <QDesktopServices>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -65,6 +71,12 @@ std::optional<QString> emailSupport()
                   QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
 }
 
+std::optional<QString> writeToSupport()
+{
+    return unless(open(QUrl(QStringLiteral("mailto:") + Brand::supportEmail())),
+                  QStringLiteral("No mail application could write to “%1”.").arg(Brand::supportEmail()));
+}
+
 std::optional<QString> callSupport()
 {
     return unless(open(Brand::supportPhoneUrl(Brand::supportPhone())),
@@ -87,7 +99,19 @@ const QPixmap& bannerImage()
 {
     static const QPixmap banner = [] {
         Icons::ensureResources();
-        return QPixmap(QStringLiteral(":/quillvane/Banner.png"));
+        // Drawn once at twice its widest use (the Help topics' 520 points), on a high-density screen too.
+        QSvgRenderer renderer(QStringLiteral(":/quillvane/Banner.svg"));
+        if (!renderer.isValid())
+            return QPixmap();
+        const QSize natural = renderer.defaultSize();
+        const double scale = 2.0 * Theme::points(520) / std::max(1, natural.width());
+        QImage image((QSizeF(natural) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        renderer.render(&painter);
+        painter.end();
+        return QPixmap::fromImage(image);
     }();
     return banner;
 }

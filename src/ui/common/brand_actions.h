@@ -27,13 +27,15 @@ std::optional<QString> openWebsite();
 std::optional<QString> openPage(const QUrl& page);
 // A new message to support with the subject "Quillvane <version> (<build>) support".
 std::optional<QString> emailSupport();
+// A new message to the support address alone ("mailto:" and the address), as the About window's link.
+std::optional<QString> writeToSupport();
 std::optional<QString> callSupport();
 void showAbout();
 
 // Shows a window's note about an address that nothing opened, or hides it when the address opened.
 void showUnopened(QLabel* note, const std::optional<QString>& failure);
 
-// The product banner from the application's resources ("Banner.png"), loaded once; a null pixmap when it
+// The product banner drawn from the application's resources ("Banner.svg"), once; a null pixmap when it
 // is missing or unreadable, and the banner then draws its own.
 const QPixmap& bannerImage();
 

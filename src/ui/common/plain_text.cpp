@@ -18,6 +18,13 @@
 
 namespace PlainText {
 
+int lineHeight(const QFontMetrics& metrics)
+{
+    // The ink of the underscore as drawn on the base line: its bottom row must still be inside the line.
+    const int underscoreBottom = metrics.ascent() + metrics.boundingRect(QLatin1Char('_')).bottom() + 1;
+    return std::max(metrics.height(), underscoreBottom);
+}
+
 QString escapeMnemonic(const QString& text)
 {
     QString escaped = text;
@@ -185,7 +192,7 @@ QSize ElidedLabel::sizeHint() const
     // a rounded-down width would elide.
     const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(NameTools::oneLine(text_))));
     return QSize(width + margins.left() + margins.right(),
-                 metrics.height() + margins.top() + margins.bottom());
+                 PlainText::lineHeight(metrics) + margins.top() + margins.bottom());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -193,7 +200,7 @@ QSize ElidedLabel::minimumSizeHint() const
     const QFontMetrics metrics = fontMetrics();
     const QMargins margins = contentsMargins();
     return QSize(metrics.horizontalAdvance(QStringLiteral("\u2026")) + margins.left() + margins.right(),
-                 metrics.height() + margins.top() + margins.bottom());
+                 PlainText::lineHeight(metrics) + margins.top() + margins.bottom());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)
@@ -202,8 +209,18 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     QStyleOption option;
     option.initFrom(this);
     // No Qt::TextShowMnemonic: "&" is drawn as it is.
-    style()->drawItemText(&painter, contentsRect(), int(alignment_ | Qt::TextSingleLine), option.palette,
-                          isEnabled(), displayedText(), foregroundRole());
+    // The line's box, as tall as it needs (lineHeight), placed by the vertical alignment; the text at
+    // its top, so the part below the descent stays inside the widget.
+    QRect area = contentsRect();
+    const int line = std::min(area.height(), PlainText::lineHeight(fontMetrics()));
+    if (alignment_ & Qt::AlignBottom)
+        area.setTop(area.bottom() + 1 - line);
+    else if (!(alignment_ & Qt::AlignTop))
+        area.setTop(area.top() + (area.height() - line) / 2);
+    area.setHeight(line);
+    const Qt::Alignment placed = (alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    style()->drawItemText(&painter, area, int(placed | Qt::TextSingleLine), option.palette, isEnabled(),
+                          displayedText(), foregroundRole());
 }
 
 void ElidedLabel::changeEvent(QEvent* event)

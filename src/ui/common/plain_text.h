@@ -12,6 +12,8 @@ class QAbstractButton;
 class QAction;
 class QTextLayout;
 
+class QFontMetrics;
+
 namespace PlainText {
 
 // "&" doubled, so that a button or menu shows it instead of underlining the next letter.
@@ -27,6 +29,10 @@ void setText(QAction* action, const QString& text);
 
 void setToolTip(QWidget* widget, const QString& text);
 void setToolTip(QAction* action, const QString& text);
+
+// The height one line of text needs so that no glyph is clipped: the font's height, or more where a glyph
+// reaches below its descent (DejaVu Sans's underscore does at small sizes).
+int lineHeight(const QFontMetrics& metrics);
 
 } // namespace PlainText
 

@@ -81,6 +81,14 @@ void SheetHost::refresh()
     refreshing_ = true;
     do {
         refreshAgain_ = false;
+        // The sheet on screen went away (its flag went down): that empties the slot, which clears the other
+        // flags too, so a sheet it had replaced does not come back.
+        if (shown_ && !flagOf(sheet(*shown_))) {
+            for (const Sheet* each : {&scanning_, &renameTools_, &emptyFolders_}) {
+                if (flagOf(*each) && each->setShown)
+                    each->setShown(false);
+            }
+        }
         const std::optional<MainSheet> want = wanted();
         if (want != shown_)
             replaceContent(want);
@@ -174,6 +182,11 @@ void SheetHost::replaceContent(std::optional<MainSheet> which)
                 button->setAutoDefault(false);
         }
     }
+    // Each sheet has its own size: a size the old content gave the window goes with it. The window takes
+    // the new content's size before the content shows, so that a content that sizes its window as it
+    // shows (Rename Tools) has the last word.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(content->sizeHint().expandedTo(content->minimumSizeHint()));
     content->show();
-    adjustSize();
 }

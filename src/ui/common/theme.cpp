@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
@@ -244,6 +245,31 @@ void setTextStyle(QWidget* widget, TextStyle style)
     widget->removeEventFilter(follower());
     widget->installEventFilter(follower());
     applyStyle(widget);
+}
+
+void setProminent(QWidget* button, double verticalPadding, double horizontalPadding)
+{
+    const QColor accent = color(Color::accent);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; "
+                       "padding: %3px %4px; } QPushButton:pressed { background: %5; } "
+                       "QPushButton:disabled { background: %6; }")
+            .arg(accent.name(QColor::HexArgb))
+            .arg(points(6))
+            .arg(points(verticalPadding))
+            .arg(points(horizontalPadding))
+            .arg(accent.darker(120).name())
+            .arg(withOpacity(accent, 0.45).name(QColor::HexArgb)));
+}
+
+int tableRowHeight(const QFontMetrics& metrics)
+{
+    return std::max(metrics.height(), points(16)) + points(6);
+}
+
+void setLargeControl(QWidget* control)
+{
+    control->setMinimumHeight(std::max(control->minimumHeight(), points(30)));
 }
 
 } // namespace Theme

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+class QFontMetrics;
+
 namespace Theme {
 
 enum class Color {
@@ -79,5 +81,14 @@ int standardMargin();
 // (a switch between light and dark).
 void setTextColor(QWidget* widget, Color role);
 void setTextStyle(QWidget* widget, TextStyle style);
+
+// The prominent look of a button: filled with the accent colour, white text, rounded corners; padded by
+// `verticalPadding` and `horizontalPadding` design points.
+void setProminent(QWidget* button, double verticalPadding, double horizontalPadding);
+// The one row height of the result tables, for text in `metrics` beside a 16-point icon.
+int tableRowHeight(const QFontMetrics& metrics);
+
+// The large size of a control: taller than the regular size, for the one button a panel leads to.
+void setLargeControl(QWidget* control);
 
 } // namespace Theme

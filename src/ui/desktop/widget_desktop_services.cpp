@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMimeDatabase>
 
 namespace {
@@ -69,26 +72,95 @@ int WidgetDesktopServices::runAlert(const platform::AlertRequest& request)
     return ownAlerts_->run(alertFrom(request));
 }
 
+namespace {
+
+// Qt's dialogs choose either folders or files. This one, asked for both, chooses a folder and also takes a
+// file picked in it.
+class FolderOrFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    bool takesFiles = false;
+    QString chosenFile;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (takesFiles && !files.isEmpty() && QFileInfo(files.first()).isFile()) {
+            chosenFile = files.first();
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// The dialog's file type choices, one for each content type.
+QStringList nameFilters(const QStringList& contentTypes)
+{
+    const QMimeDatabase database;
+    QStringList filters;
+    for (const QString& type : contentTypes) {
+        if (type == platform::anyFileType) {
+            filters << QStringLiteral("All files (*)");
+        } else if (type == platform::anyTextType) {
+            // Every kind of text: the types the MIME database derives from plain text.
+            QStringList globs;
+            for (const QMimeType& mime : database.allMimeTypes()) {
+                if (mime.inherits(QStringLiteral("text/plain")))
+                    globs << mime.globPatterns();
+            }
+            globs.removeDuplicates();
+            if (!globs.isEmpty())
+                filters << QStringLiteral("All text files (%1)").arg(globs.join(QLatin1Char(' ')));
+        } else if (const QMimeType mime = database.mimeTypeForName(type);
+                   mime.isValid() && !mime.globPatterns().isEmpty()) {
+            filters << mime.filterString();
+        }
+    }
+    return filters;
+}
+
+} // namespace
+
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
-    // The dialog has no place for a message of its own: a panel without a title shows it as the title.
-    QFileDialog dialog(panelParent(), request.title.isEmpty() ? request.message : request.title,
-                       request.startFolder);
+    FolderOrFileDialog dialog(panelParent(), request.title.isEmpty() ? request.message : request.title,
+                              request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const bool folderOrFile = request.chooseFolders && request.chooseFiles;
+    // The message and the choice of either kind need Qt's own dialog: a desktop's dialog has no place for
+    // a message and chooses one kind only.
+    if (folderOrFile || (!request.title.isEmpty() && !request.message.isEmpty()))
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.chooseFolders) {
-        // Qt's dialogs choose either folders or files. A request for both chooses a folder, with the
-        // files shown so that the user sees what the folder holds.
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, !request.chooseFiles);
+        dialog.takesFiles = folderOrFile;
     } else {
         dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles
                                                      : QFileDialog::ExistingFile);
-        if (!request.contentTypes.isEmpty())
-            dialog.setMimeTypeFilters(request.contentTypes);
+    }
+    if (request.chooseFiles) {
+        if (const QStringList filters = nameFilters(request.contentTypes); !filters.isEmpty())
+            dialog.setNameFilters(filters);
+    }
+    if (!request.title.isEmpty() && !request.message.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* message = new QLabel(request.message, &dialog);
+            message->setObjectName(QStringLiteral("panelMessage"));
+            message->setTextFormat(Qt::PlainText);
+            message->setWordWrap(true);
+            grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+        }
     }
     if (!request.prompt.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.prompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (!dialog.chosenFile.isEmpty())
+        return QStringList{dialog.chosenFile};
+    if (dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles();
 }

@@ -359,9 +359,8 @@ ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent)
     TableKeys::configure(this);
 
     verticalHeader()->hide();
-    const int rowHeight = std::max(fontMetrics().height(), Theme::points(16)) + Theme::points(6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(Theme::tableRowHeight(fontMetrics()));
 
     QHeaderView* header = horizontalHeader();
     header->setStretchLastSection(false);

@@ -40,7 +40,7 @@ EmptyFoldersSheet::EmptyFoldersSheet(Scanner& scanner, QWidget* parent) : QWidge
     auto* explanation = new QLabel(
         QStringLiteral(
             "These folders have nothing in them. Would you like to move them to the Trash? Untick any you "
-            "want to keep. You can put them back with Undo (%1) or from the Trash in your file manager.")
+            "want to keep. You can put them back with Undo (%1) or from the Trash in the file manager.")
             .arg(Shortcuts::text(Shortcuts::Command::undo)),
         this);
     explanation->setTextFormat(Qt::PlainText);

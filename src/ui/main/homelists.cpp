@@ -120,7 +120,8 @@ HomeList::HomeList(Scanner& scanner, const QString& emptyText, QWidget* parent)
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     column_ = std::make_unique<Panels::KeyedColumn>(rows);
-    layout->addWidget(rowsBox_);
+    // The rows keep their natural height at the top of the box, however tall it is.
+    layout->addWidget(rowsBox_, 0, Qt::AlignTop);
     coalescer_ = new Panels::Coalescer([this] { refresh(); }, this);
     schedule();
 }
@@ -268,6 +269,7 @@ QList<HomeList::Row> OpenChecksList::currentRows()
                  QPushButton* open =
                      smallButton(current ? QStringLiteral("Back to Results") : QStringLiteral("Open"), row);
                  open->setObjectName(QStringLiteral("resumeButton"));
+                 Theme::setProminent(open, 3, 10);
                  connect(open, &QPushButton::clicked, row, resume);
                  layout->addWidget(open);
                  auto* close = new QToolButton(row);

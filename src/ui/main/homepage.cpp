@@ -30,15 +30,7 @@ QPushButton* prominentButton(const QString& symbol, const QString& title, QWidge
     PlainText::setText(button, title);
     button->setAutoDefault(false);
     button->setFont(Theme::font(Theme::TextStyle::body));
-    const int pad = Theme::points(8);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                       "%2px; padding: %3px %4px; } QPushButton:pressed { background: %5; }")
-            .arg(colorName(Theme::Color::accent))
-            .arg(Theme::points(6))
-            .arg(Theme::points(5))
-            .arg(pad + Theme::points(8))
-            .arg(Theme::color(Theme::Color::accent).darker(120).name()));
+    Theme::setProminent(button, 5, 16);
     return button;
 }
 

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,6 +32,10 @@ void configure(QTableView* view)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(true);
     view->verticalHeader()->hide();
+    // Rows as in By Name: the same height, no grid.
+    view->setShowGrid(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(Theme::tableRowHeight(view->fontMetrics()));
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideMiddle);
     view->horizontalHeader()->setHighlightSections(false);
@@ -567,8 +573,7 @@ void AllItemsTable::fitSome()
     if (fit_.widestDate < 0)
         fit_.widestDate = ColumnFit::measure(QStringLiteral("Date Modified"));
     fit_.widestDate = ColumnFit::widestText(dates, fit_.widestDate);
-    horizontalHeader()->resizeSection(1, ColumnFit::nameColumnWidth(fit_.widestName, 0));
-    horizontalHeader()->resizeSection(2, ColumnFit::textColumnWidth(fit_.widestDate));
+    placeColumns();
     if (fit_.next < rows) {
         const int generation = ++fit_.generation;
         QTimer::singleShot(0, this, [this, generation] {
@@ -578,6 +583,26 @@ void AllItemsTable::fitSome()
     }
 }
 
+void AllItemsTable::placeColumns()
+{
+    if (fit_.widestDate < 0)
+        return;
+    const int date = ColumnFit::textColumnWidth(fit_.widestDate);
+    // A very long name does not push Date Modified and Location out of view: its full text is in the
+    // tooltip.
+    const int room = viewport()->width() - ColumnFit::deleteWidth() - date - Theme::points(minLocationWidth);
+    const int name =
+        std::min(ColumnFit::nameColumnWidth(fit_.widestName, 0), std::max(room, Theme::points(minNameWidth)));
+    horizontalHeader()->resizeSection(1, name);
+    horizontalHeader()->resizeSection(2, date);
+}
+
+void AllItemsTable::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeColumns();
+}
+
 bool AllItemsTable::columnsFitted() const
 {
     return fit_.next >= model_->rowCount({});
@@ -585,11 +610,84 @@ bool AllItemsTable::columnsFitted() const
 
 void AllItemsTable::targetRow(const QModelIndex& index)
 {
+    const QSet<QString> target = targetOf(index);
+    if (!target.isEmpty() && target != scanner_.itemSelection())
+        scanner_.setItemSelection(target);
+}
+
+QSet<QString> AllItemsTable::targetOf(const QModelIndex& index) const
+{
     if (!index.isValid())
-        return;
+        return {};
     const QString path = model_->row(index.row()).id();
-    if (!scanner_.itemSelection().contains(path))
-        scanner_.setItemSelection({path});
+    const QSet<QString> selection = scanner_.itemSelection();
+    if (selection.contains(path))
+        return selection;
+    return {path};
+}
+
+bool AllItemsTable::onTickBox(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || index.column() != 0)
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return TrashMarkDelegate::indicatorRect(option, this).contains(pos);
+}
+
+void AllItemsTable::mousePressEvent(QMouseEvent* event)
+{
+    // As in By Name: a right-click only opens the menu and a tick only ticks; neither selects the row (a
+    // selected row's name goes to the clipboard).
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && onTickBox(pos))) {
+        pressKept_ = event->button() == Qt::LeftButton;
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    pressKept_ = false;
+    QTableView::mousePressEvent(event);
+}
+
+void AllItemsTable::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressKept_ || (event->buttons() & Qt::RightButton)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void AllItemsTable::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!std::exchange(pressKept_, false)) {
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    // The view saw no press, so the release goes to the tick box's delegate from here.
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && onTickBox(pos)) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        itemDelegateForIndex(index)->editorEvent(event, model(), option, index);
+    }
+    event->accept();
+}
+
+void AllItemsTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && onTickBox(event->position().toPoint())) {
+        // The second click of two on a tick box is one more tick, on its release.
+        pressKept_ = true;
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void AllItemsTable::contextMenuEvent(QContextMenuEvent* event)
@@ -599,23 +697,29 @@ void AllItemsTable::contextMenuEvent(QContextMenuEvent* event)
 
 void AllItemsTable::showMenuFor(const QModelIndex& index, const QPoint& globalPos)
 {
-    if (!index.isValid())
+    // The rows the entries act on are taken now and become the selection only when an entry runs: a menu
+    // closed without a choice changes nothing.
+    const QSet<QString> target = targetOf(index);
+    if (target.isEmpty())
         return;
-    targetRow(index);
     QMenu menu(this);
-    connect(menu.addAction(QStringLiteral("Quick Look")), &QAction::triggered, this,
-            [this] { scanner_.quickLookSelection(); });
-    connect(menu.addAction(QStringLiteral("Show in File Manager")), &QAction::triggered, this,
-            [this] { scanner_.revealSelection(); });
+    const auto add = [this, &menu, target](const QString& text, auto action) {
+        QAction* entry = menu.addAction(QString());
+        PlainText::setText(entry, text);
+        connect(entry, &QAction::triggered, this, [this, target, action] {
+            if (target != scanner_.itemSelection())
+                scanner_.setItemSelection(target);
+            action();
+        });
+    };
+    add(QStringLiteral("Quick Look"), [this] { scanner_.quickLookSelection(); });
+    add(QStringLiteral("Show in File Manager"), [this] { scanner_.revealSelection(); });
     menu.addSeparator();
-    QAction* mark = menu.addAction(QStringLiteral("Mark / Unmark for Deletion"));
-    connect(mark, &QAction::triggered, this, [this] { scanner_.toggleMarksOnSelection(); });
+    add(QStringLiteral("Mark / Unmark for Deletion"), [this] { scanner_.toggleMarksOnSelection(); });
     menu.addSeparator();
     for (const BatchTool tool : BatchTool::allCases()) {
-        QAction* item = menu.addAction(QString());
-        PlainText::setText(item, tool.rawValue() + QStringLiteral("…"));
-        connect(item, &QAction::triggered, this,
-                [this, tool] { scanner_.openBatch(tool, ItemScope::selected); });
+        add(tool.rawValue() + QStringLiteral("…"),
+            [this, tool] { scanner_.openBatch(tool, ItemScope::selected); });
     }
     menu.exec(globalPos);
 }

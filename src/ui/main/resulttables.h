@@ -49,13 +49,27 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void schedule(bool rows);
     void catchUp(); // refresh(), once the rows are ready
     void fitColumns();
     void fitSome();
+    // Sizes Name and Date Modified from what was measured; Name gives way so that the other columns stay in
+    // view (at least these design points wide).
+    void placeColumns();
+    static constexpr int minLocationWidth = 140;
+    static constexpr int minNameWidth = 160;
     void targetRow(const QModelIndex& index);
+    // The selection when the row at `index` is in it, else that row alone.
+    QSet<QString> targetOf(const QModelIndex& index) const;
+    bool onTickBox(const QPoint& pos) const;
+    bool pressKept_ = false;
     Scanner& scanner_;
     class Model;
     Model* model_ = nullptr;

@@ -7,9 +7,14 @@
 #include "ui/main/scanoptions.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 using Shortcuts::Command;
 
@@ -31,6 +36,20 @@ void setItem(QAction* action, const QString& title, const QString& symbol, const
 QString toolTitle(BatchTool tool)
 {
     return tool.rawValue() + QStringLiteral("…");
+}
+
+// A pull-down button loses its pressed and hovered look when its menu closes: the pointer left it for the
+// menu, and no leave event comes back to it.
+void releaseWhenMenuCloses(QToolButton* button, QMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToHide, button, [button] {
+        QTimer::singleShot(0, button, [button] {
+            button->setDown(false);
+            if (!button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                button->setAttribute(Qt::WA_UnderMouse, false);
+            button->update();
+        });
+    });
 }
 
 } // namespace
@@ -77,6 +96,7 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
     options_->setToolTip(
         QStringLiteral("What to check: subfolders, file types, capitals, acronyms and more"));
     toolBar.insertWidget(before, options_);
+    releaseWhenMenuCloses(options_, optionsMenu_);
 
     auto* toolsMenu = new QMenu(&toolBar);
     toolsMenu->setObjectName(QStringLiteral("renameToolsMenu"));
@@ -95,6 +115,7 @@ MainToolbar::MainToolbar(Scanner& scanner, QToolBar& toolBar, QAction* before,
     tools_->setToolTip(
         PlainText::toolTip(QStringLiteral("Find & Replace, Tidy Up, Change Case, Number & Date")));
     toolsAction_ = toolBar.insertWidget(before, tools_);
+    releaseWhenMenuCloses(tools_, toolsMenu);
 
     undo_ = add(
         "undoItem",
@@ -159,6 +180,25 @@ void MainToolbar::refresh()
                                 Command::moveMarkedToTrash)
                       : QStringLiteral("Tick Delete boxes first, then move those items to the Trash"));
     trash_->setEnabled(marks > 0 && !scanning);
+    reserveTrashWidth(std::max<qsizetype>(marks, scanner_.allItems().size()));
 
     export_->setEnabled(!scanner_.issues().isEmpty());
+}
+
+void MainToolbar::reserveTrashWidth(qsizetype mostMarks)
+{
+    // The item is as wide as its widest title can get, so that the items beside it stay where they are
+    // while the count grows.
+    auto* bar = qobject_cast<QToolBar*>(parent());
+    QWidget* button = bar ? bar->widgetForAction(trash_) : nullptr;
+    if (!button)
+        return;
+    const int digits = int(QString::number(std::max<qsizetype>(mostMarks, 1)).size());
+    const QFontMetrics metrics = button->fontMetrics();
+    const int extra =
+        metrics.horizontalAdvance(QStringLiteral("Move to Trash (%1)").arg(QString(digits, u'8'))) -
+        metrics.horizontalAdvance(trash_->text());
+    const int wanted = button->sizeHint().width() + std::max(extra, 0);
+    if (wanted > button->minimumWidth())
+        button->setMinimumWidth(wanted);
 }

@@ -39,6 +39,8 @@ public:
     void refresh();
 
 private:
+    // Keeps room for "Move to Trash (n)" with a count of up to `mostMarks`.
+    void reserveTrashWidth(qsizetype mostMarks);
     void schedule();
 
     Scanner& scanner_;

@@ -285,6 +285,7 @@ CheckboxWords::CheckboxWords(Scanner& scanner, const QList<Issue>& issues, const
     fix_ = new QPushButton(this);
     fix_->setIcon(Icons::symbol(QStringLiteral("checkmark.circle")));
     fix_->setAutoDefault(false);
+    Theme::setLargeControl(fix_);
     footer->addWidget(fix_, 0, Qt::AlignLeft);
     column->addLayout(footer);
 

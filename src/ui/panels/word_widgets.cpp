@@ -376,23 +376,31 @@ QStringList PathText::displayedLines() const
 QSize PathText::sizeHint() const
 {
     const int width = iconSize() + Theme::points(4) + fontMetrics().horizontalAdvance(text_) + 2;
-    return {width, fontMetrics().lineSpacing()};
+    return {width, linesHeight(1)};
 }
 
 QSize PathText::minimumSizeHint() const
 {
     return {iconSize() + Theme::points(4) + fontMetrics().horizontalAdvance(QStringLiteral("a…z")),
-            fontMetrics().lineSpacing()};
+            linesHeight(1)};
+}
+
+int PathText::linesHeight(int lines) const
+{
+    // Line spacing between the lines; the last one as tall as its lowest glyph needs.
+    const QFontMetrics metrics = fontMetrics();
+    const int last = std::max(metrics.lineSpacing(), PlainText::lineHeight(metrics));
+    return std::max(lines - 1, 0) * metrics.lineSpacing() + last;
 }
 
 int PathText::heightForWidth(int width) const
 {
     // One line is always one line, whatever it has to lose: nothing to work out (a sheet may hold many).
     if (maxLines() == 1)
-        return fontMetrics().lineSpacing();
+        return linesHeight(1);
     if (width != measuredWidth_) {
-        measuredHeight_ = int(fittedLines(text_, fontMetrics(), textWidth(width), maxLines()).size()) *
-                          fontMetrics().lineSpacing();
+        measuredHeight_ =
+            linesHeight(int(fittedLines(text_, fontMetrics(), textWidth(width), maxLines()).size()));
         measuredWidth_ = width;
     }
     return measuredHeight_;

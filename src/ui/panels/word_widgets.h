@@ -133,6 +133,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The height of `lines` lines, none of their glyphs clipped.
+    int linesHeight(int lines) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -46,7 +48,6 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
         segments->addWidget(segment);
     }
     header->addLayout(segments);
-    header->addStretch(1);
     expand_ = new QPushButton(this);
     expand_->setAutoDefault(false);
     header->addWidget(expand_);
@@ -57,6 +58,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
     help_->setAccessibleName(QStringLiteral("Rename Tools Help"));
     help_->setEnabled(bool(showHelp));
     header->addWidget(help_);
+    header->addStretch(1);
 
     // 2. The options of the tool.
     panes_ = new QStackedWidget(this);
@@ -178,6 +180,19 @@ void BatchSheet::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (window() != this)
         sizer_.attach(window());
+    // Opened at Find & Replace, the sheet is ready for typing what to find.
+    if (scanner_.batchTool() == BatchTool::findReplace) {
+        if (auto* find = findChild<QLineEdit*>(QStringLiteral("findField")))
+            find->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void BatchSheet::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Taken out of the host (another sheet replaces it): the window is the next sheet's to size.
+    if (!event->spontaneous() && window() != this && sizer_.window() == window())
+        sizer_.detach(window());
 }
 
 void BatchSheet::showTool()

@@ -218,6 +218,12 @@ CaseOptionsView::CaseOptionsView(Scanner& scanner, QWidget* parent) : QWidget(pa
         line->addStretch(1);
         styles->addLayout(line);
     }
+    // The examples start in one column: every style's button is as wide as the widest.
+    int buttonWidth = Theme::points(110);
+    for (QAbstractButton* button : group->buttons())
+        buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+    for (QAbstractButton* button : group->buttons())
+        button->setFixedWidth(buttonWidth);
     styleRow->addLayout(styles, 1);
     layout->addLayout(styleRow);
     keepAcronyms_ = boundCheckBox(
