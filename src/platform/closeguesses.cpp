@@ -37,14 +37,16 @@ bool isVowel(char32_t c)
     return std::u32string_view(U"aeiouy").find(plainLetter(c)) != std::u32string_view::npos;
 }
 
-// How likely a slip is: a guess made by a cheaper slip comes first.
+// How likely a slip is: a guess made by a cheaper slip comes first. The slips of file names come first: a
+// noun typed in lower case, a word typed without its accents (or both: "ubung" for "Übung").
 namespace cost {
+constexpr double capital = 0.3;
 constexpr double accent = 0.5;
+constexpr double capitalAndAccent = 0.6;
 constexpr double doubling = 0.9;
 constexpr double swap = 1.0;
 constexpr double missingLetter = 1.1;
 constexpr double extraLetter = 1.2;
-constexpr double capital = 1.25;
 constexpr double vowel = 1.3;
 constexpr double consonant = 1.5;
 constexpr double moved = 1.7;
@@ -83,6 +85,7 @@ public:
         const size_t n = word_.size();
         if (!titleCase_)
             offer(word_, cost::capital, true);
+        accentSlips(capital);
         for (size_t i = 0; i < n; ++i) {
             const bool doubled =
                 (i > 0 && word_[i - 1] == word_[i]) || (i + 1 < n && word_[i + 1] == word_[i]);
@@ -98,11 +101,9 @@ public:
                 offer(swapped, cost::swap, capital);
             }
             for (const char32_t letter : letters_) {
-                if (letter == word_[i])
-                    continue;
-                const bool accent = plainLetter(letter) == plainLetter(word_[i]);
-                if (accent || (isVowel(letter) && isVowel(word_[i])))
-                    replace(i, letter, accent ? cost::accent : cost::vowel, capital);
+                if (letter != word_[i] && plainLetter(letter) != plainLetter(word_[i]) && isVowel(letter) &&
+                    isVowel(word_[i]))
+                    replace(i, letter, cost::vowel, capital);
             }
         }
         for (size_t i = 0; i <= n; ++i) {
@@ -111,6 +112,28 @@ public:
                 more.insert(i, 1, letter);
                 offer(more, cost::missingLetter, capital);
             }
+        }
+    }
+
+    // The word typed without some of its accents, cedillas or tildes: every letter that has accented forms
+    // in the language may take one, up to `mostAccents` letters, fewer changed letters first. With a
+    // capital too, where the word was typed in lower case ("ubung" for "Übung").
+    void accentSlips(bool capital)
+    {
+        std::vector<std::pair<size_t, std::u32string>> choices; // a letter's place and its accented forms
+        for (size_t i = 0; i < word_.size(); ++i) {
+            std::u32string forms;
+            for (const char32_t letter : letters_) {
+                if (letter != word_[i] && plainLetter(letter) == plainLetter(word_[i]))
+                    forms.push_back(letter);
+            }
+            if (!forms.empty())
+                choices.emplace_back(i, forms);
+        }
+        size_t budget = mostAccentCandidates;
+        for (size_t changes = 1; changes <= mostAccents && changes <= choices.size(); ++changes) {
+            std::u32string changed = word_;
+            accentVariants(choices, 0, changes, changed, budget, capital);
         }
     }
 
@@ -182,6 +205,31 @@ private:
         double cost;
         QString text;
     };
+
+    static constexpr size_t mostAccents = 3;
+    static constexpr size_t mostAccentCandidates = 2000;
+
+    void accentVariants(const std::vector<std::pair<size_t, std::u32string>>& choices, size_t from,
+                        size_t changes, std::u32string& changed, size_t& budget, bool capital)
+    {
+        if (changes == 0) {
+            if (budget == 0)
+                return;
+            --budget;
+            offer(changed, cost::accent, capital);
+            if (!capital && !titleCase_)
+                offer(changed, cost::capitalAndAccent, true);
+            return;
+        }
+        for (size_t c = from; c + changes <= choices.size() && budget > 0; ++c) {
+            const auto& [at, forms] = choices[c];
+            for (const char32_t letter : forms) {
+                changed[at] = letter;
+                accentVariants(choices, c + 1, changes - 1, changed, budget, capital);
+            }
+            changed[at] = word_[at];
+        }
+    }
 
     void replace(size_t at, char32_t letter, double slipCost, bool capital)
     {

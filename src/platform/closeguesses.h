@@ -17,11 +17,13 @@ namespace platform {
 bool hasCloseGuesses(const QString& languageCode);
 
 // The words one slip away from `word` (in NFC) that `isWord` accepts, most likely first, at most `limit`.
-// The slips, cheapest first: a noun written in lower case ("haus" for "Haus"), a missing or wrong accent,
-// a letter doubled or not doubled, two neighbours swapped, a wrong vowel, a letter too many; then a letter
-// missing, a wrong consonant, a letter moved, two words run together. The costlier slips are tried only
-// when the cheaper ones find nothing, and a word in lower case is tried with a capital too only when
-// nothing else is found; then, in German, two words run together of which one or both are nouns
+// The slips, cheapest first: a noun written in lower case ("haus" for "Haus"), a word typed without its
+// accents, cedillas or tildes ("ete" for "été", "cancion" for "canción", up to three of them), both at
+// once ("ubung" for "Übung"), a letter doubled or not doubled, two neighbours swapped, a letter missing, a
+// letter too many, a wrong vowel; then a wrong consonant, a letter moved, two words run together. The
+// costlier slips are tried only when the cheaper ones find nothing, and the other slips of a word in lower
+// case are tried with a capital too only when nothing else is found; then, in German, two words run
+// together of which one or both are nouns
 // ("genickschlagherumlungern": "Genickschlag herumlungern"). A word in title case is changed as its
 // lower-case form and handed back in title case. Empty when nothing is found, or for words these slips do
 // not cover (other capitals, characters that are not letters, a language without quick guesses), where the

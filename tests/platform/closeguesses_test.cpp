@@ -66,9 +66,18 @@ TEST(CloseGuesses, RanksTheLikelierSlipFirst)
         {"suht", "de", {"saht", "sucht", "uht"}, {"sucht", "uht", "saht"}},
         // A word in title case is changed as its lower-case form and comes back in title case.
         {"Expolsion", "de", {"Explosion", "explosion"}, {"Explosion"}},
-        // A German noun written in lower case, but an edit of the word as written comes first.
-        {"haus", "de", {"Haus"}, {"Haus"}},
-        {"barock", "de", {"Barock", "barocke"}, {"barocke", "Barock"}},
+        // A German noun written in lower case comes before every edit of the word as written, and before its
+        // accents; both at once come next.
+        {"haus", "de", {"hause", "Haus"}, {"Haus", "hause"}},
+        {"barock", "de", {"Barock", "barocke"}, {"Barock", "barocke"}},
+        {"garten", "de", {"gärten", "Garten"}, {"Garten", "gärten"}},
+        {"ubung", "de", {"Übung", "übung"}, {"übung", "Übung"}},
+        {"ubung", "de", {"Übung", "Umbuchung"}, {"Übung"}},
+        // A word typed without any of its accents, cedillas or tildes, before the edits of it.
+        {"ete", "fr", {"tee", "ente", "été", "te"}, {"été", "tee", "ente", "te"}},
+        {"facade", "fr", {"façade", "facades"}, {"façade", "facades"}},
+        {"manana", "es", {"manzana", "mañana"}, {"mañana", "manzana"}},
+        {"musee", "fr", {"musée", "muse"}, {"musée", "muse"}},
         // With a capital only when nothing else is found.
         {"geheemnis", "de", {"Geheimnis", "geheimnisvoll"}, {"Geheimnis"}},
         // Two words run together, each of three letters or more.
