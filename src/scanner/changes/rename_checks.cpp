@@ -93,8 +93,8 @@ void CheckPool::work()
             continue; // without a checker the job stays undone, and the main thread checks the name
         const QUrl url = QUrl::fromLocalFile(job->path);
         const auto modified = [&] {
-            const platform::FileFacts facts = context_.fileSystem->facts(job->path);
-            job->modified = facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
+            job->modified = job->modifiedAtMove ? *job->modifiedAtMove
+                                                : modifiedDate(context_.fileSystem->facts(job->path));
             return *job->modified;
         };
         // Written here, read by the main thread after the join.
@@ -102,6 +102,11 @@ void CheckPool::work()
                                            *context_.words, *judge, modified);
         job->done = true;
     }
+}
+
+QDateTime modifiedDate(const platform::FileFacts& facts)
+{
+    return facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
 }
 
 void PathPrefixes::add(const QString& path)

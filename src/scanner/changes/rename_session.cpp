@@ -24,6 +24,23 @@ QString Scanner::RenameSession::baseFor(const QString& path) const
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+platform::FileError Scanner::RenameSession::move(const QString& base, const QString& from, const QString& to)
+{
+    if (!mover_)
+        mover_ = scanner_.fileSystem().openMover();
+    return mover_->move(base, from, base, to);
+}
+
+bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
+{
+    const auto known = fatFamily_.constFind(folder);
+    if (known != fatFamily_.cend())
+        return *known;
+    const bool fat = scanner_.fileSystem().isFatFamilyVolume(folder);
+    fatFamily_.insert(folder, fat);
+    return fat;
+}
+
 int Scanner::RenameSession::entryFor(const QString& path)
 {
     if (!sources_.holdsPrefixOf(path, true))
@@ -120,12 +137,18 @@ void Scanner::RenameSession::checkEarly(const QList<RenamePlanItem>& plan,
     early_ = std::make_unique<renamecheck::CheckPool>(checkContext());
 }
 
-void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath)
+void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath,
+                                      const platform::FileFacts* facts)
 {
     moves_.push_back({fromPath, toPath});
+    lastMovedFacts_ = facts ? *facts : platform::FileFacts{};
     // A folder around the item that is still to be renamed would change its path again.
-    if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false)))
-        early_->add({.path = toPath, .id = QUuid()}); // the check makes the identifier
+    if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false))) {
+        renamecheck::Job job{.path = toPath, .id = QUuid()}; // the check makes the identifier
+        if (facts)
+            job.modifiedAtMove = renamecheck::modifiedDate(*facts);
+        early_->add(std::move(job));
+    }
 }
 
 void Scanner::RenameSession::checkNow(std::deque<renamecheck::Job>& jobs)

@@ -38,12 +38,25 @@ public:
     const QString& base() const { return base_; }
     QString baseFor(const QString& path) const;
 
+    // The moves of the call go through one mover: the base is opened once for the call, and the folder of
+    // a run of items once for the run, each without following a link (FileSystem::Mover).
+    platform::FileError move(const QString& base, const QString& from, const QString& to);
+    // Whether the folder lies on a FAT-family volume, asked of the file system once per folder and call.
+    bool onFatFamilyVolume(const QString& folder);
+    // The facts of each moved item are read right after its move, once: its identity for the batch's
+    // record, its date for the check of its new name. Undo, which records no identity, leaves this off.
+    void readFactsAfterMoves() { readsFacts_ = true; }
+    bool readsFactsAfterMoves() const { return readsFacts_; }
+    // The facts read after the last move (when readFactsAfterMoves() is on).
+    const platform::FileFacts& lastMovedFacts() const { return lastMovedFacts_; }
+
     // For a large plan: the renamed names are checked on worker threads as soon as their paths are final
     // (no folder around them is in the plan), while the batch goes on moving. `depths` are the numbers of
     // path components of the plan's items.
     void checkEarly(const QList<RenamePlanItem>& plan, const std::vector<qsizetype>& depths);
-    // After each successful move of the item at `fromPath` to `toPath`.
-    void noteMove(const QString& fromPath, const QString& toPath);
+    // After each successful move of the item at `fromPath` to `toPath`; `facts` are the item's at its new
+    // place when they were read.
+    void noteMove(const QString& fromPath, const QString& toPath, const platform::FileFacts* facts = nullptr);
     bool hasMoves() const { return !moves_.empty(); }
     // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
     // again, unless a scan that replaces the results follows at once (then they only carry their new
@@ -86,6 +99,10 @@ private:
 
     Scanner& scanner_;
     QString base_;
+    std::unique_ptr<platform::FileSystem::Mover> mover_; // opened on the first move
+    QHash<QString, bool> fatFamily_;                     // by folder
+    bool readsFacts_ = false;
+    platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
     renamecheck::PathPrefixes sources_; // the paths moved
     std::vector<Entry> entries_;

@@ -85,8 +85,10 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     QStringList skipped;
     int renamed = 0;
     session.setBase(root_ ? filePath(*root_) : QString());
-    const auto record = [this](const QUrl& from, const QUrl& to) {
-        const platform::FileFacts moved = fileSystem().facts(filePath(to));
+    session.readFactsAfterMoves();
+    // The identity read right after the move (updateAfterRename), once for the record and the check.
+    const auto record = [&session](const QUrl& from, const QUrl& to) {
+        const platform::FileFacts& moved = session.lastMovedFacts();
         return RenameRecord{.from = from,
                             .to = to,
                             .device = moved.device,
@@ -145,15 +147,13 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
     platform::FileSystem& files = fileSystem();
     const QString folder = slash <= 0 ? QStringLiteral("/") : fromPath.left(slash);
     const QString targetPath = childPath(folder, newName);
-    if (files.isFatFamilyVolume(folder) && !NameTools::fatCanHold(newName))
+    if (session.onFatFamilyVolume(folder) && !NameTools::fatCanHold(newName))
         return RenameOutcome::failed(QStringLiteral("“%1” isn't a valid name on this drive").arg(newName));
 
     // Every move starts from the checked folder and follows no link on the way down to the item's folder:
     // a folder swapped for a link since the scan stops the move instead of renaming something elsewhere.
     const QString base = session.baseFor(fromPath);
-    const auto move = [&](const QString& from, const QString& to) {
-        return files.moveNoReplaceBeneath(base, from, to);
-    };
+    const auto move = [&](const QString& from, const QString& to) { return session.move(base, from, to); };
 
     // One no-replace move: it refuses a taken name by itself, with no gap between a test and the move.
     const auto moveDirectly = [&] {
@@ -213,5 +213,10 @@ void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, 
 {
     // A date read for the old path belongs to whatever is there next.
     dateCache_.remove(fromPath);
-    session.noteMove(fromPath, toPath);
+    if (!session.readsFactsAfterMoves()) {
+        session.noteMove(fromPath, toPath);
+        return;
+    }
+    const platform::FileFacts facts = fileSystem().facts(toPath);
+    session.noteMove(fromPath, toPath, &facts);
 }

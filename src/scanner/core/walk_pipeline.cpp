@@ -219,12 +219,61 @@ QString ScanPipeline::State::whereNow(const QString& path, qsizetype& movesSeen)
     return now;
 }
 
+namespace {
+
+// What many issues of a scan hold alike: the same flagged words with the same suggestions, often the same
+// list of them ("holliday recieve 0000001.txt", "holliday recieve 0000002.txt"…). Each worker keeps one
+// copy of each and gives the issues shared copies (Qt's implicit sharing), so a million names flagged for
+// the same two words hold one list of findings, not a million. Only equal findings are shared: a word
+// checked against other accepted words, or with other options, keeps its own.
+class SharedFindings
+{
+public:
+    void share(Issue& issue)
+    {
+        for (Misspelling& misspelling : issue.misspellings) {
+            const auto known = words_.constFind(misspelling.word);
+            if (known == words_.cend())
+                remember(words_, misspelling.word, misspelling);
+            else if (*known == misspelling)
+                misspelling = *known;
+        }
+        if (issue.misspellings.size() < 2)
+            return;
+        QString key;
+        for (const Misspelling& misspelling : std::as_const(issue.misspellings))
+            key += misspelling.word + QChar(0);
+        const auto known = lists_.constFind(key);
+        if (known == lists_.cend())
+            remember(lists_, key, issue.misspellings);
+        else if (*known == issue.misspellings)
+            issue.misspellings = *known;
+    }
+
+private:
+    // A scan of a million different words shares nothing: past this, nothing more is kept.
+    static constexpr qsizetype limit = 20000;
+
+    template <typename Value>
+    static void remember(QHash<QString, Value>& table, const QString& key, const Value& value)
+    {
+        if (table.size() < limit)
+            table.insert(key, value);
+    }
+
+    QHash<QString, Misspelling> words_;
+    QHash<QString, QList<Misspelling>> lists_; // by the words, in order
+};
+
+} // namespace
+
 void ScanPipeline::State::check()
 {
     lowerThisThreadsPriority();
     scancheck::RenewedChecker checker(spellCheckers, settings.languageTag);
     if (!checker.isValid())
         qFatal("ScanPipeline: the spell-checker factory gave no checker");
+    SharedFindings shared;
 
     for (;;) {
         std::shared_ptr<Chunk> chunk;
@@ -263,6 +312,8 @@ void ScanPipeline::State::check()
             std::optional<Issue> issue =
                 scancheck::checkName(url, partsOf(url, item.isFolder), QUuid(), settings.check, *words, judge,
                                      [&] { return facts.modified; });
+            if (issue)
+                shared.share(*issue);
             // The path only serves the date cache of an item with findings.
             QString path = issue ? std::move(ownPath) : QString();
             chunk->results.append(CheckedItem{.url = std::move(url),
