@@ -9,7 +9,7 @@ packages=(
   libenchant-2-dev enchant-2 libnuspell-dev libaspell-dev hunspell hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en aspell-es
   wordnet-base
   libglib2.0-dev
-  libglib2.0-bin gvfs-daemons dbus-daemon
+  libglib2.0-bin gvfs-daemons dbus-daemon trash-cli
   googletest libgtest-dev libgmock-dev
   xvfb xauth adwaita-icon-theme
   python3

@@ -398,7 +398,8 @@ bool JsonUserDefaults::State::save()
     }
     FileError error = fileSystem->createDirectory(parentFolder(path));
     if (error.ok())
-        error = fileSystem->writeFileAtomically(path, text);
+        // A settings file that is a link (a dotfile manager's) stays one: its target takes the text.
+        error = fileSystem->writeFileTheNameStandsFor(path, text, FileSystem::LinkTarget::ownRegularFile);
     if (error.failed()) {
         lastError = QStringLiteral("Quillvane couldn't save its settings: %1").arg(error.message);
         return false;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -425,6 +426,26 @@ std::unique_ptr<FileSystem::FolderReader> FileSystem::readFolderBeneath(const QS
                                                                         const QString& path) const
 {
     return std::make_unique<WholeListingReader>(*this, base, path);
+}
+
+FileError FileSystem::writeFileTheNameStandsFor(const QString& path, const QByteArray& bytes,
+                                                LinkTarget target)
+{
+    if (!facts(path).isSymlink())
+        return writeFileAtomically(path, bytes);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString resolved = realPath(path);
+    const FileFacts reached = resolved.isEmpty() ? FileFacts{} : facts(resolved);
+    if (!reached.isFile())
+        return FileError::withMessage(
+            EINVAL,
+            QStringLiteral("“%1” is a link that doesn't lead to a file, so nothing was written.").arg(name));
+    if (target == LinkTarget::ownRegularFile && reached.owner != ::getuid())
+        return FileError::withMessage(
+            EPERM,
+            QStringLiteral("“%1” is a link to “%2”, which isn't a file of yours, so nothing was written.")
+                .arg(name, resolved));
+    return writeFileAtomically(resolved, bytes);
 }
 
 FileError FileSystem::linkOnTheWay()
@@ -1074,6 +1095,34 @@ FileError PosixFileSystem::createPrivateDirectory(const QString& path)
         parent.reset(next);
     }
     return {};
+}
+
+FileError PosixFileSystem::checkOwnFolder(const QString& base, const QString& path, bool narrow)
+{
+    FileError error;
+    const Descriptor folder(openFolderBeneath(base, path, O_RDONLY, &error));
+    if (!folder.valid())
+        return error;
+    struct stat info
+    {
+    };
+    if (::fstat(folder.get(), &info) != 0)
+        return FileError::fromErrno(errno);
+    if (info.st_uid != ::getuid())
+        return FileError::fromErrno(EPERM);
+    if (narrow && (info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0)
+        return FileError::fromErrno(errno);
+    return {};
+}
+
+QString PosixFileSystem::realPath(const QString& path) const
+{
+    char* resolved = ::realpath(encoded(path).constData(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    const QString result = QFile::decodeName(resolved);
+    ::free(resolved);
+    return result;
 }
 
 FileError PosixFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)

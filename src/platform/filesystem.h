@@ -184,6 +184,14 @@ public:
 
     // Writes the whole file through a temporary file that then replaces the old one.
     virtual FileError writeFileAtomically(const QString& path, const QByteArray& bytes) = 0;
+    // Whose file a link at the path must lead to for writeFileTheNameStandsFor() to write there.
+    enum class LinkTarget { anyRegularFile, ownRegularFile };
+    // Writes the file the path stands for, as writeFileAtomically() does: where the path is a link, its
+    // target takes the new contents (beside it, atomically) and the link stays. A link that leads nowhere,
+    // to anything but a regular file, or (with ownRegularFile) to someone else's file is refused with a
+    // message, and nothing is written.
+    FileError writeFileTheNameStandsFor(const QString& path, const QByteArray& bytes,
+                                        LinkTarget target = LinkTarget::anyRegularFile);
 
     // Reads a regular file (a link to one is followed) of at most maxBytes bytes; a folder, a device, a
     // pipe or a larger file is refused with an error.
@@ -193,6 +201,12 @@ public:
     // Creates a folder and any missing parents, each new one private (mode 0700). No component may be a
     // link (ENOTDIR then); an existing folder is fine.
     virtual FileError createPrivateDirectory(const QString& path) = 0;
+    // Whether `path`, reached from `base` as openFolderBeneath() reaches it (no link below `base`, the
+    // folder itself included), is a folder owned by the user (EPERM when it is another user's). With
+    // `narrow`, a mode that lets anyone else in is cut to 0700.
+    virtual FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) = 0;
+    // The path with every link in it resolved (realpath(3)); empty when it leads to nothing.
+    virtual QString realPath(const QString& path) const = 0;
     // Creates the file, which must not exist yet (EEXIST: nothing is touched), private (mode 0600), without
     // following a link at its place, and writes the bytes whole. The data is not flushed: syncFileSystem().
     virtual FileError createFileExclusively(const QString& path, const QByteArray& bytes) = 0;
@@ -225,6 +239,8 @@ public:
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
     FileError createPrivateDirectory(const QString& path) override;
+    FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) override;
+    QString realPath(const QString& path) const override;
     FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
     FileError removeFile(const QString& path) override;
     FileError syncFileSystem(const QString& path) override;

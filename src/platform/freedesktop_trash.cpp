@@ -99,8 +99,11 @@ FileError refusal(const QString& text)
 struct FreedesktopTrash::Place
 {
     FileError error; // the item's file system has no usable Trash
-    QString folder;
-    QString top; // empty for the home Trash, whose records hold absolute paths
+    QString folder;  // once made ready
+    QString top;     // empty for the home Trash, whose records hold absolute paths
+    // The Trash folders to try, in order, each with the folder it is reached from.
+    QList<std::pair<QString, QString>> candidates;
+    bool readied = false;
 
     QString files() const { return folder + QStringLiteral("/files"); }
     QString info() const { return folder + QStringLiteral("/info"); }
@@ -154,52 +157,116 @@ QByteArray FreedesktopTrash::encodedPath(const QString& path)
 
 namespace {
 
-// The work of one call: the Trash folders found so far, by mount.
+// The work of one call: the Trash folders found so far, by mount. A Trash folder is decided without
+// making anything; it is made (and checked) when the first item that goes there has passed every test.
 class TrashPlaces
 {
 public:
     using Place = FreedesktopTrash::Place;
 
-    TrashPlaces(FileSystem& files, QString home) : files_(files), home_(std::move(home)), folders_{home_}
+    TrashPlaces(FileSystem& files, const QString& home) : files_(files), folders_{home}
     {
-        // The home Trash may not exist yet: its mount is that of the nearest folder around it that does.
-        for (QString path = home_;; path = parentOf(path)) {
-            const FileFacts facts = files_.facts(path);
-            if (facts.exists()) {
-                homeMount_ = facts.mount;
+        // The home Trash is reached through its real folder: a link on the way there (/home to
+        // /var/home, say) is followed here, once, and never after. It may not exist yet: then the nearest
+        // folder around it that does decides, on that folder's mount.
+        for (QString path = home;; path = parentOf(path)) {
+            const QString real = files_.realPath(path);
+            if (!real.isEmpty()) {
+                const QString rest = home.mid(path == QLatin1String("/") ? 0 : path.size());
+                realHome_ = real == QLatin1String("/") ? rest : real + rest;
+                const FileFacts facts = files_.facts(real);
+                if (facts.exists())
+                    homeMount_ = facts.mount;
                 break;
             }
             if (path == QLatin1String("/"))
                 break;
         }
+        if (realHome_.isEmpty())
+            realHome_ = home;
+        if (realHome_ != home)
+            folders_.append(realHome_);
+        mountPoint_.error = FileError::fromErrno(EBUSY);
     }
 
-    const Place& placeFor(const QString& path, const FileFacts& item)
+    // The Trash of the item's mount; `realPath` is the item's path with its folder's links resolved when
+    // the item is off the home Trash's mount (its record's path is relative to its mount's real top).
+    Place& placeFor(const QString& path, const FileFacts& item, QString* realPath)
     {
+        if (const auto known = byMount_.find(item.mount);
+            known != byMount_.end() && known->second.top.isEmpty())
+            return known->second; // the home Trash
+        if (homeMount_ && *homeMount_ == item.mount)
+            return byMount_.emplace(item.mount, homePlace()).first->second;
+        const Folder& folder = realFolder(parentOf(path));
+        if (folder.facts.error.failed()) {
+            unreachable_.error = folder.facts.error;
+            return unreachable_;
+        }
+        // Its folder is on another mount: the item is the top of a mount of its own, which cannot move.
+        if (folder.facts.mount != item.mount)
+            return mountPoint_;
+        *realPath = child(folder.real, nameOf(path));
         if (const auto known = byMount_.find(item.mount); known != byMount_.end())
             return known->second;
-        Place place;
-        if (homeMount_ && *homeMount_ == item.mount) {
-            place.folder = home_;
-            place.error = usable(home_);
-        } else {
-            place = topPlace(topOf(path, item.mount));
-        }
-        if (!place.top.isEmpty())
-            folders_.append(child(place.top, QStringLiteral(".Trash")));
-        if (place.error.ok() && place.folder != home_)
-            folders_.append(place.folder);
+        Place place = topPlace(topOf(folder.real, item.mount));
+        folders_.append(child(place.top, QStringLiteral(".Trash")));
+        folders_.append(place.candidates.constLast().second);
         return byMount_.emplace(item.mount, std::move(place)).first->second;
+    }
+
+    // Makes the place's Trash folder (once): the first candidate that can be made and is a real folder
+    // of the user's own, with files/ and info/ that are too.
+    const FileError& ready(Place& place)
+    {
+        if (place.readied)
+            return place.error;
+        place.readied = true;
+        for (const auto& [base, folder] : std::as_const(place.candidates)) {
+            place.error = prepared(base, folder, !place.top.isEmpty());
+            if (place.error.ok()) {
+                place.folder = folder;
+                break;
+            }
+        }
+        return place.error;
     }
 
     // Every Trash folder met, for the test that an item is not one of them nor holds one.
     const QStringList& folders() const { return folders_; }
 
 private:
-    // The top folder of the mount that holds the item: the last folder upwards on the same mount.
-    QString topOf(const QString& path, std::uint64_t mount) const
+    struct Folder
     {
-        QString top = parentOf(path);
+        QString real;
+        FileFacts facts;
+    };
+
+    Place homePlace() const
+    {
+        Place place;
+        place.candidates.append({parentOf(realHome_), realHome_});
+        return place;
+    }
+
+    const Folder& realFolder(const QString& path)
+    {
+        auto known = realFolders_.find(path);
+        if (known == realFolders_.end()) {
+            Folder folder{.real = files_.realPath(path), .facts = {}};
+            if (folder.real.isEmpty())
+                folder.facts.error = FileError::fromErrno(ENOENT);
+            else
+                folder.facts = files_.facts(folder.real);
+            known = realFolders_.insert(path, std::move(folder));
+        }
+        return known.value();
+    }
+
+    // The top folder of the mount that holds a folder: the last folder upwards on the same mount.
+    QString topOf(const QString& folder, std::uint64_t mount) const
+    {
+        QString top = folder;
         while (top != QLatin1String("/")) {
             const FileFacts above = files_.facts(parentOf(top));
             if (!above.exists() || above.mount != mount)
@@ -209,7 +276,7 @@ private:
         return top;
     }
 
-    Place topPlace(const QString& top)
+    Place topPlace(const QString& top) const
     {
         Place place;
         place.top = top;
@@ -218,39 +285,45 @@ private:
         // else can take our folder inside it.
         const QString shared = child(top, QStringLiteral(".Trash"));
         const FileFacts sharedFacts = files_.facts(shared);
-        if (sharedFacts.isDirectory() && (sharedFacts.permissions & S_ISVTX)) {
-            place.folder = child(shared, uid);
-            place.error = usable(place.folder);
-            if (place.error.ok())
-                return place;
-        }
-        place.folder = child(top, QStringLiteral(".Trash-") + uid);
-        place.error = usable(place.folder);
+        if (sharedFacts.isDirectory() && (sharedFacts.permissions & S_ISVTX))
+            place.candidates.append({shared, child(shared, uid)});
+        place.candidates.append({top, child(top, QStringLiteral(".Trash-") + uid)});
         return place;
     }
 
-    // Creates the Trash folder with files/ and info/ when missing (mode 0700), and takes it only when it
-    // is a real folder of ours.
-    FileError usable(const QString& folder)
+    // Makes the Trash folder with files/ and info/ where missing (mode 0700), and takes it only when each
+    // of the three is a real folder of the user's own; with `narrow`, one that lets others in is made
+    // private. An existing Trash folder is checked before anything is made inside it.
+    FileError prepared(const QString& base, const QString& folder, bool narrow)
     {
-        for (const QString& part : {QStringLiteral("/files"), QStringLiteral("/info")}) {
-            if (const FileError error = files_.createPrivateDirectory(folder + part); error.failed())
+        const auto own = [&](const QString& path) -> FileError {
+            const FileError error = files_.checkOwnFolder(base, path, narrow);
+            if (error.ok() || error.code == EACCES || error.code == EROFS || error.code == ENOENT)
+                return error;
+            return FileError::withMessage(
+                error.code, QStringLiteral("The Trash folder “%1” isn't a folder of yours.").arg(path));
+        };
+        if (files_.facts(folder).exists()) {
+            if (const FileError error = own(folder); error.failed())
                 return error;
         }
-        const FileFacts facts = files_.facts(folder);
-        if (facts.error.failed())
-            return facts.error;
-        if (!facts.isDirectory() || facts.owner != ::getuid())
-            return FileError::withMessage(EPERM,
-                                          QStringLiteral("The Trash folder “%1” isn't yours.").arg(folder));
-        return {};
+        for (const QString& part : {QStringLiteral("/files"), QStringLiteral("/info")}) {
+            if (const FileError error = files_.createPrivateDirectory(folder + part); error.failed())
+                return error.code == ENOTDIR ? own(folder + part) : error;
+            if (const FileError error = own(folder + part); error.failed())
+                return error;
+        }
+        return own(folder);
     }
 
     FileSystem& files_;
-    QString home_;
+    QString realHome_;
     std::optional<std::uint64_t> homeMount_;
     // The batch keeps pointers to these: a node-based map, whose elements never move.
     std::unordered_map<std::uint64_t, Place> byMount_;
+    QHash<QString, Folder> realFolders_;
+    Place mountPoint_;  // the refusal of an item that is the top of a mount
+    Place unreachable_; // the refusal of an item whose folder cannot be resolved
     QStringList folders_;
 };
 
@@ -270,10 +343,12 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
     {
         qsizetype index;
         const Place* place;
+        QString recordPath; // the item's path in its record: with its folder's links resolved off home
         QString name;
         int attempt;
         QByteArray record;
         FileError error;
+        ItemIdentity identity;
     };
     // Reserves a name in the place's Trash by creating its record exclusively.
     const auto reserve = [this](Planned& planned, const QString& path) -> FileError {
@@ -288,7 +363,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
     const auto forget = [this](const Planned& planned) {
         fileSystem_.removeFile(child(planned.place->info(), planned.name + infoSuffix));
     };
-    const auto recordOf = [&dateLine](const Place& place, const QString& path) {
+    const auto recordOf = [&dateLine](const Place& place, const QString& path) { // path: recordPath
         return "[Trash Info]\nPath=" +
                encodedPath(place.top.isEmpty()               ? path
                            : place.top == QLatin1String("/") ? path.mid(1)
@@ -324,24 +399,38 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
                 refused = item.error;
                 continue;
             }
-            const Place& place = places.placeFor(path, item);
+            QString realPath;
+            Place& place = places.placeFor(path, item, &realPath);
             if (place.error.failed()) {
                 refused = place.error;
                 continue;
             }
             const QStringList& trashFolders = places.folders();
-            if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
-                            [&](const QString& folder) { return atOrInside(path, folder); })) {
+            const auto either = [&](const auto& test) {
+                return std::any_of(trashFolders.cbegin(), trashFolders.cend(), [&](const QString& folder) {
+                    return test(path, folder) || (!realPath.isEmpty() && test(realPath, folder));
+                });
+            };
+            if (either([](const QString& at, const QString& folder) { return atOrInside(at, folder); })) {
                 refused = refusal(QStringLiteral("It is in the Trash already."));
                 continue;
             }
-            if (std::any_of(trashFolders.cbegin(), trashFolders.cend(),
-                            [&](const QString& folder) { return atOrInside(folder, path); })) {
+            if (either([](const QString& at, const QString& folder) { return atOrInside(folder, at); })) {
                 refused = refusal(QStringLiteral("It holds the Trash."));
                 continue;
             }
-            chunk.planned.push_back(
-                {.index = index, .place = &place, .name = {}, .attempt = 1, .record = {}, .error = {}});
+            if (const FileError& error = places.ready(place); error.failed()) {
+                refused = error;
+                continue;
+            }
+            chunk.planned.push_back({.index = index,
+                                     .place = &place,
+                                     .recordPath = place.top.isEmpty() ? QString() : realPath,
+                                     .name = {},
+                                     .attempt = 1,
+                                     .record = {},
+                                     .error = {},
+                                     .identity = ItemIdentity::of(item)});
         }
         // Items of one name share a lane, taken in order, so the first of them gets the plain name.
         const qsizetype lanes =
@@ -355,7 +444,8 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
                         qHash(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1)) % size_t(lanes);
                     if (qsizetype(lane) < firstLane || qsizetype(lane) >= endLane)
                         continue;
-                    planned.record = recordOf(*planned.place, path);
+                    planned.record =
+                        recordOf(*planned.place, planned.recordPath.isEmpty() ? path : planned.recordPath);
                     planned.error = reserve(planned, path);
                 }
             },
@@ -419,6 +509,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
                 continue;
             }
             outcome[size_t(planned.index)].trashedPath = target;
+            outcome[size_t(planned.index)].identity = planned.identity; // a move keeps device and inode
             if (moved)
                 moved(planned.index, target);
         }
@@ -437,17 +528,44 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
     // files/ is kept open as the base of the moves out once this call has seen that it is a real folder;
     // otherwise it is opened from the Trash folder for each move, which refuses a link.
     QHash<QString, bool> realFiles;
+    // What lies at each item's place in the Trash, looked up side by side before the moves (as the way in
+    // looks its items up): a statx each, which one after the other would cost the undo a third more.
+    std::vector<FileFacts> inTrash(size_t(items.size()));
+    inParallel(
+        items.size(),
+        [&](qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i) {
+                if (items[i].identity.known())
+                    inTrash[size_t(i)] = fileSystem_.facts(items[i].trashedPath);
+            }
+        },
+        512);
     for (qsizetype index = 0; index < items.size(); ++index) {
         const TrashedItem& item = items[index];
         const QString files = parentOf(item.trashedPath);
         const QString folder = parentOf(files);
+        // A place that is taken is told first, whatever is (or is not) in the Trash.
+        const auto placeTaken = [&] { return fileSystem_.exists(item.originalPath); };
+        if (item.identity.known()) {
+            const FileFacts& now = inTrash[size_t(index)];
+            if (now.exists() && !item.identity.matches(now)) {
+                results[index] = placeTaken() ? FileError::fromErrno(EEXIST)
+                                              : FileError::withMessage(differentItem,
+                                                                       QStringLiteral("A different item "
+                                                                                      "has that name now."));
+                continue;
+            }
+        }
         auto real = realFiles.constFind(files);
         if (real == realFiles.cend())
             real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
         results[index] = mover->move(*real ? files : folder, item.trashedPath,
                                      baseFor(item.originalPath, base), item.originalPath);
-        if (results[index].failed())
+        if (results[index].failed()) {
+            if (results[index].code != EEXIST && placeTaken())
+                results[index] = FileError::fromErrno(EEXIST);
             continue;
+        }
         const QString name = nameOf(item.trashedPath);
         records.append(folder + QStringLiteral("/info/") + name + infoSuffix);
         restoredNames[folder].insert(name.toUtf8());

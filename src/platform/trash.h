@@ -7,22 +7,49 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace platform {
 
+// Which item a path names: device and inode, and the birth time (nanoseconds since the epoch) where the
+// file system records one, since a freed inode number can go straight to the next new file. All 0: not
+// known (then any item at the path is taken for it).
+struct ItemIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    qint64 birthNanoseconds = 0;
+
+    bool known() const { return inode != 0; }
+    // Whether the facts describe this item (always, when it is not known).
+    bool matches(const FileFacts& facts) const
+    {
+        return !known() || (facts.device == device && facts.inode == inode &&
+                            (birthNanoseconds == 0 || facts.birthNanoseconds == 0 ||
+                             facts.birthNanoseconds == birthNanoseconds));
+    }
+    static ItemIdentity of(const FileFacts& facts)
+    {
+        return {.device = facts.device, .inode = facts.inode, .birthNanoseconds = facts.birthNanoseconds};
+    }
+};
+
 struct TrashResult
 {
     FileError error;
-    QString trashedPath; // where the item now lies in the Trash (for restore); empty on failure
+    QString trashedPath;     // where the item now lies in the Trash (for restore); empty on failure
+    ItemIdentity identity{}; // the item that went there
 };
 
 // One item to bring back from the Trash.
 struct TrashedItem
 {
-    QString trashedPath;  // its place in the Trash, as moveToTrash gave it
-    QString originalPath; // where it goes back to; must be free
+    QString trashedPath;     // its place in the Trash, as moveToTrash gave it
+    QString originalPath;    // where it goes back to; must be free
+    ItemIdentity identity{}; // the item that went to the Trash; when known, no other item comes back
 };
 
 // The Trash. An item is moved, never copied and never deleted; restore never replaces anything.
@@ -30,6 +57,9 @@ class TrashService
 {
 public:
     virtual ~TrashService() = default;
+
+    // The error of a restore that found another item under the name in the Trash.
+    static constexpr int differentItem = ESTALE;
 
     // Called after each item that has moved, before the next one is tried: its index and place in the Trash.
     using MovedStep = std::function<void(qsizetype index, const QString& trashedPath)>;
@@ -40,8 +70,10 @@ public:
     virtual QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
                                            const QString& base = {}) = 0;
     // Moves trashed items back (each to a place that must be free) and forgets their Trash records; one
-    // result per item, in order. `restored` is called after each item that is back. `base` as for
-    // moveToTrash, for the places the items go back to.
+    // result per item, in order: EEXIST when the item's place is taken (whether or not the item is still
+    // in the Trash), differentItem when another item has its name in the Trash (it stays there with its
+    // record), else the move's error (ENOENT: it has left the Trash). `restored` is called after each item
+    // that is back. `base` as for moveToTrash, for the places the items go back to.
     virtual QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
                                      const QString& base = {}) = 0;
 

@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace platform;
 using ::testing::HasSubstr;
@@ -285,4 +288,35 @@ TEST_F(JsonDefaultsTest, TheLockIsBesideTheFileWhateverTheRuntimeFolder)
     EXPECT_FALSE(first->isReadOnly());
     EXPECT_TRUE(second->isReadOnly());
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
+}
+
+// A settings file that is a link (a dotfile manager's) stays a link: the user's own file it leads to is
+// saved, atomically beside itself; a link to someone else's file is refused and says so.
+TEST_F(JsonDefaultsTest, ASettingsFileThatIsALinkKeepsItsLink)
+{
+    const QString dotfiles = testenv::makeTempFolder(QStringLiteral("dotfiles"));
+    const QString target =
+        testenv::writeFile(dotfiles + QStringLiteral("/settings.json"),
+                           R"({"format": "quillvane-settings", "version": 1, "values": {}})");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(target, path));
+    {
+        auto store = open();
+        ASSERT_TRUE(store->setInteger(QStringLiteral("minLength"), 4)) << store->lastError().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_THAT(contentsOf(target).toStdString(), HasSubstr("minLength"));
+    EXPECT_EQ(open()->integer(QStringLiteral("minLength")), 4);
+
+    if (::chown(QFile::encodeName(target).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give the target to another user here";
+    const QByteArray before = contentsOf(target);
+    auto store = open();
+    EXPECT_FALSE(store->setInteger(QStringLiteral("minLength"), 6));
+    EXPECT_EQ(store->lastError(),
+              QStringLiteral("Quillvane couldn't save its settings: “settings.json” is a link to “%1”, which "
+                             "isn't a file of yours, so nothing was written.")
+                  .arg(target));
+    EXPECT_EQ(contentsOf(target), before);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }

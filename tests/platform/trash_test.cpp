@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 using platform::FakeFileSystem;
 using platform::FreedesktopTrash;
@@ -332,6 +334,190 @@ TEST_F(TrashTest, ALongNameStillGetsARecord)
     EXPECT_TRUE(trashed.endsWith(QStringLiteral(".txt")));
     EXPECT_LE(QFile::encodeName(trashed).size() + 10, 255);
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/info/") + trashed + QStringLiteral(".trashinfo")));
+}
+
+// A link on the way to the data folder (/home → /var/home): the home Trash's real folder is found once
+// and worked in; the record keeps the item's path as given.
+TEST_F(TrashTest, AHomeTrashBehindALinkIsUsed)
+{
+    QDir().mkpath(folder + QStringLiteral("/var/home/user"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/var/home"), folder + QStringLiteral("/home")));
+    const QString linkedHome = folder + QStringLiteral("/home/user/data/Trash");
+    const QString realHome = folder + QStringLiteral("/var/home/user/data/Trash");
+    FreedesktopTrash linked(files, linkedHome, [this] { return date; });
+    const QString item = file(QStringLiteral("home/user/report.pdf"), "mine");
+
+    const platform::TrashResult result = linked.moveToTrash(item);
+
+    ASSERT_TRUE(result.error.ok()) << result.error.message.toStdString();
+    EXPECT_EQ(result.trashedPath, realHome + QStringLiteral("/files/report.pdf"));
+    EXPECT_EQ(read(realHome + QStringLiteral("/info/report.pdf.trashinfo")),
+              "[Trash Info]\nPath=" + FreedesktopTrash::encodedPath(item) +
+                  "\nDeletionDate=2024-05-01T09:30:05\n");
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/home")).isSymLink());
+    // Given by either path, what lies in the Trash is in it already.
+    for (const QString& inTrash : {result.trashedPath, linkedHome + QStringLiteral("/files/report.pdf")})
+        EXPECT_EQ(linked.moveToTrash(inTrash).error.message, QStringLiteral("It is in the Trash already."));
+    EXPECT_TRUE(linked.restore(result.trashedPath, item).ok());
+    EXPECT_EQ(read(item), "mine");
+}
+
+// The user's .Trash-$uid on another drive is used only as a real folder of the user's own, with files/
+// and info/ that are too; one that lets others in is made private. Otherwise the item stays, told why.
+TEST_F(TrashTest, ALooseTrashOnAnotherDriveIsUsedOnlyWhenItIsTheUsers)
+{
+    const bool root = ::geteuid() == 0;
+    const struct
+    {
+        const char* drive;
+        std::function<void(const QString& own)> prepare;
+        const char* refusedAt; // empty: used
+    } cases[] = {
+        {"open",
+         [](const QString& own) {
+             QDir().mkpath(own + QStringLiteral("/files"));
+             ::chmod(QFile::encodeName(own).constData(), 0777);
+         },
+         ""},
+        {"link",
+         [this](const QString& own) {
+             QDir().mkpath(folder + QStringLiteral("/theirs"));
+             QFile::link(folder + QStringLiteral("/theirs"), own);
+         },
+         ""},
+        {"links-inside",
+         [this](const QString& own) {
+             QDir().mkpath(own);
+             QDir().mkpath(folder + QStringLiteral("/theirs"));
+             QFile::link(folder + QStringLiteral("/theirs"), own + QStringLiteral("/info"));
+         },
+         "/info"},
+        {"others-files",
+         [](const QString& own) {
+             QDir().mkpath(own + QStringLiteral("/files"));
+             ::chown(QFile::encodeName(own + QStringLiteral("/files")).constData(), 65534, 65534);
+         },
+         "/files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drive);
+        if (QByteArray(c.drive) == "others-files" && !root)
+            continue; // only the superuser can give a folder away
+        const QString top = folder + QLatin1Char('/') + QLatin1String(c.drive);
+        files.addMountPoint(top);
+        const QString own = top + QStringLiteral("/.Trash-") + uid();
+        const QString item = file(QLatin1String(c.drive) + QStringLiteral("/a.txt"));
+        c.prepare(own);
+
+        const platform::TrashResult result = trash.moveToTrash(item);
+
+        const bool refused = QByteArray(c.drive) != "open";
+        EXPECT_EQ(result.error.failed(), refused) << result.error.message.toStdString();
+        EXPECT_EQ(QFileInfo::exists(item), refused);
+        if (!refused) {
+            EXPECT_EQ(result.trashedPath, own + QStringLiteral("/files/a.txt"));
+            EXPECT_EQ(mode(own), 0700u);
+            continue;
+        }
+        EXPECT_EQ(result.error.message, QStringLiteral("The Trash folder “%1” isn't a folder of yours.")
+                                            .arg(own + QLatin1String(c.refusedAt)));
+        EXPECT_TRUE(names(folder + QStringLiteral("/theirs")).isEmpty());
+    }
+}
+
+// A folder that is the top of a mount cannot move, and its refusal makes no Trash anywhere.
+TEST_F(TrashTest, AMountPointIsRefusedWithoutMakingATrash)
+{
+    const QString mounted = folder + QStringLiteral("/outer/drive");
+    file(QStringLiteral("outer/drive/a.txt"));
+    files.addMountPoint(mounted);
+
+    const platform::TrashResult result = trash.moveToTrash(mounted);
+
+    EXPECT_EQ(result.error.code, EBUSY);
+    EXPECT_EQ(names(folder + QStringLiteral("/outer")), QStringList{QStringLiteral("drive")});
+    EXPECT_EQ(names(mounted), QStringList{QStringLiteral("a.txt")});
+    EXPECT_TRUE(files.calls(FakeFileSystem::Operation::CreatePrivateDirectory).isEmpty());
+}
+
+namespace {
+
+// A tmpfs mounted for one test, where the test may mount one (as root); undone at the end.
+struct SecondDrive
+{
+    explicit SecondDrive(const QString& at) : path(at)
+    {
+        QDir().mkpath(path);
+        mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=4m,mode=0755") == 0;
+    }
+    ~SecondDrive()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+    }
+    QString path;
+    bool mounted = false;
+};
+
+// trash-cli's reading of the Trash, run with the test's data folder.
+QByteArray runTrashCli(const QString& program, const QStringList& arguments, const QString& data,
+                       const QString& workingFolder = {}, const QByteArray& input = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(20000);
+    return process.readAllStandardOutput() + process.readAllStandardError();
+}
+
+} // namespace
+
+// On a real second drive reached through a linked mount path: the Trash at the drive's real top, with a
+// path relative to it; trash-cli lists and restores what went to the home Trash and to that one.
+TEST_F(TrashTest, ASecondDriveThroughALinkAndTrashCliReadsBoth)
+{
+    const SecondDrive drive(folder + QStringLiteral("/mnt/drive"));
+    if (!drive.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/mnt"), folder + QStringLiteral("/media")));
+    const QString data = folder + QStringLiteral("/data");
+    FreedesktopTrash& onDisk = trash;
+    const QString onDrive = file(QStringLiteral("media/drive/docs/on drive.txt"), "drive");
+    const QString atHome = file(QStringLiteral("notes/at home.txt"), "home");
+
+    const QList<platform::TrashResult> results = onDisk.moveToTrash({onDrive, atHome});
+
+    ASSERT_TRUE(results[0].error.ok()) << results[0].error.message.toStdString();
+    ASSERT_TRUE(results[1].error.ok()) << results[1].error.message.toStdString();
+    const QString own = drive.path + QStringLiteral("/.Trash-") + uid();
+    EXPECT_EQ(results[0].trashedPath, own + QStringLiteral("/files/on drive.txt"));
+    EXPECT_EQ(read(own + QStringLiteral("/info/on drive.txt.trashinfo")),
+              "[Trash Info]\nPath=docs/on%20drive.txt\nDeletionDate=2024-05-01T09:30:05\n");
+    // The drive's own top is refused as a mount point, and leaves no Trash in the folder above it.
+    EXPECT_EQ(onDisk.moveToTrash(folder + QStringLiteral("/media/drive")).error.code, EBUSY);
+    EXPECT_EQ(names(folder + QStringLiteral("/mnt")), QStringList{QStringLiteral("drive")});
+
+    const QString list = QStandardPaths::findExecutable(QStringLiteral("trash-list"));
+    const QString restore = QStandardPaths::findExecutable(QStringLiteral("trash-restore"));
+    if (list.isEmpty() || restore.isEmpty())
+        GTEST_SKIP() << "no trash-cli";
+    const QByteArray listed = runTrashCli(list, {}, data);
+    EXPECT_TRUE(listed.contains(QFile::encodeName(drive.path + QStringLiteral("/docs/on drive.txt"))))
+        << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QFile::encodeName(atHome))) << listed.toStdString();
+    for (const QString& item : {drive.path + QStringLiteral("/docs/on drive.txt"), atHome}) {
+        const QString folderOfItem = QFileInfo(item).path();
+        const QByteArray answer = runTrashCli(restore, {item}, data, folderOfItem, "0\n");
+        EXPECT_TRUE(QFileInfo::exists(item)) << answer.toStdString();
+    }
+    EXPECT_EQ(read(drive.path + QStringLiteral("/docs/on drive.txt")), "drive");
+    EXPECT_EQ(read(atHome), "home");
 }
 
 // GIO's own reader of the Trash, where the machine has a Trash backend for it.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 
@@ -88,4 +89,31 @@ TEST(ResultsExport, CancelledOrFailedExportsWriteNothing)
     f.scanner->exportResults();
     EXPECT_THAT(f.scanner->status().toStdString(), HasSubstr("Export failed: "));
     EXPECT_TRUE(QFileInfo(f.path).isDir());
+}
+
+// A chosen file that is a link: the file it stands for takes the export and the link stays; a link that
+// leads to no file is refused, and nothing claims an export.
+TEST(ResultsExport, ALinkChosenInThePanelWritesItsTarget)
+{
+    ExportFixture f;
+    ScannerTestAccess::setIssues(*f.scanner, {issueAt(f.folder + QStringLiteral("/a.txt"), {})});
+    const QString target = testenv::writeFile(f.folder + QStringLiteral("/target.csv"), "old");
+    const QString link = f.folder + QStringLiteral("/link.csv");
+    ASSERT_TRUE(QFile::link(target, link));
+    f.desktop->queueSavePanelAnswer(link);
+    f.scanner->exportResults();
+    EXPECT_EQ(f.scanner->status(), QStringLiteral("Exported 1 results to “link.csv”."));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_TRUE(bytesOf(target).startsWith(header));
+
+    const QString dangling = f.folder + QStringLiteral("/dangling.csv");
+    ASSERT_TRUE(QFile::link(f.folder + QStringLiteral("/nothing.csv"), dangling));
+    f.desktop->queueSavePanelAnswer(dangling);
+    f.scanner->exportResults();
+    EXPECT_EQ(
+        f.scanner->status(),
+        QStringLiteral("Export failed: “dangling.csv” is a link that doesn't lead to a file, so nothing "
+                       "was written."));
+    EXPECT_FALSE(QFileInfo::exists(f.folder + QStringLiteral("/nothing.csv")));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }

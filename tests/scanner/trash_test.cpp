@@ -18,6 +18,31 @@ QStringList names(const QList<QUrl>& urls)
     return list;
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A scanner on the fixture's disk with the real freedesktop Trash, whose home Trash is in the fixture's
+// folder.
+struct OnTheFreedesktopTrash
+{
+    RenameFixture f;
+    QString home = f.folder + QStringLiteral("/data/Trash");
+    std::shared_ptr<platform::FreedesktopTrash> trash =
+        std::make_shared<platform::FreedesktopTrash>(*f.files, home);
+    Scanner scanner{services()};
+
+    ScannerServices services()
+    {
+        ScannerServices services = f.services();
+        services.fileSystem = f.files;
+        services.trash = trash;
+        return services;
+    }
+};
+
 } // namespace
 
 TEST(Marks, ToggleMarksAllUnlessAllAreMarked)
@@ -152,13 +177,11 @@ TEST(TrashRoad, RefusedItemsAreNamedAndNothingIsLost)
 // On the real Trash: two items of one name, put back by undo, and undo when an old place is taken.
 TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
 {
-    RenameFixture f;
-    const QString home = f.folder + QStringLiteral("/data/Trash");
-    auto freedesktop = std::make_shared<platform::FreedesktopTrash>(*f.files, home);
-    ScannerServices services = f.services();
-    services.fileSystem = f.files;
-    services.trash = freedesktop;
-    Scanner scanner(std::move(services));
+    OnTheFreedesktopTrash t;
+    RenameFixture& f = t.f;
+    const QString& home = t.home;
+    platform::FreedesktopTrash& freedesktop = *t.trash;
+    Scanner& scanner = t.scanner;
     const QList<QUrl> both{QUrl::fromLocalFile(f.file("one/notes.txt", "1")),
                            QUrl::fromLocalFile(f.file("two/notes.txt", "2")),
                            QUrl::fromLocalFile(f.file("three/keep.txt", "3"))};
@@ -169,7 +192,7 @@ TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
     f.file("three/keep.txt", "taken"); // the old place of one of them is taken meanwhile
 
     scanner.undoLast();
-    freedesktop->settle();
+    freedesktop.settle();
 
     EXPECT_EQ(f.contents("one/notes.txt"), "1");
     EXPECT_EQ(f.contents("two/notes.txt"), "2");
@@ -182,6 +205,50 @@ TEST(TrashRoad, UndoPutsABatchBackFromTheFreedesktopTrash)
               QStringLiteral("Undid “Move 3 items to Trash”: put back 2 items from the Trash. 1 "
                              "couldn't be restored: keep.txt (an item with that name is already "
                              "there)"));
+}
+
+// Undo after the Trash was changed by others: another item that now has the name in the Trash stays
+// there with its record, and a place that is taken is told first, as for any item.
+TEST(TrashRoad, UndoPutsBackOnlyTheItemsItTrashed)
+{
+    OnTheFreedesktopTrash t;
+    RenameFixture& f = t.f;
+    const QString& home = t.home;
+    platform::FreedesktopTrash& freedesktop = *t.trash;
+    Scanner& scanner = t.scanner;
+    scanner.toggleMarks({QUrl::fromLocalFile(f.file("docs/a.pdf", "mine")),
+                         QUrl::fromLocalFile(f.file("docs/b.txt", "b")),
+                         QUrl::fromLocalFile(f.file("docs/c.txt", "c"))});
+    scanner.trashMarked();
+    ASSERT_TRUE(scanner.status().startsWith(QStringLiteral("Moved 3 items")))
+        << scanner.status().toStdString();
+    const QString files = home + QStringLiteral("/files/");
+    const QString info = home + QStringLiteral("/info/");
+    // The Trash is emptied, and another program trashes another a.pdf (from another folder).
+    for (const char* name : {"a.pdf", "c.txt"}) {
+        ASSERT_TRUE(QFile::remove(files + QLatin1String(name)));
+        ASSERT_TRUE(QFile::remove(info + QLatin1String(name) + QStringLiteral(".trashinfo")));
+    }
+    const QString theirs = f.file("elsewhere/a.pdf", "theirs");
+    const QByteArray theirRecord = "[Trash Info]\nPath=" + QFile::encodeName(theirs).toPercentEncoding("/") +
+                                   "\nDeletionDate=2024-05-01T09:30:05\n";
+    testenv::writeFile(info + QStringLiteral("a.pdf.trashinfo"), theirRecord);
+    ASSERT_TRUE(QFile::rename(theirs, files + QStringLiteral("a.pdf")));
+    // A file manager puts b.txt back and forgets its record.
+    ASSERT_TRUE(QFile::rename(files + QStringLiteral("b.txt"), f.path("docs/b.txt")));
+    ASSERT_TRUE(QFile::remove(info + QStringLiteral("b.txt.trashinfo")));
+
+    scanner.undoLast();
+    freedesktop.settle();
+
+    EXPECT_EQ(scanner.status(),
+              QStringLiteral("Undid “Move 3 items to Trash”: put back 0 items from the Trash. 3 couldn't be "
+                             "restored: c.txt (no longer in the Trash); b.txt (an item with that name is "
+                             "already there); a.pdf (a different item has that name now)"));
+    EXPECT_FALSE(QFileInfo::exists(f.path("docs/a.pdf")));
+    EXPECT_EQ(f.contents("docs/b.txt"), "b");
+    EXPECT_EQ(readAll(files + QStringLiteral("a.pdf")), "theirs");
+    EXPECT_EQ(readAll(info + QStringLiteral("a.pdf.trashinfo")), theirRecord);
 }
 
 TEST(EmptyFolders, OnlyTickedFoldersThatAreStillEmptyMoveAsOneBatch)

@@ -399,6 +399,20 @@ FileError FakeFileSystem::createFileExclusively(const QString& path, const QByte
     return result;
 }
 
+FileError FakeFileSystem::checkOwnFolder(const QString& base, const QString& path, bool narrow)
+{
+    FileError result = injectedFault(Operation::CheckOwnFolder, path);
+    if (result.ok())
+        result = real_.checkOwnFolder(base, path, narrow);
+    record(Operation::CheckOwnFolder, path, {}, result);
+    return result;
+}
+
+QString FakeFileSystem::realPath(const QString& path) const
+{
+    return real_.realPath(path);
+}
+
 FileError FakeFileSystem::removeFile(const QString& path)
 {
     FileError result = injectedFault(Operation::RemoveFile, path);

@@ -29,6 +29,7 @@ public:
         WriteAtomically,
         ReadFile,
         CreatePrivateDirectory,
+        CheckOwnFolder,
         CreateExclusively,
         RemoveFile,
         SyncFileSystem,
@@ -86,6 +87,8 @@ public:
     FileError writeFileAtomically(const QString& path, const QByteArray& bytes) override;
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
     FileError createPrivateDirectory(const QString& path) override;
+    FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) override;
+    QString realPath(const QString& path) const override;
     FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
     FileError removeFile(const QString& path) override;
     FileError syncFileSystem(const QString& path) override;

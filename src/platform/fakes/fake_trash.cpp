@@ -33,7 +33,7 @@ QList<FileError> FakeTrashService::restore(const QList<TrashedItem>& items, cons
     lastBase_ = base;
     QList<FileError> results;
     for (qsizetype index = 0; index < items.size(); ++index) {
-        results.append(restoreOne(items[index].trashedPath, items[index].originalPath));
+        results.append(restoreOne(items[index]));
         if (results.last().ok() && restored)
             restored(index, items[index].originalPath);
     }
@@ -66,14 +66,22 @@ TrashResult FakeTrashService::moveOne(const QString& path)
     places_.insert(path, place);
     trashed_.append(path);
     result.trashedPath = place;
+    result.identity = ItemIdentity::of(fileSystem_.facts(place));
     return result;
 }
 
-FileError FakeTrashService::restoreOne(const QString& trashedPath, const QString& originalPath)
+FileError FakeTrashService::restoreOne(const TrashedItem& item)
 {
+    const QString& originalPath = item.originalPath;
     if (const auto failure = failures_.constFind(originalPath); failure != failures_.constEnd())
         return FileError::fromErrno(*failure);
-    const FileError error = fileSystem_.moveNoReplace(trashedPath, originalPath);
+    // The order of the real Trash: a taken place first, then another item under the name.
+    if (fileSystem_.exists(originalPath))
+        return FileError::fromErrno(EEXIST);
+    if (const FileFacts now = fileSystem_.facts(item.trashedPath);
+        now.exists() && !item.identity.matches(now))
+        return FileError::fromErrno(differentItem);
+    const FileError error = fileSystem_.moveNoReplace(item.trashedPath, originalPath);
     if (error.ok()) {
         places_.remove(originalPath);
         restored_.append(originalPath);

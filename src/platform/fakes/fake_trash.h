@@ -38,7 +38,7 @@ public:
 
 private:
     TrashResult moveOne(const QString& path);
-    FileError restoreOne(const QString& trashedPath, const QString& originalPath);
+    FileError restoreOne(const TrashedItem& item);
 
     FileSystem& fileSystem_;
     QString trashFolder_;

@@ -195,7 +195,11 @@ void Scanner::moveToTrash(const QStringList& paths)
                 continue;
             }
             moved.append(item.path);
-            done.append(RenameRecord{.from = QUrl::fromLocalFile(item.path), .to = item.trashed});
+            done.append(RenameRecord{.from = QUrl::fromLocalFile(item.path),
+                                     .to = item.trashed,
+                                     .device = result.identity.device,
+                                     .inode = result.identity.inode,
+                                     .birth = result.identity.birthNanoseconds});
         }
         std::optional<PrunedResults> pruned;
         if (pruning.valid())

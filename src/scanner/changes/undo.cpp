@@ -20,6 +20,11 @@ QString alreadyThere(const QString& name)
     return QStringLiteral("%1 (an item with that name is already there)").arg(name);
 }
 
+QString differentItemThere(const QString& name)
+{
+    return QStringLiteral("%1 (a different item has that name now)").arg(name);
+}
+
 // "Undid “{title}”: restored {n} names. {k} couldn't be restored: a; b; c" (three at most, no ellipsis).
 QString undoMessage(const RenameBatch& batch, qsizetype restored, const QStringList& skipped)
 {
@@ -68,7 +73,12 @@ void Scanner::undoLast()
         itemRecord.reserve(batch.records.size());
         for (qsizetype i = batch.records.size() - 1; i >= 0; --i) {
             const RenameRecord& record = batch.records[i];
-            items.append({filePath(record.to), filePath(record.from)});
+            // A record without an identity (0 and 0) takes whatever is at its place in the Trash.
+            items.append({.trashedPath = filePath(record.to),
+                          .originalPath = filePath(record.from),
+                          .identity = {.device = record.device,
+                                       .inode = record.inode,
+                                       .birthNanoseconds = record.birth}});
             itemRecord.append(i);
         }
         QList<platform::FileError> errors;
@@ -83,10 +93,12 @@ void Scanner::undoLast()
             if (error.ok())
                 continue;
             const QString name = lastPathComponent(batch.records[itemRecord[k]].from);
-            // Someone may have taken the name between the test and the move: still nothing replaced.
-            skippedAt[itemRecord[k]] = error.code == EEXIST
-                                           ? alreadyThere(name)
-                                           : QStringLiteral("%1 (no longer in the Trash)").arg(name);
+            if (error.code == EEXIST)
+                skippedAt[itemRecord[k]] = alreadyThere(name);
+            else if (error.code == platform::TrashService::differentItem)
+                skippedAt[itemRecord[k]] = differentItemThere(name);
+            else
+                skippedAt[itemRecord[k]] = QStringLiteral("%1 (no longer in the Trash)").arg(name);
         }
         for (qsizetype i = batch.records.size() - 1; i >= 0; --i) {
             if (!skippedAt[i].isEmpty())
@@ -124,8 +136,7 @@ void Scanner::undoLast()
                     record->birth != 0 && now.birthNanoseconds != 0 && now.birthNanoseconds != record->birth;
                 if (now.exists() &&
                     (now.device != record->device || now.inode != record->inode || bornAgain)) {
-                    skipped.append(QStringLiteral("%1 (a different item has that name now)")
-                                       .arg(lastPathComponent(record->to)));
+                    skipped.append(differentItemThere(lastPathComponent(record->to)));
                     notBack();
                     continue;
                 }

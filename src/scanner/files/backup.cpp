@@ -143,7 +143,7 @@ void Scanner::exportBackup()
     // QJsonObject keeps its keys sorted, so the members come out in ascending order.
     const QByteArray bytes = QJsonDocument(backup).toJson(QJsonDocument::Indented);
 
-    const platform::FileError error = fileSystem().writeFileAtomically(*path, bytes);
+    const platform::FileError error = fileSystem().writeFileTheNameStandsFor(*path, bytes);
     if (error.failed()) {
         setBackupMessage(QStringLiteral("Couldn't save the backup: %1").arg(error.message));
         return;

@@ -40,7 +40,7 @@ void Scanner::exportResults()
     }
     // No line feed after the last row.
     const platform::FileError error =
-        fileSystem().writeFileAtomically(*path, lines.join(QLatin1Char('\n')).toUtf8());
+        fileSystem().writeFileTheNameStandsFor(*path, lines.join(QLatin1Char('\n')).toUtf8());
     if (error.failed()) {
         setStatus(QStringLiteral("Export failed: %1").arg(error.message));
         return;

@@ -209,7 +209,7 @@ void Scanner::exportWordList()
         return;
 
     const QByteArray bytes = WordListFile::exportText(personalWords_, dateText(clock().now()));
-    const platform::FileError error = fileSystem().writeFileAtomically(*path, bytes);
+    const platform::FileError error = fileSystem().writeFileTheNameStandsFor(*path, bytes);
     if (error.failed()) {
         setWordListMessage(QStringLiteral("Couldn't save the word list: %1").arg(error.message));
         return;
