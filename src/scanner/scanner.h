@@ -29,6 +29,7 @@
 #include "scanner/core/check_cache.h"
 #include "scanner/core/check_name.h"
 #include "scanner/files/wordlist_file.h"
+#include "scanner/core/date_cache.h"
 #include "scanner/published.h"
 
 #include <QDateTime>
@@ -295,7 +296,7 @@ public:
     QV_PUBLISHED(QList<ItemSortKey>, itemSort, setItemSort, nullptr);
 
 private:
-    QHash<QString, QDateTime> dateCache_; // modification dates already read, by path
+    DateCache dateCache_; // modification dates already read, by path
 
     // --- status line: the one line on which every operation reports; each report replaces it whole ---
     QV_PUBLISHED_MODEL(QString, status, setStatus, nullptr) = initialStatus();

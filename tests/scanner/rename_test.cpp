@@ -202,6 +202,36 @@ TEST(RenameRoad, AFolderSwappedForALinkIsNeverRenamedThrough)
     EXPECT_THAT(QDir(outside).entryList(QDir::Files), ElementsAre("the.txt"));
 }
 
+// The batch keeps the folder of a run of items open: a link swapped in for that folder in the middle of
+// the run still leads no move outside the chosen folder.
+TEST(RenameRoad, AFolderSwappedForALinkInTheMiddleOfABatchLeadsNoMoveOutside)
+{
+    RenameFixture f;
+    const QString outside = f.folder + QStringLiteral("/outside");
+    testenv::writeFile(outside + QStringLiteral("/b.txt"), "theirs");
+    f.file("sub/a.txt", "mine");
+    f.file("sub/b.txt", "mine");
+    ScannerTestAccess::assignRoot(*f.scanner, QUrl::fromLocalFile(f.root));
+    bool swapped = false;
+    f.files->setBeforeMove([&](const QString& from, const QString&) {
+        if (swapped || !from.endsWith(QLatin1String("/b.txt")))
+            return;
+        swapped = true;
+        ASSERT_TRUE(QFile::rename(f.path("sub"), f.path("sub-real")));
+        ASSERT_TRUE(QFile::link(outside, f.path("sub")));
+    });
+
+    f.scanner->runRenames(title, {{f.url("sub/a.txt"), QStringLiteral("a 2.txt")},
+                                  {f.url("sub/b.txt"), QStringLiteral("b 2.txt")}});
+
+    ASSERT_TRUE(swapped);
+    EXPECT_THAT(QDir(outside).entryList(QDir::Files), ElementsAre("b.txt"));
+    QFile theirs(outside + QStringLiteral("/b.txt"));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), "theirs");
+    EXPECT_THAT(QDir(f.path("sub-real")).entryList(QDir::Files), ::testing::Contains("a 2.txt"));
+}
+
 TEST(RenameRoad, TargetAppearingBetweenTheCheckAndTheMoveIsNotReplaced)
 {
     RenameFixture f;

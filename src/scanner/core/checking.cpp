@@ -54,7 +54,7 @@ std::optional<QStringList> Scanner::suggestionsIfMisspelled(const QString& text)
 QDateTime Scanner::modifiedDate(const QUrl& url)
 {
     const QString path = filePath(url);
-    if (const auto found = dateCache_.constFind(path); found != dateCache_.constEnd())
+    if (const QDateTime* found = dateCache_.find(path))
         return *found;
     const platform::FileFacts facts = fileSystem().facts(path);
     const QDateTime date = facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();

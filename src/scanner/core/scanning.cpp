@@ -87,7 +87,7 @@ void Scanner::scan(const std::optional<QString>& note)
     QList<QUrl> previousItems = allItems_;
     QList<QUrl> unfinishedItems = scanTask_ ? std::move(scanTask_->items) : QList<QUrl>();
     std::shared_ptr<scancheck::SpellAnswers> previousAnswers = cache_.store();
-    QHash<QString, QDateTime> previousDates = std::exchange(dateCache_, {});
+    DateCache previousDates = std::exchange(dateCache_, {});
     retireScanTask();
 
     setShowHome(false);
