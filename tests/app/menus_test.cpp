@@ -265,7 +265,8 @@ TEST(Menus, StopScanningHelpCloseAndQuitWorkWhileASheetIsShown)
     EXPECT_FALSE(f.scanner->showScanWindow());
     f.gated->open();
     EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
-    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Stopped"))) << f.scanner->status().toStdString();
+    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Stopped")))
+        << f.scanner->status().toStdString();
 
     f.scanner->openBatch(BatchTool::findReplace, std::nullopt);
     pressInSheet(Shortcuts::Command::help);
@@ -343,8 +344,7 @@ TEST(Menus, NoTwoItemsShareAKeyAndEveryKeyIsTheTables)
     MenusFixture f;
     QSet<QString> tableKeys;
     QHash<QString, QString> tableTexts;
-    for (const Shortcuts::Entry& entry : Shortcuts::all())
-    {
+    for (const Shortcuts::Entry& entry : Shortcuts::all()) {
         tableKeys.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText));
         tableTexts.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText), entry.text);
     }

@@ -193,7 +193,8 @@ void WordTable::schedule(bool rows)
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    return QTableView::moveCursor(action,
+                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -473,7 +474,8 @@ void AllItemsTable::schedule(bool rows)
 
 QModelIndex AllItemsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    return QTableView::moveCursor(action,
+                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)
