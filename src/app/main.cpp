@@ -129,7 +129,12 @@ int main(int argc, char** argv)
                               [](const QString& topic) { HelpWindow::shared().show(topic); });
     });
     hooks.showAbout = [] { BrandActions::showAbout(); };
-    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.quit = [&window] {
+        // Quitting closes every window first, and a sheet refuses a close it did not ask for: it goes first.
+        if (SheetHost* sheet = window.sheetHost())
+            sheet->dismiss();
+        QCoreApplication::quit();
+    };
     hooks.showSettings = [&delegate] { delegate.showSettings(); };
     if (Edition::supportsUpdateCheck)
         hooks.checkForUpdates = [] { Edition::checkForUpdates(); };

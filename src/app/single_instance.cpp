@@ -23,8 +23,8 @@ constexpr QByteArrayView magic("QVH1");
 constexpr QByteArrayView magicWithRefusals("QVH2");
 constexpr qsizetype headerBytes = 8;
 // The largest message that can be acceptable.
-constexpr qsizetype maxMessageBytes = headerBytes + qsizetype(maxPaths) * (4 + maxPathBytes) + 4 +
-                                      qsizetype(maxPaths) * (4 + maxRefusedBytes);
+constexpr qsizetype maxMessageBytes =
+    headerBytes + qsizetype(maxPaths) * (4 + maxPathBytes) + 4 + qsizetype(maxPaths) * (4 + maxRefusedBytes);
 
 quint32 readNumber(const QByteArray& data, qsizetype at)
 {
@@ -352,7 +352,8 @@ std::optional<char> send(const QString& socketPath, const QByteArray& message, i
     return answer;
 }
 
-Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs, const QStringList& refusedNames)
+Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs,
+            const QStringList& refusedNames)
 {
     Claim result;
     if (socketPath.isEmpty())
@@ -362,7 +363,8 @@ Claim claim(const QString& socketPath, const QStringList& paths, int timeoutMs, 
     const bool locked = lock.tryLock(timeoutMs);
 
     Peer peer = Peer::none;
-    const std::optional<char> answer = send(socketPath, Handover::encode(paths, refusedNames), timeoutMs, &peer);
+    const std::optional<char> answer =
+        send(socketPath, Handover::encode(paths, refusedNames), timeoutMs, &peer);
     if (answer) {
         result.outcome = *answer == Handover::accepted ? Outcome::handedOver : Outcome::refused;
         return result;

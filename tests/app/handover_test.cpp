@@ -328,9 +328,10 @@ TEST(Handover, MessagesAreCheckedWhole)
         {"refused names", refusalMessage({"/a"}, {"tree/bad\xef\xbf\xbdname"}, 1), Decoded::State::complete},
         {"refused names without folders", refusalMessage({}, {"b"}, 1), Decoded::State::complete},
         {"no refused name after all", refusalMessage({"/a"}, {}, 0), Decoded::State::refused},
-        {"too many refused names", refusalMessage({}, QList<QByteArray>(65, "b"), 65), Decoded::State::refused},
-        {"a refused name too long",
-         refusalMessage({}, {QByteArray(Handover::maxRefusedBytes + 1, 'b')}, 1), Decoded::State::refused},
+        {"too many refused names", refusalMessage({}, QList<QByteArray>(65, "b"), 65),
+         Decoded::State::refused},
+        {"a refused name too long", refusalMessage({}, {QByteArray(Handover::maxRefusedBytes + 1, 'b')}, 1),
+         Decoded::State::refused},
         {"a refused name that is not UTF-8", refusalMessage({}, {"caf\xe9"}, 1), Decoded::State::refused},
         {"half the refused names", refusalMessage({"/a"}, {"b"}, 2), Decoded::State::incomplete},
     };

@@ -234,14 +234,16 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
         EXPECT_TRUE(own->role() == QAccessible::Window || own->role() == QAccessible::Dialog)
             << where.toStdString() << " has role " << int(own->role());
         for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+            if (!widget->isVisibleTo(window) || !widget->isEnabled() ||
+                !(widget->focusPolicy() & Qt::TabFocus))
                 continue;
             if (widget->focusProxy())
                 continue; // the proxy is the control
             QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
             if (!control || control->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << where + QStringLiteral(": ") + QString::fromLatin1(widget->metaObject()->className()) +
-                               QStringLiteral(" ") + widget->objectName();
+                unnamed << where + QStringLiteral(": ") +
+                               QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" ") +
+                               widget->objectName();
         }
     };
 

@@ -247,31 +247,28 @@ TEST(Menus, StopScanningHelpCloseAndQuitWorkWhileASheetIsShown)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     f.clock->advance(500); // the Scanning sheet comes up
     QWidget* sheet = f.window->sheetHost();
-    // The sheet has the keyboard, as it has on the desktop.
-    const auto activateSheet = [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }, 5000));
-        QApplication::setActiveWindow(sheet);
-        sheet->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }, 5000));
-    };
-    // Keys go to the sheet's focus widget, or to the sheet itself.
-    const auto inSheet = [&] {
-        QWidget* focus = QApplication::focusWidget();
-        return focus && sheet->isAncestorOf(focus) ? focus : sheet;
-    };
-    activateSheet();
-    QTest::keySequence(inSheet(), Keys::sequence(Shortcuts::Command::stopScanning));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(f.scanner->showScanWindow());
-    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
-    f.gated->open();
-
-    f.scanner->openBatch(BatchTool::findReplace, std::nullopt);
-    activateSheet();
+    // The sheet has the keyboard, as it has on the desktop; keys go to its focus widget, or to the sheet.
     const auto pressInSheet = [&](Shortcuts::Command command) {
-        QTest::keySequence(inSheet(), Keys::sequence(command));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QApplication::setActiveWindow(sheet);
+                QCoreApplication::processEvents();
+                return QApplication::activeWindow() == sheet;
+            },
+            5000));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus && sheet->isAncestorOf(focus) ? focus : sheet, Keys::sequence(command));
         QCoreApplication::processEvents();
     };
+    pressInSheet(Shortcuts::Command::stopScanning);
+    EXPECT_FALSE(f.scanner->showScanWindow());
+    f.gated->open();
+    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Stopped")))
+        << f.scanner->status().toStdString();
+
+    f.scanner->openBatch(BatchTool::findReplace, std::nullopt);
     pressInSheet(Shortcuts::Command::help);
     EXPECT_EQ(f.helpShown, QStringList({"(none)"}));
     pressInSheet(Shortcuts::Command::quit);
@@ -347,8 +344,7 @@ TEST(Menus, NoTwoItemsShareAKeyAndEveryKeyIsTheTables)
     MenusFixture f;
     QSet<QString> tableKeys;
     QHash<QString, QString> tableTexts;
-    for (const Shortcuts::Entry& entry : Shortcuts::all())
-    {
+    for (const Shortcuts::Entry& entry : Shortcuts::all()) {
         tableKeys.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText));
         tableTexts.insert(Keys::sequence(entry.command).toString(QKeySequence::PortableText), entry.text);
     }

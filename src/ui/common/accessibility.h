@@ -4,8 +4,8 @@
 
 namespace Accessibility {
 
-// A top-level window built from a plain widget (the help window, the About window, Settings, the preview) is reported
-// as a window; Qt would report it as a nameless part of another one. Needs the application; once is
+// A top-level window built from a plain widget (the help window, the About window, Settings, the preview) is
+// reported as a window; Qt would report it as a nameless part of another one. Needs the application; once is
 // enough.
 void install();
 

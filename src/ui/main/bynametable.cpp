@@ -405,7 +405,8 @@ ByNameTable::~ByNameTable() = default;
 
 QModelIndex ByNameTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    return QTableView::moveCursor(action,
+                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void ByNameTable::schedule(bool rows, bool selection, bool marks)

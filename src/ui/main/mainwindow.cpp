@@ -501,7 +501,8 @@ void MainWindow::placeKeyboardFocus()
             return;
         }
         // Without one, the page's first control.
-        for (QWidget* next = home->nextInFocusChain(); next && next != home; next = next->nextInFocusChain()) {
+        for (QWidget* next = home->nextInFocusChain(); next && next != home;
+             next = next->nextInFocusChain()) {
             if (home->isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled() &&
                 (next->focusPolicy() & Qt::TabFocus)) {
                 next->setFocus(Qt::TabFocusReason);

@@ -199,7 +199,8 @@ void WordTable::schedule(bool rows)
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    return QTableView::moveCursor(action,
+                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -479,7 +480,8 @@ void AllItemsTable::schedule(bool rows)
 
 QModelIndex AllItemsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action, TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    return QTableView::moveCursor(action,
+                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)
