@@ -28,8 +28,8 @@
 #include "platform/trash.h"
 #include "scanner/core/check_cache.h"
 #include "scanner/core/check_name.h"
-#include "scanner/files/wordlist_file.h"
 #include "scanner/core/date_cache.h"
+#include "scanner/files/wordlist_file.h"
 #include "scanner/published.h"
 
 #include <QDateTime>
