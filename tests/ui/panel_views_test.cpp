@@ -344,7 +344,7 @@ TEST(PanelViews, TheMarkedSummaryFollowsTheDisk)
              f.scanner->setItemSelection({f.path(QStringLiteral("a.txt"))});
          }},
         {"an operation's report",
-         [](ViewsFixture& f, AllItemsDetail&) { f.scanner->setStatus(QStringLiteral("Done.")); }},
+         [](ViewsFixture& f, AllItemsDetail&) { f.scanner->useFrontFinderWindow(); }},
         {"coming back to the window",
          [](ViewsFixture&, AllItemsDetail& panel) {
              QEvent activation(QEvent::ActivationChange);
