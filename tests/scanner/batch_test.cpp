@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <functional>
-
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
@@ -288,74 +286,6 @@ TEST(RenameTools, WhatRebuildsThePreview)
     EXPECT_EQ(f.scanner->batchPreview().first().newName, shown);
     f.scanner->openBatch(BatchTool::findReplace);
     EXPECT_THAT(f.rows(), IsEmpty()); // the items are gone from the results now
-}
-
-// Every rebuild asks the disk whether a new name is taken: names made or freed while the sheet is open
-// count as they are now, on both roads of a rebuild.
-TEST(RenameTools, EveryRebuildSeesTheDiskAsItIsNow)
-{
-    struct Case
-    {
-        const char* what;
-        QStringList items;
-        std::function<void(Scanner&)> open;
-        QStringList rowsAtOpening;
-        std::function<void(BatchFixture&)> meanwhile; // outside the product, while the sheet is open
-        QStringList rowsAfter;
-    };
-    const auto replaceTehWithThe = [](Scanner& s) {
-        s.setFindText(QStringLiteral("teh"));
-        s.setReplaceText(QStringLiteral("the"));
-        s.openBatch(BatchTool::findReplace);
-    };
-    const Case cases[] = {
-        {"a name made",
-         {"teh a.txt"},
-         replaceTehWithThe,
-         {"teh a.txt → the a.txt"},
-         [](BatchFixture& f) { f.file(QStringLiteral("the a.txt")); },
-         {"teh a.txt → the a.txt [Name already in use]"}},
-        {"a name freed",
-         {"teh b.txt", "the b.txt"},
-         replaceTehWithThe,
-         {"teh b.txt → the b.txt [Name already in use]"},
-         [](BatchFixture& f) { ASSERT_TRUE(QFile::remove(f.path(QStringLiteral("the b.txt")))); },
-         {"teh b.txt → the b.txt"}},
-        {"a folder made in a subfolder",
-         {"sub/", "sub/teh.txt"},
-         replaceTehWithThe,
-         {"sub/teh.txt → the.txt"},
-         [](BatchFixture& f) { f.folderAt(QStringLiteral("sub/the.txt")); },
-         {"sub/teh.txt → the.txt [Name already in use]"}},
-        {"a case-only name made by another item",
-         {"notes.txt"},
-         [](Scanner& s) { s.openBatch(BatchTool::changeCase, ItemScope(ItemScope::files)); },
-         {"notes.txt → Notes.txt"},
-         [](BatchFixture& f) { f.file(QStringLiteral("Notes.txt")); },
-         {"notes.txt → Notes.txt [Name already in use]"}},
-    };
-    for (const bool background : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (background ? " (off the main thread)" : " (at once)"));
-            BatchFixture f;
-            f.items(c.items);
-            ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, background ? 1 : 1 << 30);
-            const auto settle = [&f] {
-                QElapsedTimer watch;
-                watch.start();
-                while (f.scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            };
-            c.open(*f.scanner);
-            settle();
-            ASSERT_EQ(f.rows(), c.rowsAtOpening);
-
-            c.meanwhile(f);
-            f.scanner->setKeepAcronyms(f.scanner->keepAcronyms()); // any option, its value unchanged
-            settle();
-            EXPECT_EQ(f.rows(), c.rowsAfter);
-        }
-    }
 }
 
 TEST(RenameTools, ApplyRenamesTheReadyRowsAsOneBatch)

@@ -1,10 +1,10 @@
 // The Rename Tools preview. A rebuild follows every keystroke in the find field, over scopes of a
 // hundred thousand items. What does not change between keystrokes is worked out once per opening of the
-// sheet (prepare: the split names, which ask the disk whether an item is a folder; the order; the search
-// keys of the names). A rebuild then runs the tool and judges the new names folder by folder, groups of
-// whole folders on a few threads: a row's problem depends only on its folder's earlier rows, and a number
-// only on the item's position. Whether a new name is taken is asked of the disk on every rebuild, since
-// names come and go while the sheet is open. The result is the same as a single pass in preview order.
+// sheet (prepare: the split names, which ask the disk whether an item is a folder; the order; the
+// folders' listings; the search keys of the names). A rebuild then runs the tool and judges the new
+// names folder by folder, groups of whole folders on a few threads: a row's problem depends only on its
+// folder's earlier rows, and a number only on the item's position. The result is the same as a single
+// pass in preview order.
 #include "scanner/changes/batch_preview.h"
 #include "platform/in_parallel.h"
 
@@ -154,12 +154,22 @@ struct Item
     std::shared_ptr<StemKeys> stemKeys{}; // otherwise its search keys
 };
 
+// The names in one folder of the scope, as listed when the sheet opened: exact, and lower-cased (on a
+// case-insensitive mount a name that differs only in case is taken too, which only asking tells).
+struct FolderNames
+{
+    bool listed = false; // false: the folder could not be listed whole; each new name is asked for
+    QSet<QString> names;
+    QSet<QString> lowerNames;
+};
+
 // One folder of the scope: its items are next to each other in preview order.
 struct Folder
 {
     QString path;
     size_t begin = 0; // [begin, end) in Prepared::ordered
     size_t end = 0;
+    FolderNames listing;
     bool fatFamily = false; // on a drive that cannot hold some names Linux can
 };
 
@@ -273,12 +283,21 @@ const QString* problemOf(const Row& row, const QString& newStem, const Folder& f
         return &notValid;
     if (repeated)
         return &sameAsAnother;
-    // Asked of the disk each time: a name made or freed since the sheet opened counts as it is now. Linux
-    // file systems tell case apart: a case-only new name is taken only when it belongs to a different item
-    // (on a case-insensitive mount it finds the item itself).
+    // Linux file systems tell case apart: a case-only new name is taken only when it belongs to a different
+    // item (on a case-insensitive mount it finds the item itself, which no listing can show beside the new
+    // spelling).
     const bool caseOnly = lower == item.lowerName;
-    const QString target = childPath(folder.path, row.newName);
-    const bool taken = files.facts(target).exists() && !(caseOnly && files.sameItem(item.path, target));
+    const FolderNames& listing = folder.listing;
+    bool taken = false;
+    if (!listing.listed) {
+        const QString target = childPath(folder.path, row.newName);
+        taken = files.facts(target).exists() && !(caseOnly && files.sameItem(item.path, target));
+    } else if (listing.names.contains(row.newName)) {
+        taken = true;
+    } else {
+        taken = !caseOnly && listing.lowerNames.contains(lower) &&
+                files.facts(childPath(folder.path, row.newName)).exists();
+    }
     return taken ? &inUse : nullptr;
 }
 
@@ -423,13 +442,23 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
         prepared->ordered.push_back(std::move(all[order[i].second]));
     }
 
-    // Whether a folder's drive can hold every Linux name, asked once per folder.
+    // Each folder is listed once here rather than asked for every new name on every keystroke. The
+    // rename road never replaces anything, so a name taken since is still refused there.
     inParallel(
         qsizetype(prepared->folders.size()),
         [&](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end && !stopped(); ++i) {
                 Folder& folder = prepared->folders[size_t(i)];
                 folder.fatFamily = files.isFatFamilyVolume(folder.path);
+                const platform::FolderListing listing = files.listFolder(folder.path);
+                FolderNames& names = folder.listing;
+                names.listed = listing.error.ok() && !listing.hasUndecodableNames();
+                names.names.reserve(listing.entries.size());
+                names.lowerNames.reserve(listing.entries.size());
+                for (const platform::FolderEntry& entry : listing.entries) {
+                    names.names.insert(entry.name);
+                    names.lowerNames.insert(lowered(entry.name));
+                }
             }
         },
         64);

@@ -49,9 +49,9 @@ inline const QString inUse = QStringLiteral("Name already in use");
 
 // The items of a scope, read from the disk and put in preview order: parent folder path in code-point
 // order, then names in the file manager's order. `files` and `folders` keep only what the disk says the
-// item is. Their folders are asked once whether they are on a FAT-family drive. Made once per opening of
-// the sheet and kept while the items stay the same, since typing in the find field rebuilds the preview
-// on every keystroke.
+// item is. Their folders are listed, for the test whether a new name is taken, and asked once whether
+// they are on a FAT-family drive. Made once per opening of the sheet and kept while the items stay the
+// same, since typing in the find field rebuilds the preview on every keystroke.
 struct Prepared;
 // When `stop` is given and becomes true, it ends early with none.
 std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
@@ -64,8 +64,6 @@ bool preparedFrom(const Prepared& prepared, const QList<QUrl>& items, ItemScope 
 qsizetype itemCount(const Prepared& prepared);
 
 // The rows of the items whose name would change, in preview order, each with its problem if it has one.
-// Whether a new name is taken is asked of the disk by every build, so the rows follow names made or freed
-// since prepare().
 // When `stop` is given and becomes true, the build ends early with no rows (its result is not wanted).
 QList<BatchPreviewItem> build(const Options& options, const Prepared& items,
                               const platform::FileSystem& files, const std::atomic<bool>* stop = nullptr);
