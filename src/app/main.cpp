@@ -8,7 +8,9 @@
 #include "app/single_instance.h"
 #include "app/window_helpers.h"
 #include "model/brand.h"
+#include "model/definitions.h"
 #include "platform/release.h"
+#include "platform/wordnet.h"
 #include "scanner/scanner.h"
 #include "ui/common/accessibility.h"
 #include "ui/common/alert_host.h"
@@ -77,6 +79,8 @@ int main(int argc, char** argv)
     }
 
     QApplication::setWindowIcon(Icons::applicationIcon());
+    // The definitions under the suggestions come from the system's WordNet database.
+    WordDefinitions::setEntrySource(platform::wordNetEntries());
     // The model's desktop services with their widget side; handed in before the model is first read.
     auto desktop = std::make_shared<WidgetDesktopServices>();
     // The update checker shares the model's services, so that both use one settings store.

@@ -2,14 +2,11 @@
 
 #include "model/nametools_spacing.h"
 #include "model/text.h"
-#include "platform/wordnet.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
-
-#include <memory>
 #include <utility>
 
 namespace WordDefinitions {
@@ -22,15 +19,9 @@ using NameTools::detail::replaceAllMatches;
 constexpr qsizetype maxSenseLength = 110;
 constexpr qsizetype keptWhenCut = 107;
 
-std::optional<QString> wordNetEntry(const QString& word)
-{
-    static const std::unique_ptr<platform::WordNet> wordNet = std::make_unique<platform::WordNet>();
-    return wordNet->entryText(word);
-}
-
 struct State
 {
-    EntrySource source = wordNetEntry;
+    EntrySource source;            // none until the application gives one
     QHash<QString, QString> cache; // lower-cased word -> short definition
     QSet<QString> missing;         // lower-cased words without a usable definition
 };
@@ -109,7 +100,8 @@ std::optional<QString> shorten(const QString& entry)
 
 std::optional<QString> full(const QString& word)
 {
-    return state().source(word);
+    const EntrySource& source = state().source;
+    return source ? source(word) : std::nullopt;
 }
 
 std::optional<QString> shortDefinition(const QString& word, SpellLanguage language)
@@ -139,7 +131,7 @@ std::optional<QString> shortDefinition(const QString& word, SpellLanguage langua
 void setEntrySource(EntrySource source)
 {
     State& tables = state();
-    tables.source = source ? std::move(source) : EntrySource(wordNetEntry);
+    tables.source = std::move(source);
     tables.cache.clear();
     tables.missing.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Short definitions of English words, shown under spelling suggestions: "noun · the round fruit of a
-// tree …". Entries come from the system's dictionary (WordNet, read by platform::WordNet) and are cut
-// down to the part of speech and the first sense. Every word is looked up at most once per run: hits
+// tree …". Entries come from the source the application gives (the system's dictionary: the platform
+// layer's WordNet reader, platform::wordNetEntries()) and are cut down to the part of speech and the
+// first sense. Every word is looked up at most once per run: hits
 // and misses are both remembered for the life of the process and never stored.
 //
 // Main thread only (the panels ask while they draw); the tables have no lock.
@@ -29,11 +30,11 @@ std::optional<QString> shorten(const QString& entry);
 // The raw text of the dictionary's entry for the word exactly as given, or none. Not remembered.
 std::optional<QString> full(const QString& word);
 
-// Where entries come from. The default reads the WordNet database in its standard place, opened on the
-// first look-up.
+// Where entries come from: the raw text of the entry for a word exactly as given, or none. There is none
+// until the application gives one; without a source no word has a definition.
 using EntrySource = std::function<std::optional<QString>(const QString& word)>;
-// Replaces the source (an empty one brings back the default) and starts the remembered hits and misses
-// afresh. For tests.
+// Replaces the source (an empty one leaves none) and starts the remembered hits and misses afresh. The
+// application gives its source once at launch; tests give their own.
 void setEntrySource(EntrySource source);
 
 } // namespace WordDefinitions

@@ -348,6 +348,15 @@ QString trimmed(QStringView text, QStringView characters)
     });
 }
 
+// --- Plain order --------------------------------------------------------------------------------------
+
+QByteArray plainSortKey(QStringView text)
+{
+    // UTF-8 keeps the order of code points, which UTF-16 does not (above U+FFFF).
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text.toUtf8() : nfc(text).toUtf8();
+}
+
 // --- Name collation -------------------------------------------------------------------------------------
 
 struct NameCollator::Impl

@@ -100,6 +100,13 @@ QString trimmed(QStringView text, TrimSet set);
 // The text without any of the code points of `characters` at both ends ("'’" or " \t-_").
 QString trimmed(QStringView text, QStringView characters);
 
+// --- Plain order --------------------------------------------------------------------------------------
+
+// A byte string whose plain byte order (memcmp) is the plain order of texts: code point by code point of
+// the composed form, so case counts ("BirthDay" before "apple") and digits are characters like any other
+// ("file10" before "file9"). Canonically equal texts give the same key.
+QByteArray plainSortKey(QStringView text);
+
 // --- Name collation -------------------------------------------------------------------------------------
 
 // A collator for the order in which the file manager sorts names: case-insensitive at first (case only

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -399,6 +400,17 @@ std::optional<QString> WordNet::entryText(const QString& word)
         parts.append(part);
     }
     return entries.first().lemma + QStringLiteral(" | | ") + parts.join(QStringLiteral(" | "));
+}
+
+WordDefinitions::EntrySource wordNetEntries(const QString& folder)
+{
+    // Shared by the copies of the source; the files open on the first look-up.
+    auto reader = std::make_shared<std::unique_ptr<WordNet>>();
+    return [reader, folder](const QString& word) -> std::optional<QString> {
+        if (!*reader)
+            *reader = std::make_unique<WordNet>(folder);
+        return (*reader)->entryText(word);
+    };
 }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 // small). A missing or damaged file means "no entry", never an error. Not thread-safe: one instance
 // belongs to one thread.
 
+#include "model/definitions.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -77,5 +79,9 @@ private:
     std::array<std::unique_ptr<Files>, 4> files_;
     std::unique_ptr<QFile> senseCounts_; // cntlist.rev, opened on first use
 };
+
+// The source of the word definitions (model/definitions.h): entryText() of one reader of the database in
+// `folder`, made on the first look-up. Main thread only, as the definitions are.
+WordDefinitions::EntrySource wordNetEntries(const QString& folder = WordNet::defaultFolder());
 
 } // namespace platform

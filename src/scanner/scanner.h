@@ -450,6 +450,9 @@ private:
     void retireScanTask();
     // The skipped folder names of `skipFolderNames`.
     QSet<QString> skipNameSet() const;
+    // Whether `folder` is a protected place that is not scanned while protected folders are skipped; when
+    // it is, the status line says so.
+    bool refuseProtectedRoot(const QUrl& folder);
     // Walks that were cancelled but whose threads may still be inside a request; joined when done.
     std::vector<std::shared_ptr<scanwalk::ScanPipeline>> retiredScans_;
 

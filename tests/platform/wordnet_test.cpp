@@ -188,6 +188,39 @@ TEST(WordDefinitions, ShortenKeepsThePartOfSpeechAndTheFirstSense)
         EXPECT_EQ(WordDefinitions::shorten(c.entry), c.expected) << c.entry.toStdString();
 }
 
+// The definitions take their entries from the source the application gives: the platform's reader.
+TEST(WordDefinitions, EntriesComeFromTheSourceGivenAndFromNowhereElse)
+{
+    REQUIRE_DATABASE();
+    struct Case
+    {
+        const char* source;
+        WordDefinitions::EntrySource entries;
+        bool defines;
+    };
+    const Case cases[] = {
+        {"none given", nullptr, false},
+        {"the installed database", platform::wordNetEntries(), true},
+        {"a missing database",
+         platform::wordNetEntries(WordNet::defaultFolder() + QStringLiteral("/nowhere")), false},
+    };
+    for (const Case& c : cases) {
+        WordDefinitions::setEntrySource(c.entries);
+        const std::optional<QString> apple =
+            WordDefinitions::shortDefinition(QStringLiteral("apples"), SpellLanguage::english);
+        if (c.defines) {
+            ASSERT_TRUE(apple) << c.source;
+            EXPECT_THAT(apple->toStdString(), StartsWith("noun · fruit with red or yellow or green skin"));
+            EXPECT_THAT(WordDefinitions::full(QStringLiteral("apple")).value_or(QString()).toStdString(),
+                        StartsWith("apple | | noun 1 "));
+        } else {
+            EXPECT_FALSE(apple) << c.source;
+            EXPECT_FALSE(WordDefinitions::full(QStringLiteral("apple"))) << c.source;
+        }
+    }
+    WordDefinitions::setEntrySource(nullptr);
+}
+
 TEST(WordDefinitions, EachWordIsLookedUpOnceAndOnlyInEnglish)
 {
     QStringList asked;

@@ -5,6 +5,9 @@
 
 #include <QDir>
 
+#include <functional>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -177,4 +180,71 @@ TEST(Folders, HasResultsWhileScanningAndAfterAnyScanThatRan)
     ASSERT_TRUE(scandriver::finishScan(scanner, *fixture.clock));
     EXPECT_EQ(scanner.status(), QStringLiteral("Couldn't open that folder."));
     EXPECT_FALSE(scanner.hasResults());
+}
+
+// A protected place that the scan would refuse is refused before anything changes, by every road that
+// opens a folder: the current folder keeps its results, and no open check, recent folder or last folder
+// names the refused place.
+TEST(Folders, RefusedProtectedFolderLeavesEverythingAsItWas)
+{
+    struct Road
+    {
+        const char* name;
+        QString path;
+        std::function<void(FolderFixture&, const QString&)> open;
+    };
+    const auto openDirectly = [](FolderFixture& f, const QString& path) {
+        f.scanner->setRoot(QUrl::fromLocalFile(path)); // a drop, a recent folder
+    };
+    const std::vector<Road> roads{
+        {"a drop or a recent folder", QStringLiteral("/etc"), openDirectly},
+        {"a file in a protected folder", QStringLiteral("/etc/passwd"), openDirectly},
+        {"the open panel", QStringLiteral("/etc"),
+         [](FolderFixture& f, const QString& path) {
+             f.desktop->queueOpenPanelAnswer(QStringList{path});
+             f.scanner->chooseFolder();
+         }},
+        {"a second launch", QStringLiteral("/etc"),
+         [](FolderFixture& f, const QString& path) {
+             f.scanner->handleService({QUrl::fromLocalFile(path), QUrl::fromLocalFile(f.folder)});
+         }},
+    };
+    const QString refusal = QStringLiteral("That is a protected system location, so it won't be scanned. "
+                                           "Choose another folder, or turn off “Skip protected folders” in "
+                                           "Settings.");
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        FolderFixture fixture;
+        Scanner& scanner = *fixture.scanner;
+        const QString alpha = fixture.makeFolder(QStringLiteral("alpha"));
+        const QString item = testenv::writeFile(alpha + QStringLiteral("/teh notes.txt"));
+        scanner.setRoot(QUrl::fromLocalFile(alpha));
+        ASSERT_TRUE(scandriver::finishScan(scanner, *fixture.clock));
+        ASSERT_EQ(scanner.issues().size(), 1);
+        const QList<OpenCheck> checksBefore = scanner.openChecks();
+
+        road.open(fixture, road.path);
+
+        EXPECT_EQ(scanner.status(), refusal);
+        ASSERT_TRUE(scanner.root());
+        EXPECT_EQ(filePath(*scanner.root()), alpha);
+        EXPECT_FALSE(scanner.isScanning());
+        EXPECT_EQ(scanner.issues().size(), 1);
+        EXPECT_THAT(fixture.rootPaths(scanner.allItems()), ElementsAre(item));
+        EXPECT_THAT(scanner.savedChecks(), IsEmpty());
+        ASSERT_EQ(scanner.openChecks().size(), checksBefore.size());
+        EXPECT_EQ(scanner.openChecks().first().id(), alpha);
+        EXPECT_THAT(scanner.recentFolders(), ElementsAre(alpha));
+        EXPECT_EQ(fixture.defaults->textList(SettingKey::recentFolders), QStringList{alpha});
+        EXPECT_EQ(fixture.defaults->text(SettingKey::lastFolder), alpha);
+    }
+
+    // From Home the refusal leaves Home shown.
+    FolderFixture fixture;
+    fixture.scanner->setShowHome(true);
+    fixture.scanner->setRoot(QUrl::fromLocalFile(QStringLiteral("/etc")));
+    EXPECT_TRUE(fixture.scanner->showHome());
+    EXPECT_FALSE(fixture.scanner->root());
+    EXPECT_THAT(fixture.scanner->recentFolders(), IsEmpty());
+    EXPECT_EQ(fixture.scanner->status(), refusal);
 }

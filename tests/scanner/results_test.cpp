@@ -239,8 +239,8 @@ TEST(ResultLists, AllItemsRowsWalkOrderSortsAndCachedDates)
         QStringList names;
     };
     const Case cases[] = {
-        {{ItemSortKey::Column::name, Qt::AscendingOrder}, {"file1.txt", "File2.txt", "file10.txt"}},
-        {{ItemSortKey::Column::name, Qt::DescendingOrder}, {"file10.txt", "File2.txt", "file1.txt"}},
+        {{ItemSortKey::Column::name, Qt::AscendingOrder}, {"File2.txt", "file1.txt", "file10.txt"}},
+        {{ItemSortKey::Column::name, Qt::DescendingOrder}, {"file10.txt", "file1.txt", "File2.txt"}},
         {{ItemSortKey::Column::modified, Qt::AscendingOrder}, {"file1.txt", "file10.txt", "File2.txt"}},
         {{ItemSortKey::Column::folder, Qt::DescendingOrder}, {"file1.txt", "file10.txt", "File2.txt"}},
     };
@@ -295,7 +295,7 @@ TEST(ResultLists, AllItemsFromTheScanSortAsTheSameListReadAgain)
     }
     f.scanner->setItemSort(sorts[0]);
     EXPECT_EQ(namesOf(fromScan[0]).join(QLatin1Char('|')),
-              u8("a|b|c|ete.txt|Ete.txt|\u00e9t\u00e9.txt|File2.txt|file10.txt|same.txt|same.txt|top.txt"));
+              u8("Ete.txt|File2.txt|a|b|c|ete.txt|file10.txt|same.txt|same.txt|top.txt|\u00e9t\u00e9.txt"));
 
     // Dates sort by their instants either way round, equal dates in scan order; under a second key,
     // that key orders each run of equal dates.
@@ -321,6 +321,42 @@ TEST(ResultLists, AllItemsFromTheScanSortAsTheSameListReadAgain)
     for (qsizetype i = 0; i < sorts.size(); ++i) {
         f.scanner->setItemSort(sorts[i]);
         EXPECT_EQ(f.scanner->visibleItemRows(), fromScan[i]) << i;
+    }
+}
+
+// All Items sorts names in plain text order, unlike By Name: code point by code point of the composed
+// form, so case counts and digits are characters like any other.
+TEST(ResultLists, AllItemsSortsNamesInPlainTextOrder)
+{
+    struct Case
+    {
+        const char* first; // in ascending order
+        const char* second;
+        bool equal; // canonically equal: the scan's order stays
+    };
+    const Case cases[] = {
+        {"BirthDay.txt", "apple.txt", false},
+        {"file10.txt", "file9.txt", false},
+        {"Zebra", "apple", false},
+        {"zebra", "\u00e9clair", false},            // é after every ASCII letter
+        {"\uFF21 wide", "\U0001F600 smile", false}, // by code point, not by UTF-16 unit
+        {"\u00e9a", "e\u0301x", false},             // as composed: éa before éx
+        {"notes", "notes copy", false},
+        {"e\u0301t\u00e9.txt", "\u00e9te\u0301.txt", true}, // the same name in two forms
+    };
+    ResultsFixture f;
+    for (const Case& c : cases) {
+        const QString first = u8(c.first);
+        const QString second = u8(c.second);
+        SCOPED_TRACE(first.toStdString() + " | " + second.toStdString());
+        // In the scan's order the second comes first, so only a sort puts them right.
+        f.setItems({QStringLiteral("/r/") + second, QStringLiteral("/r/") + first});
+        f.scanner->setItemSort({ItemSortKey{ItemSortKey::Column::name, Qt::AscendingOrder}});
+        const QStringList ascending = c.equal ? QStringList{second, first} : QStringList{first, second};
+        EXPECT_EQ(namesOf(f.scanner->visibleItemRows()), ascending);
+        // Reversed; equal names keep the scan's order this way too.
+        f.scanner->setItemSort({ItemSortKey{ItemSortKey::Column::name, Qt::DescendingOrder}});
+        EXPECT_EQ(namesOf(f.scanner->visibleItemRows()), (QStringList{second, first}));
     }
 }
 

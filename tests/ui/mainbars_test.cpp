@@ -9,6 +9,7 @@
 #include "ui/main/emptyfolderssheet.h"
 #include "ui/main/folderbar.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/namelabel.h"
 #include "ui/main/resulttables.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/scanoptions.h"
@@ -31,6 +32,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
 
 #include <gmock/gmock.h>
 
@@ -527,6 +531,46 @@ TEST(AllItemsTable, InsertsRowsThatCameInAndResetsForAnyOtherChange)
         EXPECT_EQ(shown, expected) << c.after.join(' ').toStdString();
         EXPECT_EQ(resets.size(), c.reset ? 1 : 0) << c.after.join(' ').toStdString();
         EXPECT_EQ(inserts.isEmpty(), c.reset) << c.after.join(' ').toStdString();
+    }
+}
+
+// The Name cell's icon: a package counts as a file, as everywhere else in the product.
+TEST(AllItemsTable, PackagesShowTheDocumentIconAndFoldersTheFolderIcon)
+{
+    BarsFixture f;
+    struct Case
+    {
+        const char* name;
+        bool folder; // made as a folder on disk
+        bool folderIcon;
+    };
+    const Case cases[] = {
+        {"Thing.app", true, false},      {"Plugin.bundle", true, false}, {"Tool.PLUGIN", true, false},
+        {"Photos", true, true},          {"v1.5 drafts", true, true},    {"notes.txt", false, false},
+        {"Thing.app.zip", false, false},
+    };
+    QList<QUrl> items;
+    for (const Case& c : cases) {
+        const QString path = f.root + QStringLiteral("/") + QString::fromUtf8(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            testenv::writeFile(path);
+        items.append(QUrl::fromLocalFile(path));
+    }
+    ScannerTestAccess::setAllItems(*f.scanner, items);
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    table->refresh();
+    QAbstractItemModel* model = table->model();
+    ASSERT_EQ(model->rowCount(), int(std::size(cases)));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString name = model->index(row, 1).data().toString();
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const Case& k) { return name == QString::fromUtf8(k.name); });
+        ASSERT_NE(c, std::end(cases)) << name.toStdString();
+        const NameCell cell = model->index(row, 1).data(NameLabelDelegate::cellRole).value<NameCell>();
+        EXPECT_EQ(cell.isFolder, c->folderIcon) << c->name;
     }
 }
 

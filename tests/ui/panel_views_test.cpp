@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -319,6 +321,57 @@ TEST(PanelViews, AllItemsExplainsTheListAndSumsUpThirtyMarks)
     panel->summary()->clearButton()->click();
     settle();
     EXPECT_FALSE(panel->summary()->isVisibleTo(panel));
+}
+
+// The marks name items on the disk: one deleted outside the product no longer counts or shows at the
+// next step the user takes, whichever it is.
+TEST(PanelViews, TheMarkedSummaryFollowsTheDisk)
+{
+    struct Case
+    {
+        const char* step;
+        std::function<void(ViewsFixture&, AllItemsDetail&)> take;
+    };
+    const Case cases[] = {
+        {"switching to another list and back",
+         [](ViewsFixture& f, AllItemsDetail&) {
+             f.scanner->setResultsMode(ResultsMode::byName);
+             settle();
+             f.scanner->setResultsMode(ResultsMode::everything);
+         }},
+        {"selecting an item",
+         [](ViewsFixture& f, AllItemsDetail&) {
+             f.scanner->setItemSelection({f.path(QStringLiteral("a.txt"))});
+         }},
+        {"an operation's report",
+         [](ViewsFixture& f, AllItemsDetail&) { f.scanner->useFrontFinderWindow(); }},
+        {"coming back to the window",
+         [](ViewsFixture&, AllItemsDetail& panel) {
+             QEvent activation(QEvent::ActivationChange);
+             QCoreApplication::sendEvent(panel.summary(), &activation);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ViewsFixture f;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            f.file(QString::fromLatin1(name));
+        ASSERT_TRUE(f.scan());
+        f.scanner->setResultsMode(ResultsMode::everything);
+        auto* panel = qobject_cast<AllItemsDetail*>(f.detail->allItemsDetail());
+        ASSERT_NE(panel, nullptr);
+        f.scanner->toggleMarks({QUrl::fromLocalFile(f.path(QStringLiteral("b.txt"))),
+                                QUrl::fromLocalFile(f.path(QStringLiteral("c.txt")))});
+        settle();
+        ASSERT_EQ(panel->summary()->titleText(), QStringLiteral("Marked for deletion: 2"));
+
+        ASSERT_TRUE(QFile::remove(f.path(QStringLiteral("b.txt"))));
+        c.take(f, *panel);
+        settle();
+
+        EXPECT_EQ(panel->summary()->titleText(), QStringLiteral("Marked for deletion: 1"));
+        EXPECT_THAT(panel->summary()->rowNames(), ElementsAre("c.txt"));
+    }
 }
 
 // A name far wider than the panel, with no space to wrap at, must not push the panel's buttons out of

@@ -1,5 +1,6 @@
 // Choosing folders: every way of opening a folder ends in setRoot(), which parks the current results as an
-// open check, makes the folder current, puts it first among the recent folders and scans it.
+// open check, makes the folder current, puts it first among the recent folders and scans it — unless the
+// scan would refuse the folder, which then changes nothing.
 #include "scanner/scanner.h"
 
 #include "model/brand.h"
@@ -35,14 +36,19 @@ void Scanner::setRoot(const QUrl& url)
     if (!url.isLocalFile() || !QDir::isAbsolutePath(url.toLocalFile()))
         return;
 
-    saveCurrentCheck();
-    setShowHome(false);
-
     // A file stands for the folder that holds it. A link to a folder is the folder the user meant.
     const QString path = QDir::cleanPath(url.toLocalFile());
     const platform::FileFacts facts = fileSystem().facts(path);
     const bool isFolder = facts.isDirectory() || (facts.isSymlink() && QFileInfo(path).isDir());
     const QString folder = facts.exists() && !isFolder ? QFileInfo(path).path() : path;
+
+    // A folder the scan would refuse is refused before anything changes: the current folder, its results,
+    // the open checks and the recent folders stay as they were.
+    if (refuseProtectedRoot(QUrl::fromLocalFile(folder)))
+        return;
+
+    saveCurrentCheck();
+    setShowHome(false);
     assignRoot(QUrl::fromLocalFile(folder));
 
     QStringList recent = recentFolders_;

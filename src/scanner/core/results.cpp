@@ -333,14 +333,16 @@ std::vector<quint32> keyRanks(const std::vector<SortKey>& keys)
 // folder's, once).
 std::vector<quint32> textRanks(const std::vector<ItemRow>& items, ItemSortKey::Column column)
 {
+    const bool byName = column == ItemSortKey::Column::name;
     QHash<QString, SortKey> known;
     std::vector<SortKey> keys;
     keys.reserve(items.size());
     for (const ItemRow& item : items) {
-        const QString text = column == ItemSortKey::Column::name ? item.name() : item.folder();
+        const QString text = byName ? item.name() : item.folder();
         auto found = known.constFind(text);
         if (found == known.constEnd())
-            found = known.insert(text, SortKey(scanwalk::itemSortKey(text)));
+            found = known.insert(text,
+                                 SortKey(byName ? scanwalk::itemNameKey(text) : scanwalk::itemSortKey(text)));
         keys.push_back(*found);
     }
     return keyRanks(keys);
@@ -391,7 +393,7 @@ MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts,
         scanwalk::ItemFacts& item = facts[size_t(i)];
         ItemRow row{.url = urls[i], .modified = item.modified};
         if (item.nameKey.isEmpty()) {
-            item.nameKey = scanwalk::itemSortKey(row.name());
+            item.nameKey = scanwalk::itemNameKey(row.name());
             item.folderKey = scanwalk::itemSortKey(row.folder());
         }
         names.push_back(SortKey(std::exchange(item.nameKey, {})));

@@ -73,14 +73,18 @@ QSet<QString> Scanner::skipNameSet() const
     return scanwalk::skipNames(skipFolderNames_);
 }
 
+bool Scanner::refuseProtectedRoot(const QUrl& folder)
+{
+    if (!skipProtected_ || !NameTools::isProtectedLocation(folder))
+        return false;
+    setStatus(protectedRootRefusal());
+    return true;
+}
+
 void Scanner::scan(const std::optional<QString>& note)
 {
-    if (!root_)
+    if (!root_ || refuseProtectedRoot(*root_))
         return;
-    if (skipProtected_ && NameTools::isProtectedLocation(*root_)) {
-        setStatus(protectedRootRefusal());
-        return;
-    }
     // The previous results are freed on a background thread once nothing here refers to them: for a few
     // hundred thousand items that takes long enough to be felt in the window.
     QList<Issue> previousIssues = issues_;

@@ -86,6 +86,13 @@ QByteArray itemSortKey(QStringView text)
     return key;
 }
 
+QByteArray itemNameKey(QStringView name)
+{
+    QByteArray key = Text::plainSortKey(name);
+    key.squeeze();
+    return key;
+}
+
 struct ScanPipeline::State
 {
     State(ScanSettings settings, std::shared_ptr<platform::FileSystem> fileSystem,
@@ -303,7 +310,7 @@ void ScanPipeline::State::check()
             // In UTC, whose instant costs nothing to read when the list is sorted by date.
             if (file.exists() && file.modified.isValid())
                 facts.modified = file.modified.toUTC();
-            facts.nameKey = itemSortKey(lastPathComponent(url));
+            facts.nameKey = itemNameKey(lastPathComponent(url));
             if (QString itemFolder = parentPath(url); itemFolder != folder || folderKey.isNull()) {
                 folderKey = itemSortKey(itemFolder);
                 folder = std::move(itemFolder);

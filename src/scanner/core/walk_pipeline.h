@@ -39,13 +39,16 @@ struct ScanSettings
     int workers = 0;     // 0: one per processor core but one, at least one and at most eight
 };
 
-// The collation key (Text::standardSortKey) by which the All Items list sorts a name or a folder: the
-// collator's own part, without the tie-break that follows it (equal texts keep the scan's order), so that
-// one is kept per item at a small cost.
+// The collation key (Text::standardSortKey) by which the All Items list sorts a folder: the collator's
+// own part, without the tie-break that follows it (equal texts keep the scan's order), so that one is
+// kept per item at a small cost.
 QByteArray itemSortKey(QStringView text);
+// The key by which the All Items list sorts a name: plain text order (Text::plainSortKey), case-sensitive
+// and with digits as characters, unlike the By Name list's order.
+QByteArray itemNameKey(QStringView name);
 
 // What the All Items list sorts and shows of an item, worked out on the worker that checked it: its date
-// and the collation keys (itemSortKey) of its name and of its folder. Items of one folder share
+// and the keys of its name (itemNameKey) and of its folder (itemSortKey). Items of one folder share
 // the folder's key. An empty `nameKey` means not worked out.
 struct ItemFacts
 {

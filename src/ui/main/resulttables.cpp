@@ -1,5 +1,6 @@
 #include "ui/main/resulttables.h"
 
+#include "model/nametools.h"
 #include "platform/release.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -350,16 +350,14 @@ public:
         scanner_.setMarked(row(index.row()).url, value.toInt() == Qt::Checked);
         return true;
     }
-    // Whether a row is a folder (not a link to one), for its icon. Asked only for the rows painted, and
-    // kept until the rows are read again.
+    // Whether a row is a folder (not a link to one, and not a package, which counts as a file), for its
+    // icon. Asked only for the rows painted, and kept until the rows are read again.
     bool isFolder(const ItemRow& row) const
     {
         const QString path = row.id();
         auto found = folders_.constFind(path);
-        if (found == folders_.constEnd()) {
-            const QFileInfo info(path);
-            found = folders_.insert(path, info.isDir() && !info.isSymLink());
-        }
+        if (found == folders_.constEnd())
+            found = folders_.insert(path, NameTools::splitName(row.url).isFolder);
         return *found;
     }
     void forgetKinds() { folders_.clear(); }

@@ -10,6 +10,7 @@
 #include "ui/panels/panel_support.h"
 #include "ui/panels/panel_views.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -174,10 +175,22 @@ MarkedSummary::MarkedSummary(Scanner& scanner, QWidget* parent) : QGroupBox(pare
         if (model)
             model->clearMarks();
     });
+    // The marks name items on the disk, which changes without the model knowing: besides the model's
+    // changes of the marks and the lists, the summary reads the disk again at every step the user takes
+    // here (another list, another selection, an operation's report) and when the window comes back to the
+    // front, so an item deleted meanwhile no longer counts.
     for (const auto signal :
-         {&Scanner::markedForTrashChanged, &Scanner::allItemsChanged, &Scanner::issuesChanged})
+         {&Scanner::markedForTrashChanged, &Scanner::allItemsChanged, &Scanner::issuesChanged,
+          &Scanner::resultsModeChanged, &Scanner::itemSelectionChanged, &Scanner::statusChanged})
         connect(&scanner_, signal, refresher_, &Panels::Coalescer::schedule);
     refresh();
+}
+
+void MarkedSummary::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        refresher_->schedule();
 }
 
 QString MarkedSummary::titleText() const

@@ -191,6 +191,9 @@ public:
     QPushButton* trashButton() const { return trash_; }
     QPushButton* clearButton() const { return clear_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
 
