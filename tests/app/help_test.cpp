@@ -194,6 +194,7 @@ TEST(HelpWindow, AWebLinkSaysWhenNothingOpensIt)
     HelpWindow::shared().show(QStringLiteral("about"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(note->isHidden());
+    HelpState::shared().setSelection(QStringLiteral("welcome"));
     BrandActions::setUrlOpener({});
     HelpWindow::shared().window()->close();
 }

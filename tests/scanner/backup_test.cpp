@@ -210,7 +210,8 @@ TEST(SettingsBackup, RefusesFilesThatAreNotBackupsOfOurs)
         g.restorePath(testenv::writeFile(g.folder + QStringLiteral("/cap.json"),
                                          head + QByteArray(8'000'000 - head.size(), ' ')));
         EXPECT_THAT(g.scanner->personalWords(), ElementsAre("New")) << head.constData();
-        EXPECT_EQ(g.message(), QStringLiteral("Restored: 1 new word added to My Word List."));
+        EXPECT_EQ(g.message(), QStringLiteral("Restored: 1 new word added to My Word List. Settings from "
+                                              "Quillvane for another system aren't used on Linux."));
     }
 }
 

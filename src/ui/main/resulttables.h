@@ -64,7 +64,7 @@ private:
     // view (at least these design points wide).
     void placeColumns();
     static constexpr int minLocationWidth = 140;
-    static constexpr int minNameWidth = 160;
+    static constexpr int minNameWidth = 260;
     void targetRow(const QModelIndex& index);
     // The selection when the row at `index` is in it, else that row alone.
     QSet<QString> targetOf(const QModelIndex& index) const;
