@@ -327,6 +327,17 @@ bool isInTrimSet(char32_t c, TrimSet set)
 
 namespace {
 
+bool holdsCodePoint(QStringView characters, char32_t c)
+{
+    for (qsizetype i = 0; i < characters.size();) {
+        int units = 1;
+        if (codePointAt(characters, i, &units) == c)
+            return true;
+        i += units;
+    }
+    return false;
+}
+
 template <typename Predicate> QString trimmedBy(QStringView text, Predicate inSet)
 {
     qsizetype start = 0;
@@ -355,15 +366,7 @@ QString trimmed(QStringView text, TrimSet set)
 
 QString trimmed(QStringView text, QStringView characters)
 {
-    return trimmedBy(text, [characters](char32_t c) {
-        for (qsizetype i = 0; i < characters.size();) {
-            int units = 1;
-            if (codePointAt(characters, i, &units) == c)
-                return true;
-            i += units;
-        }
-        return false;
-    });
+    return trimmedBy(text, [characters](char32_t c) { return holdsCodePoint(characters, c); });
 }
 
 // --- Whole characters -----------------------------------------------------------------------------------
@@ -426,15 +429,7 @@ QString trimmedCharacters(QStringView text, TrimSet set)
 
 QString trimmedCharacters(QStringView text, QStringView characters)
 {
-    return trimmedCharactersBy(text, [characters](char32_t c) {
-        for (qsizetype i = 0; i < characters.size();) {
-            int units = 1;
-            if (codePointAt(characters, i, &units) == c)
-                return true;
-            i += units;
-        }
-        return false;
-    });
+    return trimmedCharactersBy(text, [characters](char32_t c) { return holdsCodePoint(characters, c); });
 }
 
 QString collapsedSpaceRuns(QStringView text)
