@@ -121,10 +121,21 @@ QString pathExtension(const QString& name)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1)
         return {};
+    // White space inside makes it no extension ("Trip 1.5 photos", "Dr. Smith notes"); a stray space or tab
+    // at either end does not ("photo.jpg "), and the extension is kept as written for the spaces clean-up
+    // to trim. A line end anywhere is never part of one.
     const QStringView ext = QStringView(name).mid(dot + 1);
+    qsizetype first = 0;
+    qsizetype end = ext.size();
+    while (first < end && Text::isWhitespace(ext[first].unicode()))
+        ++first;
+    while (end > first && Text::isWhitespace(ext[end - 1].unicode()))
+        --end;
+    if (first == end)
+        return {};
     for (qsizetype i = 0; i < ext.size(); ++i) {
         const char32_t c = ext[i].unicode();
-        if (Text::isWhitespace(c) || Text::isNewline(c))
+        if (Text::isNewline(c) || (i >= first && i < end && Text::isWhitespace(c)))
             return {};
     }
     return ext.toString();

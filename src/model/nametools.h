@@ -32,7 +32,9 @@ NameParts splitName(const QUrl& url);
 QString joinName(const QString& stem, const QString& ext);
 
 // The extension of a name: the text after its last dot. None when that dot is the first character
-// (".gitignore"), the last one ("notes."), or when the text after it holds white space ("Trip 1.5 photos").
+// (".gitignore"), the last one ("notes."), or when the text after it holds white space inside ("Trip 1.5
+// photos") or a line end. Spaces and tabs at its ends do not stop it ("photo.jpg "): it is returned as
+// written, and the spaces clean-up trims it.
 QString pathExtension(const QString& name);
 // The name less its extension and the dot before it; the whole name when it has none.
 QString deletingPathExtension(const QString& name);

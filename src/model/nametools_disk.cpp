@@ -240,7 +240,8 @@ bool isProtectedFolder(const QUrl& url, const QString& home)
 bool matches(ItemFilter filter, const QUrl& url, bool isFolder)
 {
     const auto extensionIn = [&](const QSet<QString>& exts) {
-        return !isFolder && exts.contains(Text::lower(pathExtension(lastPathComponent(url))));
+        return !isFolder && exts.contains(Text::lower(Text::trimmed(pathExtension(lastPathComponent(url)),
+                                                                    Text::TrimSet::whitespace)));
     };
     switch (filter) {
     case ItemFilter::all:

@@ -128,6 +128,13 @@ QString lettersOf(const QStringList& characters)
     return letters;
 }
 
+// What a text tool makes of a composed text is composed too: upper-casing "İ" gives "I" plus U+0307, and a
+// name written back in that form would only look the same.
+QString composedLike(const QString& input, const QString& result)
+{
+    return Text::isNfc(result) || !Text::isNfc(input) ? result : Text::nfc(result);
+}
+
 } // namespace
 
 const QSet<QString>& minorWords()
@@ -176,16 +183,18 @@ QString replaceWord(const QString& text, const QString& word, const QString& rep
         return text;
     const QStringList characters = Text::characters(text);
     const qsizetype count = characters.size();
-    return rebuilt(characters, occurrences(characters, word, true),
-                   [&](const Occurrence& at) -> std::optional<QString> {
-                       const bool startsWord = at.start == 0 || !Text::isLetter(characters[at.start - 1]) ||
-                                               Text::isCapital(characters[at.start]);
-                       const bool endsWord = at.end == count || !Text::isLetter(characters[at.end]) ||
-                                             Text::isCapital(characters[at.end]);
-                       if (!startsWord || !endsWord)
-                           return std::nullopt;
-                       return matchCase(replacement, joined(characters, at.start, at.end));
-                   });
+    return composedLike(text, rebuilt(characters, occurrences(characters, word, true),
+                                      [&](const Occurrence& at) -> std::optional<QString> {
+                                          const bool startsWord = at.start == 0 ||
+                                                                  !Text::isLetter(characters[at.start - 1]) ||
+                                                                  Text::isCapital(characters[at.start]);
+                                          const bool endsWord = at.end == count ||
+                                                                !Text::isLetter(characters[at.end]) ||
+                                                                Text::isCapital(characters[at.end]);
+                                          if (!startsWord || !endsWord)
+                                              return std::nullopt;
+                                          return matchCase(replacement, joined(characters, at.start, at.end));
+                                      }));
 }
 
 QString newName(const QUrl& url, const QList<WordFix>& fixes)
@@ -204,22 +213,23 @@ QString findReplace(const QString& text, const QString& find, const QString& rep
         return text;
     const QStringList characters = Text::characters(text);
     const qsizetype count = characters.size();
-    return rebuilt(characters, occurrences(characters, find, !matchCase),
-                   [&](const Occurrence& at) -> std::optional<QString> {
-                       if (wholeWords && ((at.start > 0 && isLetterOrNumber(characters[at.start - 1])) ||
-                                          (at.end < count && isLetterOrNumber(characters[at.end]))))
-                           return std::nullopt;
-                       return replace;
-                   });
+    return composedLike(text, rebuilt(characters, occurrences(characters, find, !matchCase),
+                                      [&](const Occurrence& at) -> std::optional<QString> {
+                                          if (wholeWords &&
+                                              ((at.start > 0 && isLetterOrNumber(characters[at.start - 1])) ||
+                                               (at.end < count && isLetterOrNumber(characters[at.end]))))
+                                              return std::nullopt;
+                                          return replace;
+                                      }));
 }
 
 QString tidy(const QString& text, const TidyOptions& options)
 {
     QString result = text;
     if (options.underscores)
-        result.replace(QLatin1Char('_'), QLatin1Char(' '));
+        result = Text::replacedCharacters(result, u'_', u" ");
     if (options.dots)
-        result.replace(QLatin1Char('.'), QLatin1Char(' '));
+        result = Text::replacedCharacters(result, u'.', u" ");
     if (options.copyMarkers)
         result = removeCopyMarkers(result);
     if (options.dashWords || options.dashNumbers)
@@ -227,10 +237,10 @@ QString tidy(const QString& text, const TidyOptions& options)
     if (options.repeatedWords)
         result = removeRepeatedWords(result);
     if (options.spaces) {
-        result = detail::replaceAllMatches(result, QStringLiteral("[ \\t]{2,}"), QStringLiteral(" "));
-        result = Text::trimmed(result, u" \t-_");
+        result = Text::collapsedSpaceRuns(result);
+        result = Text::trimmedCharacters(result, u" \t-_");
     }
-    return result.isEmpty() ? text : result;
+    return result.isEmpty() ? text : composedLike(text, result);
 }
 
 QString removeCopyMarkers(const QString& text)
@@ -278,9 +288,9 @@ QString convertCase(const QString& text, CaseStyle style, bool keepAcronyms)
 {
     switch (style) {
     case CaseStyle::lower:
-        return Text::lower(text);
+        return composedLike(text, Text::lower(text));
     case CaseStyle::upper:
-        return Text::upper(text);
+        return composedLike(text, Text::upper(text));
     case CaseStyle::title:
     case CaseStyle::proper:
     case CaseStyle::sentence:
@@ -339,17 +349,19 @@ QString convertCase(const QString& text, CaseStyle style, bool keepAcronyms)
             break;
         }
     }
-    return result;
+    return composedLike(text, result);
 }
 
 QString properCase(const QString& text)
 {
+    // Only a mixed-case word keeps its capitals: one in capitals throughout ("PARIS") becomes "Paris", the
+    // form in which names are listed, which is what the check of an all-capitals word asks about.
     QStringList pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     for (QString& piece : pieces) {
-        if (!hasCapital(Text::characters(piece), 1))
+        if (!hasInnerCapitals(piece))
             piece = capitalizeFirst(Text::lower(piece));
     }
-    return pieces.join(QLatin1Char(' '));
+    return composedLike(text, pieces.join(QLatin1Char(' ')));
 }
 
 QString padded(long long n, int digits)

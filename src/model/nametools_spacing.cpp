@@ -92,7 +92,6 @@ constexpr char16_t enDash = u'\u2013';
 constexpr char16_t shieldedHyphen = u'\u2011'; // non-breaking hyphen
 constexpr char16_t shieldedEnDash = u'\u2012'; // figure dash
 
-const QString spaceRunPattern = QStringLiteral("[ \\t]{2,}");
 // Letters may carry combining marks, so that a word written in decomposed form (or in a script whose
 // vowel signs are marks) is found whole.
 const QString hyphenatedWordPattern =
@@ -152,8 +151,7 @@ QString spaceOut(QStringList characters, std::vector<bool> locked, bool words, b
 
 QString fixSpacing(const QString& text)
 {
-    return Text::trimmed(detail::replaceAllMatches(text, spaceRunPattern, QStringLiteral(" ")),
-                         Text::TrimSet::whitespace);
+    return Text::trimmedCharacters(Text::collapsedSpaceRuns(text), Text::TrimSet::whitespace);
 }
 
 QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds, const QSet<QString>& keepHyphenated)
@@ -163,7 +161,7 @@ QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds, const QSet<
     QString ext = parts.ext;
     if (kinds.contains(CleanupKind::spaces)) {
         stem = fixSpacing(stem);
-        ext = Text::trimmed(ext, Text::TrimSet::whitespace);
+        ext = Text::trimmedCharacters(ext, Text::TrimSet::whitespace);
     }
     if (kinds.contains(CleanupKind::dashes)) {
         // The shielding works on a copy only: the dashes it would replace are locked in place, and the
@@ -180,7 +178,14 @@ QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds, const QSet<
             locked.push_back(shielded.size() == stem.size() &&
                              QStringView(shielded).mid(from, length) != QStringView(stem).mid(from, length));
         }
-        stem = spaceOut(characters, locked, true, false);
+        const QString spaced = spaceOut(characters, locked, true, false);
+        // A name's own non-breaking hyphens and figure dashes stay where other dashes are spaced out; when
+        // there is nothing else to do, they are what the clean-up mends: they become "-" and "–".
+        stem = spaced != stem ? spaced : restoreHyphens(stem);
+        // A capital made here may decompose ("i" plus U+0307 becomes "I" plus U+0307, not "İ"): a composed
+        // name comes out composed.
+        if (!Text::isNfc(stem) && Text::isNfc(parts.stem))
+            stem = Text::nfc(stem);
     }
     // A name made only of spaces would lose its stem: "   .txt" must not become the hidden ".txt".
     if (stem.isEmpty())
@@ -232,14 +237,8 @@ QString protectHyphenated(const QString& text, const QSet<QString>& keep)
 
 QString restoreHyphens(const QString& text)
 {
-    QString result = text;
-    for (QChar& unit : result) {
-        if (unit == shieldedHyphen)
-            unit = QChar(hyphenMinus);
-        else if (unit == shieldedEnDash)
-            unit = QChar(enDash);
-    }
-    return result;
+    return Text::replacedCharacters(Text::replacedCharacters(text, shieldedHyphen, u"-"), shieldedEnDash,
+                                    u"\u2013");
 }
 
 QString spaceOutDashes(const QString& text, bool words, bool numbers)
@@ -250,9 +249,7 @@ QString spaceOutDashes(const QString& text, bool words, bool numbers)
 
 QString showingSpaces(const QString& text)
 {
-    QString result = text;
-    result.replace(QLatin1Char(' '), QChar(u'\u00B7'));
-    return result;
+    return Text::replacedCharacters(text, u' ', u"\u00B7");
 }
 
 } // namespace NameTools

@@ -266,11 +266,34 @@ QString nfd(QStringView text)
     return normalized(text, false);
 }
 
+namespace {
+// Below U+0300 nothing combines or decomposes into something else's place: such a text is in NFC.
+bool composedByItsUnits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+} // namespace
+
 bool canonicallyEqual(QStringView a, QStringView b)
 {
     if (a == b)
         return true;
+    // Two different composed texts are never equivalent.
+    if (composedByItsUnits(a) && composedByItsUnits(b))
+        return false;
     return nfd(a) == nfd(b);
+}
+
+bool isNfc(QStringView text)
+{
+    if (composedByItsUnits(text))
+        return true;
+    const icu::Normalizer2* n = normalizer(true);
+    if (!n)
+        return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool normalized = n->isNormalized(icuView(text), status);
+    return U_FAILURE(status) || normalized;
 }
 
 QString wordKey(QStringView word)
@@ -309,6 +332,17 @@ bool isInTrimSet(char32_t c, TrimSet set)
 
 namespace {
 
+bool holdsCodePoint(QStringView characters, char32_t c)
+{
+    for (qsizetype i = 0; i < characters.size();) {
+        int units = 1;
+        if (codePointAt(characters, i, &units) == c)
+            return true;
+        i += units;
+    }
+    return false;
+}
+
 template <typename Predicate> QString trimmedBy(QStringView text, Predicate inSet)
 {
     qsizetype start = 0;
@@ -337,15 +371,103 @@ QString trimmed(QStringView text, TrimSet set)
 
 QString trimmed(QStringView text, QStringView characters)
 {
-    return trimmedBy(text, [characters](char32_t c) {
-        for (qsizetype i = 0; i < characters.size();) {
-            int units = 1;
-            if (codePointAt(characters, i, &units) == c)
-                return true;
-            i += units;
+    return trimmedBy(text, [characters](char32_t c) { return holdsCodePoint(characters, c); });
+}
+
+// --- Whole characters -----------------------------------------------------------------------------------
+
+namespace {
+
+// The characters of `text` from both ends that are exactly one code point for which `inSet` holds.
+template <typename Predicate> QString trimmedCharactersBy(QStringView text, Predicate inSet)
+{
+    if (text.isEmpty())
+        return QString();
+    int units = 1;
+    // Nothing to trim unless a code point of the set stands at an end: most texts are spared the walk.
+    if (!inSet(codePointAt(text, 0, &units)) && !inSet(codePointBefore(text, text.size(), &units)))
+        return text.toString();
+    const QList<qsizetype> bounds = characterBoundaries(text);
+    const auto trimmable = [&](qsizetype k) {
+        const QStringView character = text.mid(bounds[k], bounds[k + 1] - bounds[k]);
+        int length = 1;
+        const char32_t c = codePointAt(character, 0, &length);
+        return length == character.size() && inSet(c);
+    };
+    qsizetype first = 0;
+    qsizetype end = bounds.size() - 1;
+    while (first < end && trimmable(first))
+        ++first;
+    while (end > first && trimmable(end - 1))
+        --end;
+    return text.mid(bounds[first], bounds[end] - bounds[first]).toString();
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+QString replacedCharacters(QStringView text, char16_t from, QStringView to)
+{
+    if (!text.contains(QChar(from)))
+        return text.toString();
+    const QList<qsizetype> bounds = characterBoundaries(text);
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype k = 0; k + 1 < bounds.size(); ++k) {
+        const QStringView character = text.mid(bounds[k], bounds[k + 1] - bounds[k]);
+        if (character.size() == 1 && character[0] == QChar(from))
+            result += to;
+        else
+            result += character;
+    }
+    return result;
+}
+
+QString trimmedCharacters(QStringView text, TrimSet set)
+{
+    return trimmedCharactersBy(text, [set](char32_t c) { return isInTrimSet(c, set); });
+}
+
+QString trimmedCharacters(QStringView text, QStringView characters)
+{
+    return trimmedCharactersBy(text, [characters](char32_t c) { return holdsCodePoint(characters, c); });
+}
+
+QString collapsedSpaceRuns(QStringView text)
+{
+    bool anyRun = false;
+    for (qsizetype i = 0; i + 1 < text.size() && !anyRun; ++i)
+        anyRun = isSpaceOrTab(text[i]) && isSpaceOrTab(text[i + 1]);
+    if (!anyRun)
+        return text.toString();
+    const QList<qsizetype> bounds = characterBoundaries(text);
+    QString result;
+    result.reserve(text.size());
+    qsizetype run = 0; // plain spaces and tabs seen in a row, not yet written
+    qsizetype runStart = 0;
+    for (qsizetype k = 0; k + 1 < bounds.size(); ++k) {
+        const QStringView character = text.mid(bounds[k], bounds[k + 1] - bounds[k]);
+        if (character.size() == 1 && isSpaceOrTab(character[0])) {
+            if (run++ == 0)
+                runStart = bounds[k];
+            continue;
         }
-        return false;
-    });
+        if (run == 1)
+            result += text.mid(runStart, 1);
+        else if (run > 1)
+            result += u' ';
+        run = 0;
+        result += character;
+    }
+    if (run == 1)
+        result += text.mid(runStart, 1);
+    else if (run > 1)
+        result += u' ';
+    return result;
 }
 
 // --- Plain order --------------------------------------------------------------------------------------

@@ -76,6 +76,8 @@ QString nfc(QStringView text);
 QString nfd(QStringView text);
 // Equal once both are in the same normal form: "é" composed equals "e" plus U+0301.
 bool canonicallyEqual(QStringView a, QStringView b);
+// Whether the text is in NFC already.
+bool isNfc(QStringView text);
 // The form in which words meet wherever they are compared (ignored words, My Word List, learned and
 // kept hyphenated words, word groups): the full lower case of the composed form, so "CAFÉ", "café"
 // and "cafe" plus a combining accent give one key. Lists keep their words as the user wrote them.
@@ -106,6 +108,18 @@ QString trimmed(QStringView text, QStringView characters);
 // the composed form, so case counts ("BirthDay" before "apple") and digits are characters like any other
 // ("file10" before "file9"). Canonically equal texts give the same key.
 QByteArray plainSortKey(QStringView text);
+
+// --- Whole characters ---------------------------------------------------------------------------------
+// These act on user-perceived characters: a space, an underscore or a dash that carries a combining mark is
+// a character of its own and is left as it is, so that no mark is ever cut from its base.
+
+// Every character that is exactly the code point `from` replaced by `to`.
+QString replacedCharacters(QStringView text, char16_t from, QStringView to);
+// The text without the characters at both ends that are exactly one code point of the set.
+QString trimmedCharacters(QStringView text, TrimSet set);
+QString trimmedCharacters(QStringView text, QStringView characters);
+// Each run of two or more characters that are each exactly a space or a tab, as one space.
+QString collapsedSpaceRuns(QStringView text);
 
 // --- Name collation -------------------------------------------------------------------------------------
 

@@ -756,6 +756,10 @@ private:
     void recheck(const QStringList& words);
     void removeWordFromResults(const QString& word);
     void removeWordsFromResults(const QSet<QString>& lowerCasedWords);
+    // Drops the misspellings written in exactly these (composed) forms.
+    void removeFormsFromResults(const QSet<QString>& composedForms);
+    // Drops every misspelling whose word, as written, `drop` accepts; issues left with nothing leave.
+    void dropFromResults(const std::function<bool(const QString& word)>& drop);
     // After ignored_, learned_ or personalSet_ change: the scan's workers see the new words.
     void acceptedWordsChanged();
 

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include <QDir>
 
 namespace {
@@ -149,6 +151,38 @@ TEST(Tidy, StepsInTheirOrder)
         EXPECT_EQ(NameTools::tidy(u8(c.text), c.options), u8(c.expected)) << c.text;
 }
 
+// Tidy Up replaces and trims whole characters only: an underscore, a dot, a space or a dash that carries a
+// combining mark stays with it, so a result never starts with a lone mark.
+TEST(Tidy, WorksOnWholeCharacters)
+{
+    using Options = NameTools::TidyOptions;
+    const Options underscoresAndSpaces{true, false, false, false, true, false, false};
+    const Options dotsOnly{.underscores = false,
+                           .dots = true,
+                           .copyMarkers = false,
+                           .repeatedWords = false,
+                           .spaces = false,
+                           .dashWords = false};
+    const Options onlySpaces{false, false, false, false, true, false, false};
+    struct Case
+    {
+        const char* text;
+        Options options;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"_\u0301x_", underscoresAndSpaces, "_\u0301x"},
+        {"a_\u0308b_c", underscoresAndSpaces, "a_\u0308b c"},
+        {".\u0301a.b", dotsOnly, ".\u0301a b"},
+        {"-\u0301notes-", onlySpaces, "-\u0301notes"},
+        {"  \u0301a  b ", onlySpaces, " \u0301a b"},
+        {"a \u0301 b", onlySpaces, "a \u0301 b"}, // a space with a mark is no space of a run
+        {"\U0001F600_x_", underscoresAndSpaces, "\U0001F600 x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameTools::tidy(u8(c.text), c.options), u8(c.expected)) << c.text;
+}
+
 TEST(Tidy, CopyMarkersAndRepeatedWords)
 {
     const TextCase markers[] = {
@@ -220,12 +254,64 @@ TEST(ConvertCase, Styles)
         EXPECT_EQ(style.example(), expected) << style.rawValue().toStdString();
 }
 
+// A text tool never turns a composed text into a look-alike: its result is composed when the text given
+// was ("İ" upper- or title-cased as "I" plus U+0307 is written back as U+0130). A decomposed text stays as
+// it was written.
+TEST(TextTools, ComposedInComposedOut)
+{
+    using Style = CaseStyle;
+    struct Case
+    {
+        std::function<QString(const QString&)> tool;
+        const char* text;
+        const char* expected;
+    };
+    const auto sentence = [](const QString& t) { return NameTools::convertCase(t, Style::sentence, true); };
+    const auto title = [](const QString& t) { return NameTools::convertCase(t, Style::title, false); };
+    const auto upper = [](const QString& t) { return NameTools::convertCase(t, Style::upper, false); };
+    const auto proper = [](const QString& t) { return NameTools::properCase(t); };
+    const auto tidy = [](const QString& t) { return NameTools::tidy(t, NameTools::TidyOptions()); };
+    const auto replace = [](const QString& t) {
+        return NameTools::findReplace(t, QStringLiteral("e"), QString::fromUtf8("e\u0301"), true, false);
+    };
+    const auto fix = [](const QString& t) {
+        return NameTools::replaceWord(t, QStringLiteral("cafe"), QString::fromUtf8("cafe\u0301"));
+    };
+    const Case cases[] = {
+        {sentence, "\u0130stanbul trip", "\u0130stanbul trip"},
+        {title, "\u0130STANBUL TRIP", "\u0130stanbul Trip"},
+        {upper, "i\u0307stanbul", "\u0130STANBUL"},
+        {proper, "\u0130STANBUL", "\u0130stanbul"},
+        {tidy, "x-i\u0307stanbul", "X - \u0130stanbul"},
+        {replace, "cafe", "caf\u00E9"},
+        {fix, "cafe notes", "caf\u00E9 notes"},
+        // Written decomposed, kept decomposed.
+        {sentence, "I\u0307stanbul trip", "I\u0307stanbul trip"},
+        {title, "cafe\u0301 notes", "Cafe\u0301 Notes"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.tool(u8(c.text)), u8(c.expected)) << c.text;
+}
+
 TEST(ConvertCase, ProperCase)
 {
     const TextCase cases[] = {
-        {"garden", "Garden"}, {"McDonald", "McDonald"}, {"big  data", "Big  Data"},
-        {"GARDEN", "GARDEN"}, {"gARDEN", "gARDEN"},     {"Garden", "Garden"},
-        {"hELLO", "hELLO"},   {"\u00dfig", "SSig"},     {"2nd try", "2nd Try"},
+        {"garden", "Garden"},
+        {"McDonald", "McDonald"},
+        {"big  data", "Big  Data"},
+        {"GARDEN", "Garden"},
+        {"gARDEN", "gARDEN"},
+        {"Garden", "Garden"},
+        {"hELLO", "hELLO"},
+        {"\u00dfig", "SSig"},
+        {"2nd try", "2nd Try"},
+        // Capitals throughout are no mixed case: the word is written as names are listed.
+        {"PARIS", "Paris"},
+        {"NEW YORK", "New York"},
+        {"\u00C9T\u00C9", "\u00C9t\u00E9"},
+        {"E\u0301TE\u0301", "E\u0301te\u0301"},
+        {"iPHONE", "iPHONE"},
+        {"McDONALD", "McDONALD"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(NameTools::properCase(u8(text)), u8(expected)) << text;

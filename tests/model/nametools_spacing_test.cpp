@@ -36,6 +36,23 @@ TEST(FixSpacing, CollapsesRunsAndTrimsTheEnds)
         EXPECT_EQ(NameTools::fixSpacing(u8(text)), u8(expected)) << text;
 }
 
+// The spacing tools work on whole characters: a space, tab, hyphen or dash that carries a combining mark
+// is a character of its own, never split from its mark.
+TEST(FixSpacing, ShowingSpacesAndRestoreHyphensWorkOnWholeCharacters)
+{
+    const std::pair<const char*, const char*> spacing[] = {
+        {"  \u0301a  b ", " \u0301a b"},
+        {"a \u0301 b", "a \u0301 b"},
+        {"\u00A0\u0308x\t\t", "\u00A0\u0308x"}, // a no-break space carrying a mark
+        {"\u00A0 a", "a"},
+    };
+    for (const auto& [text, expected] : spacing)
+        EXPECT_EQ(NameTools::fixSpacing(u8(text)), u8(expected)) << text;
+    EXPECT_EQ(NameTools::showingSpaces(u8("a \u0301b c")), u8("a \u0301b\u00B7c"));
+    EXPECT_EQ(NameTools::restoreHyphens(u8("a\u2011\u0301b\u2011c\u2012\u0308d\u2012e")),
+              u8("a\u2011\u0301b-c\u2012\u0308d\u2013e"));
+}
+
 TEST(CleanedName, SpacesAndDashesOfTheStemOnly)
 {
     const QString folder = testenv::makeTempFolder("cleaned");
@@ -54,8 +71,19 @@ TEST(CleanedName, SpacesAndDashesOfTheStemOnly)
         {"x-2", dashes, "x-2"},
         {"house-car.tar-gz", dashes, "House - Car.tar-gz"}, // the extension never changes
         {"   .txt", spaces, "   .txt"},                     // a stem of spaces is kept, not hidden away
-        // A name's own non-breaking hyphen and figure dash are not stand-ins: they stay.
-        {"e\u2011mail x\u2012y", dashes, "e\u2011mail x\u2012y"},
+        // A stray space at an end of the extension is trimmed; a name whose last dot has words on both
+        // sides has no extension, so its dot stays where it is.
+        {"notes. txt", spaces, "notes.txt"},
+        {"photo.jpg ", spaces, "photo.jpg"},
+        {"Dr.  Smith notes", spaces, "Dr. Smith notes"},
+        // A name's own non-breaking hyphen and figure dash are not stand-ins: they stay where other dashes
+        // are spaced out, and are what the clean-up mends where there is nothing else to do.
+        {"e\u2011mail house-car", dashes, "e\u2011mail House - Car"},
+        {"x\u2012y house\u2013car", dashes, "x\u2012y House - Car"},
+        {"e\u2011mail x\u2012y", dashes, "e-mail x\u2013y"},
+        {"well\u2011known.txt", dashes, "well-known.txt"},
+        {"foo\u2012bar.txt", dashes, "foo\u2013bar.txt"},
+        {"x-i\u0307stanbul.txt", dashes, "X - \u0130stanbul.txt"}, // composed in, composed out
     };
     for (const Case& c : cases) {
         const QUrl url = QUrl::fromLocalFile(folder + "/" + u8(c.name));

@@ -66,6 +66,31 @@ TEST(SplitName, FoldersPackagesAndFiles)
     }
 }
 
+// White space at the ends of what follows the last dot leaves it an extension, kept as written; white space
+// inside it, or a line end anywhere, does not.
+TEST(SplitName, StraySpacesAtTheEndsOfAnExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"notes. txt", " txt"},
+        {"photo.jpg ", "jpg "},
+        {"clip.\tmov\t", "\tmov\t"},
+        {"memo.\u00A0pdf", "\u00A0pdf"}, // a no-break space is white space too
+        {"Trip 1.5 photos", ""},
+        {"Dr. Smith notes", ""},
+        {"notes. ", ""},
+        {"notes.  ", ""},
+        {"a.b c ", ""},
+        {"notes.txt\n", ""},
+        {"notes.\ntxt", ""},
+    };
+    for (const auto& [name, ext] : cases) {
+        const QString n = u8(name);
+        EXPECT_EQ(NameTools::pathExtension(n), u8(ext)) << name;
+        EXPECT_EQ(NameTools::joinName(NameTools::deletingPathExtension(n), NameTools::pathExtension(n)), n)
+            << name;
+    }
+}
+
 TEST(SplitName, JoinNameIsTheInverse)
 {
     EXPECT_EQ(NameTools::joinName(QStringLiteral("notes"), QString()), QStringLiteral("notes"));

@@ -288,6 +288,43 @@ TEST(RenameTools, WhatRebuildsThePreview)
     EXPECT_THAT(f.rows(), IsEmpty()); // the items are gone from the results now
 }
 
+// Change Case never offers a name that only looks different: "İstanbul trip.jpg" in Sentence case is the
+// same name, composed as it was, so it is no row; a name it does change comes out composed.
+TEST(RenameTools, ChangeCaseLeavesLookAlikesAlone)
+{
+    BatchFixture f;
+    f.items({QString::fromUtf8("\u0130stanbul trip.jpg"), QString::fromUtf8("\u0130STANBUL.jpg"),
+             QString::fromUtf8("Cafe\u0301 menu.txt")});
+    f.scanner->setCaseStyle(CaseStyle::sentence);
+    f.scanner->openBatch(BatchTool::changeCase);
+    EXPECT_THAT(f.rows(), ElementsAre(QString::fromUtf8("\u0130STANBUL.jpg → \u0130stanbul.jpg")));
+    f.scanner->setCaseStyle(CaseStyle::title);
+    EXPECT_THAT(f.rows(), ElementsAre(QString::fromUtf8("Cafe\u0301 menu.txt → Cafe\u0301 Menu.txt"),
+                                      QString::fromUtf8("\u0130stanbul trip.jpg → \u0130stanbul Trip.jpg"),
+                                      QString::fromUtf8("\u0130STANBUL.jpg → \u0130stanbul.jpg")));
+}
+
+// The rename road takes a name that only differs in its normal form for no change: nothing moves.
+TEST(RenameTools, ACanonicallyEqualNameIsNoRename)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u0130stanbul trip.jpg", "I\u0307stanbul trip.jpg"},
+        {"caf\u00E9.txt", "cafe\u0301.txt"},
+        {"cafe\u0301.txt", "caf\u00E9.txt"},
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(from);
+        BatchFixture f;
+        const QString name = QString::fromUtf8(from);
+        f.file(name);
+        EXPECT_EQ(
+            f.scanner->runRenames(QStringLiteral("Change Case"), {{f.url(name), QString::fromUtf8(to)}}), 0);
+        EXPECT_THAT(f.namesIn(), ElementsAre(name));
+        EXPECT_THAT(f.files->calls(platform::FakeFileSystem::Operation::Move), IsEmpty());
+        EXPECT_TRUE(f.scanner->history().isEmpty());
+    }
+}
+
 TEST(RenameTools, ApplyRenamesTheReadyRowsAsOneBatch)
 {
     BatchFixture f;

@@ -214,6 +214,103 @@ TEST(NameCheck, CleanUpsAndTheIssueItself)
     EXPECT_EQ(issue->misspellings, QList<Misspelling>{flagged("Teh", {"The"})});
 }
 
+// Clean-ups of names that the extension rule and the dash rule once passed by: a stray space at an end of
+// the extension, and a name's own non-breaking hyphen or figure dash.
+TEST(NameCheck, CleanUpsOfStraySpacesInTheExtensionAndOfOddHyphens)
+{
+    struct Case
+    {
+        const char* name;
+        QList<NameCleanup> cleanups; // nothing reported when empty
+    };
+    const Case cases[] = {
+        {"notes. txt", {{CleanupKind::spaces, QStringLiteral("notes.txt")}}},
+        {"photo.jpg ", {{CleanupKind::spaces, QStringLiteral("photo.jpg")}}},
+        {"Trip 1.5 photos", {}},
+        {"Dr. Smith notes", {}},
+        {"well\u2011known.txt", {{CleanupKind::dashes, QStringLiteral("well-known.txt")}}},
+        {"foo\u2012bar.txt", {{CleanupKind::dashes, QString::fromUtf8("foo\u2013bar.txt")}}},
+    };
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("notes"), QStringLiteral("photo"), QStringLiteral("trip"),
+                              QStringLiteral("photos"), QStringLiteral("Smith"), QStringLiteral("well"),
+                              QStringLiteral("known"), QStringLiteral("foo"), QStringLiteral("bar")});
+    auto scanner = f.makeScanner();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Issue> issue = scanner->check(
+            QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + QString::fromUtf8(c.name))),
+            QUuid::createUuid());
+        if (c.cleanups.isEmpty()) {
+            EXPECT_FALSE(issue);
+            continue;
+        }
+        ASSERT_TRUE(issue);
+        EXPECT_THAT(issue->misspellings, IsEmpty()); // "txt" and "jpg" are extensions, never checked
+        EXPECT_EQ(issue->cleanups, c.cleanups);
+    }
+}
+
+namespace {
+
+// A dictionary that accepts each of its words exactly as written, in no other case form.
+class ExactCaseChecker : public platform::SpellChecker
+{
+public:
+    explicit ExactCaseChecker(QSet<QString> words) : words_(std::move(words)) {}
+    QStringList availableLanguages() const override { return {QStringLiteral("en_US")}; }
+    QString language() const override { return QStringLiteral("en_US"); }
+    bool setLanguage(const QString& tag) override { return tag == language(); }
+    platform::SpellResult check(const QString& word) override
+    {
+        // Composed first, as the system checker takes every text.
+        const QString text = platform::spellCheckerText(word).value_or(QString());
+        for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!words_.contains(part))
+                return platform::SpellResult::Misspelled;
+        }
+        return platform::SpellResult::Correct;
+    }
+    QStringList guesses(const QString&) override { return {}; }
+    bool learn(const QString&) override { return false; }
+    bool unlearn(const QString&) override { return false; }
+    bool isLearned(const QString&) override { return false; }
+    std::unique_ptr<platform::SpellChecker> clone() const override
+    {
+        return std::make_unique<ExactCaseChecker>(words_);
+    }
+
+private:
+    QSet<QString> words_;
+};
+
+} // namespace
+
+// A word in capitals is right when the dictionary knows it in lower case, as written, or capitalised as
+// names are listed: "PARIS" is asked as "Paris".
+TEST(NameCheck, AllCapitalWordsAreAskedInEachFormTheDictionaryMayList)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"PARIS", false},      {"LONDON", false},      {"NASDAQ", false}, {"REPORT", false},
+        {"\u00C9COLE", false}, {"E\u0301COLE", false}, {"REPROT", true},
+    };
+    ScannerFixture f;
+    ScannerServices services = f.services();
+    services.spellCheckers = [] {
+        return std::make_unique<ExactCaseChecker>(QSet<QString>{
+            QStringLiteral("Paris"), QStringLiteral("London"), QStringLiteral("NASDAQ"),
+            QStringLiteral("report"), QString::fromUtf8("\u00C9cole"), QStringLiteral("notes")});
+    };
+    Scanner scanner(services);
+    for (const auto& [word, reported] : cases) {
+        SCOPED_TRACE(word);
+        const QString name = QString::fromUtf8(word) + QStringLiteral(" notes.txt");
+        const std::optional<Issue> issue = scanner.check(
+            QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + name)), QUuid::createUuid());
+        EXPECT_EQ(issue.has_value(), reported);
+    }
+}
+
 TEST(NameCheck, EveryTextReachesTheCheckerOncePerScanAndOnlyReportedWordsAreGuessed)
 {
     ScannerFixture f;

@@ -79,3 +79,32 @@ TEST(HyphenatedWords, KeepingReportsTheWordsGivenAndChecksTheirNamesAgain)
     EXPECT_EQ(f.scanner->status(), QStringLiteral("3 hyphenated words added to My Word List."));
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Check-In", "co-op", "x-ray"));
 }
+
+// Keeping a word re-checks every name that holds it, whichever normal form the word and the name are
+// written in: a fresh check of each finds nothing left.
+TEST(HyphenatedWords, KeepingReChecksTheNamesInEveryNormalForm)
+{
+    struct Case
+    {
+        const char* kept;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"caf\u00E9-bar", "cafe\u0301-bar notes.txt"}, // composed word, decomposed name
+        {"cafe\u0301-bar", "caf\u00E9-bar notes.txt"}, // decomposed word, composed name
+        {"Caf\u00E9-Bar", "CAFE\u0301-BAR notes.txt"}, // case and form both differ
+        {"\u00C5ngstr\u00F6m-scale", "A\u030Angstro\u0308m-scale notes.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HyphenFixture f;
+        const Issue held = f.issue(QString::fromUtf8(c.name));
+        ASSERT_THAT(held.cleanups, ::testing::Not(IsEmpty())); // the dash, and the parts but in capitals
+        ScannerTestAccess::setIssues(*f.scanner, {held});
+
+        f.scanner->keepHyphenated({QString::fromUtf8(c.kept)});
+
+        EXPECT_THAT(f.scanner->issues(), IsEmpty());
+        EXPECT_FALSE(f.scanner->check(held.url, held.id).has_value());
+    }
+}

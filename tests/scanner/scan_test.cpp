@@ -223,6 +223,43 @@ TEST(Scan, TheWalkNeverEntersAFolderSwappedForALink)
     EXPECT_THAT(seen, ElementsAre("sub"));
 }
 
+// A skipped folder name is matched by canonical equivalence and case: the setting, in either normal form,
+// skips the folder written in either.
+TEST(Scan, SkippedFolderNamesMatchInEitherNormalForm)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* folder;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"caf\u00E9", "Cafe\u0301", true},    // composed setting, decomposed folder
+        {"cafe\u0301", "CAF\u00C9", true},    // decomposed setting, composed capitals
+        {"Stra\u00DFe", "stra\u00DFe", true}, // plain case
+        {"\u00C5ngstr\u00F6m", "A\u030Angstro\u0308m", true},
+        {"caf\u00E9", "Cafe", false}, // an accent is not nothing
+        {"Build", "Builds", false},   // whole names only
+    };
+    const platform::PosixFileSystem disk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString root = testenv::makeTempFolder(QStringLiteral("skip"));
+        const QString folder = QString::fromUtf8(c.folder);
+        testenv::writeFile(root + QLatin1Char('/') + folder + QStringLiteral("/inner.txt"));
+        QStringList seen;
+        scanwalk::WalkVisitor visitor;
+        visitor.item = [&](const QString& path, bool, qsizetype) { seen.append(path.mid(root.size() + 1)); };
+        const scanwalk::WalkOptions options{.skipNames = scanwalk::skipNames(QString::fromUtf8(c.setting))};
+        ASSERT_TRUE(scanwalk::walkFolder(
+            root, options, disk, [] { return false; }, visitor));
+        if (c.skipped)
+            EXPECT_THAT(seen, IsEmpty());
+        else
+            EXPECT_THAT(seen, ElementsAre(folder, folder + QStringLiteral("/inner.txt")));
+    }
+}
+
 // A folder of more than one part (4,096 entries) is walked a part at a time: its first items come after
 // one read of the folder, each part in byte order, a subfolder is entered where it stands, and every
 // entry is visited once.

@@ -108,7 +108,8 @@ TEST(Words, LearningTeachesTheCheckerAndRecordsTheWordAsRight)
 
     scanner->learn(QStringLiteral("Zelvaro"));
 
-    EXPECT_THAT(fixture.spellChecker->learnCalls(), ElementsAre("Zelvaro"));
+    // The lower-case form left the results too, and the dictionary does not take it from "Zelvaro".
+    EXPECT_THAT(fixture.spellChecker->learnCalls(), ElementsAre("Zelvaro", "zelvaro"));
     // Recorded as spelled right: the cache answers without asking a checker that has never heard of it.
     platform::FakeSpellChecker stranger;
     EXPECT_FALSE(ScannerTestAccess::cache(*scanner).store()->suggestionsIfMisspelled(
@@ -127,6 +128,49 @@ TEST(Words, LearningTeachesTheCheckerAndRecordsTheWordAsRight)
     EXPECT_EQ(scanner->issues().size(), 1);
     EXPECT_EQ(ScannerTestAccess::cache(*scanner).size(), cached);
     EXPECT_EQ(scanner->status(), QStringLiteral("Couldn't add “%1” to the System Dictionary.").arg(refused));
+}
+
+// Learning takes a word out of the results in every case form at once; each of those forms stays accepted
+// at the next scan, after a relaunch too, though the dictionary takes a learned word only as given and
+// capitalised or in capitals ("Zelvaro" leaves "zelvaro" wrong).
+TEST(Words, ALearnedWordStaysAcceptedInEveryFormThatLeftTheResults)
+{
+    struct Case
+    {
+        const char* learned;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"Zelvaro", {"Zelvaro plan.txt", "zelvaro lower.txt", "ZELVARO caps.txt"}},
+        {"zelvaro", {"Zelvaro plan.txt", "zelvaro lower.txt", "ZELVARO caps.txt"}},
+        {"ZELVARO", {"Zelvaro plan.txt", "zelvaro lower.txt", "ZELVARO caps.txt"}},
+        {"Zelv\u00E9ro", {"Zelve\u0301ro plan.txt", "zelv\u00E9ro lower.txt", "zelve\u0301ro caps.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.learned);
+        ScannerFixture f;
+        f.spellChecker->addWords({QStringLiteral("plan"), QStringLiteral("lower"), QStringLiteral("caps")});
+        const QString root = f.folder + QStringLiteral("/files");
+        for (const QString& name : c.names)
+            testenv::writeFile(root + QLatin1Char('/') + name);
+        auto scanner = f.makeScanner();
+        scanner->setRoot(QUrl::fromLocalFile(root));
+        ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+        ASSERT_EQ(scanner->issues().size(), c.names.size());
+
+        const QString status = scanner->status();
+        scanner->learn(QString::fromUtf8(c.learned));
+        EXPECT_THAT(scanner->issues(), IsEmpty());
+        EXPECT_EQ(scanner->status(), status);
+
+        scanner->scan();
+        ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+        EXPECT_THAT(flaggedWords(scanner->issues()), IsEmpty());
+        scanner = f.relaunch(scanner);
+        scanner->scan();
+        ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+        EXPECT_THAT(flaggedWords(scanner->issues()), IsEmpty());
+    }
 }
 
 // On the real system checker, a learned word lands in Enchant's personal word list of the test's

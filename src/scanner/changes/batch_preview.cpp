@@ -532,11 +532,12 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared,
                             stem = numberDateStem(options, item, i, i - folder.begin, files, formatter);
                             break;
                         }
-                        // The extension stays, so the name changes exactly when the stem does.
-                        if (stem == item.parts.stem)
+                        // The extension stays, so the name changes exactly when the stem does. A stem
+                        // that only looks the same (another normal form) is no change either.
+                        if (Text::canonicallyEqual(stem, item.parts.stem))
                             continue;
                         Row row{.item = &item, .newName = NameTools::joinName(stem, item.parts.ext)};
-                        if (row.newName == item.name)
+                        if (Text::canonicallyEqual(row.newName, item.name))
                             continue;
                         row.problem = problemOf(row, stem, folder, keys, files);
                         rows.push_back(std::move(row));

@@ -139,7 +139,9 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
     const QString fromPath = filePath(url);
     const qsizetype slash = fromPath.lastIndexOf(QLatin1Char('/'));
     const QString currentName = fromPath == QLatin1String("/") ? fromPath : fromPath.mid(slash + 1);
-    if (newName == currentName)
+    // A name that only looks the same (another normal form of it) is no rename: writing it would change
+    // the name's bytes and nothing a user can see.
+    if (Text::canonicallyEqual(newName, currentName))
         return RenameOutcome::unchanged();
     if (!NameTools::isValidName(newName))
         return RenameOutcome::failed(QStringLiteral("“%1” isn't a valid name").arg(newName));

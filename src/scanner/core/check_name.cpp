@@ -5,6 +5,8 @@
 #include "model/nametools_spacing.h"
 #include "model/text.h"
 
+#include <algorithm>
+
 namespace scancheck {
 
 namespace {
@@ -135,8 +137,12 @@ bool mayClean(CleanupKind kind, const NameTools::NameParts& parts)
 {
     if (kind == CleanupKind::spaces)
         return NameTools::fixSpacing(parts.stem) != parts.stem ||
-               Text::trimmed(parts.ext, Text::TrimSet::whitespace) != parts.ext;
-    return parts.stem.contains(QLatin1Char('-')) || parts.stem.contains(QChar(0x2013));
+               Text::trimmedCharacters(parts.ext, Text::TrimSet::whitespace) != parts.ext;
+    // A hyphen-minus or an en dash may be spaced out; a non-breaking hyphen or a figure dash written into
+    // the name may become one.
+    return std::any_of(parts.stem.cbegin(), parts.stem.cend(), [](QChar c) {
+        return c == u'-' || c == u'\u2013' || c == u'\u2011' || c == u'\u2012';
+    });
 }
 
 } // namespace

@@ -65,7 +65,7 @@ QSet<QString> skipNames(const QString& setting)
 {
     QSet<QString> names;
     for (const QString& piece : setting.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = Text::lower(Text::trimmed(piece, Text::TrimSet::whitespace));
+        const QString name = Text::wordKey(Text::trimmed(piece, Text::TrimSet::whitespace));
         if (!name.isEmpty())
             names.insert(name);
     }
@@ -148,7 +148,7 @@ bool walkFolder(const QString& root, const WalkOptions& options, const platform:
         const QString path = childPath(frame.path, entry.name);
         const bool isFolder = entry.kind == platform::EntryKind::Directory && !isPackageName(entry.name);
         if (isFolder) {
-            if (options.skipNames.contains(Text::lower(entry.name)))
+            if (options.skipNames.contains(Text::wordKey(entry.name)))
                 continue;
             if (options.skipProtected && NameTools::isProtectedFolder(QUrl::fromLocalFile(path)))
                 continue;

@@ -25,7 +25,7 @@ struct WalkOptions
     bool recursive = true;
     bool includeHidden = false;
     bool skipProtected = true;
-    QSet<QString> skipNames; // lower-cased folder names, matched whole
+    QSet<QString> skipNames; // folder names by their word key (lower-cased, composed), matched whole
 };
 
 // What the walk tells its visitor. Both are called on the walking thread.
@@ -47,7 +47,7 @@ struct WalkVisitor
 };
 
 // The skipped folder names of a setting text: split at commas, each piece trimmed of spaces and tabs and
-// lower-cased, empty pieces dropped.
+// keyed by Text::wordKey (lower-cased and composed), empty pieces dropped.
 QSet<QString> skipNames(const QString& setting);
 
 // Walks the folder at `root`. Stops early, between two entries, once `cancelled` says so. False when the

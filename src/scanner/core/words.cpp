@@ -8,13 +8,13 @@
 
 namespace {
 
-// The issue without the misspellings whose lower case `drop` accepts; nothing when no finding is left.
-// An issue that loses nothing stays exactly as it was, identifier included.
+// The issue without the misspellings whose word (as written) `drop` accepts; nothing when no finding is
+// left. An issue that loses nothing stays exactly as it was, identifier included.
 template <typename Drop> std::optional<Issue> withoutWords(const Issue& issue, const Drop& drop)
 {
     QList<Misspelling> kept;
     for (const Misspelling& misspelling : issue.misspellings) {
-        if (!drop(Text::wordKey(misspelling.word)))
+        if (!drop(misspelling.word))
             kept.append(misspelling);
     }
     if (kept.size() == issue.misspellings.size())
@@ -59,10 +59,47 @@ void Scanner::learn(const QString& word)
         setStatus(QStringLiteral("Couldn't add “%1” to the System Dictionary.").arg(word));
         return;
     }
+    // Every case form of the word leaves the results; each must stay accepted at the next scan, also when
+    // the dictionary takes the word as given in no other form ("Zelvaro" leaves "zelvaro" wrong). Those
+    // forms are learned too; one the dictionary refuses stays in the results.
+    const QString key = Text::wordKey(word);
+    QSet<QString> forms{Text::nfc(word)};
+    for (const Issue& issue : std::as_const(issues_)) {
+        for (const Misspelling& misspelling : issue.misspellings) {
+            if (Text::wordKey(misspelling.word) == key)
+                forms.insert(Text::nfc(misspelling.word));
+        }
+    }
+    QSet<QString> accepted;
+    QString refused;
+    for (const QString& form : std::as_const(forms)) {
+        if (form == Text::nfc(word) || checker().check(form) == platform::SpellResult::Correct ||
+            checker().learn(form))
+            accepted.insert(form);
+        else
+            refused = form;
+    }
+    for (const QString& form : std::as_const(accepted)) {
+        cache_.insert(form, std::nullopt);
+        learned_.insert(form);
+    }
     cache_.insert(word, std::nullopt);
-    learned_.insert(Text::nfc(word));
     acceptedWordsChanged();
-    removeWordFromResults(word);
+    if (refused.isEmpty()) {
+        removeWordFromResults(word);
+        return;
+    }
+    removeFormsFromResults(accepted);
+    setStatus(QStringLiteral("Couldn't add “%1” to the System Dictionary.").arg(refused));
+}
+
+void Scanner::removeFormsFromResults(const QSet<QString>& composedForms)
+{
+    QSet<QString> ticked = checkedWords_;
+    for (const QString& form : composedForms)
+        ticked.remove(Text::wordKey(form));
+    setCheckedWords(ticked);
+    dropFromResults([&](const QString& word) { return composedForms.contains(Text::nfc(word)); });
 }
 
 void Scanner::removeWordFromResults(const QString& word)
@@ -77,9 +114,13 @@ void Scanner::removeWordsFromResults(const QSet<QString>& lowerCasedWords)
         ticked.remove(word);
     setCheckedWords(ticked);
 
+    dropFromResults([&](const QString& word) { return lowerCasedWords.contains(Text::wordKey(word)); });
+}
+
+void Scanner::dropFromResults(const std::function<bool(const QString& word)>& drop)
+{
     QList<Issue> kept;
     kept.reserve(issues_.size());
-    const auto drop = [&](const QString& lower) { return lowerCasedWords.contains(lower); };
     for (const Issue& issue : std::as_const(issues_)) {
         if (std::optional<Issue> reduced = withoutWords(issue, drop))
             kept.append(std::move(*reduced));

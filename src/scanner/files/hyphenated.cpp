@@ -39,13 +39,16 @@ void Scanner::keepHyphenated(const QStringList& words)
 
 void Scanner::recheck(const QStringList& words)
 {
+    // Compared decomposed, so that a name holds the word in whichever normal form either is written (a
+    // name re-checked for nothing costs a check, a name left out keeps findings a fresh check drops).
+    const auto searchForm = [](const QString& text) { return Text::nfd(Text::wordKey(text)); };
     QStringList lowered;
     for (const QString& word : words)
-        lowered.append(Text::lower(word));
+        lowered.append(searchForm(word));
     QList<Issue> rechecked;
     rechecked.reserve(issues_.size());
     for (const Issue& issue : std::as_const(issues_)) {
-        const QString name = Text::lower(issue.name());
+        const QString name = searchForm(issue.name());
         const bool holds = std::any_of(lowered.cbegin(), lowered.cend(),
                                        [&name](const QString& word) { return name.contains(word); });
         if (!holds) {
