@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QFontMetrics;
 class QAction;
 class QTextLayout;
 
@@ -27,6 +28,10 @@ void setText(QAction* action, const QString& text);
 
 void setToolTip(QWidget* widget, const QString& text);
 void setToolTip(QAction* action, const QString& text);
+
+// The text with every run between spaces and line breaks that is wider than `width` (a long name without
+// a space, which no wrapping can break) shortened in the middle with "…" to that width.
+QString withLongRunsElided(const QString& text, const QFontMetrics& metrics, int width);
 
 } // namespace PlainText
 
