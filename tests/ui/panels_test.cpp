@@ -6,6 +6,7 @@
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/common/alert_host.h"
+#include "ui/common/plain_text.h"
 #include "ui/main/namelabel.h"
 #include "ui/main/resultsarea.h"
 #include "ui/panels/detailarea.h"
@@ -773,6 +774,11 @@ void expectShownAsTyped(QWidget* root)
 bool showsText(QWidget* root, const QString& text)
 {
     for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->text().contains(text))
+            return true;
+    }
+    // One-line names (a suggestion's new name) are drawn as plain text by ElidedLabel.
+    for (ElidedLabel* label : root->findChildren<ElidedLabel*>()) {
         if (label->text().contains(text))
             return true;
     }
