@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -180,6 +181,42 @@ TEST_F(AlertHostTest, NamesInTextsAndButtonsAreShownAsTyped)
         }
     }
     EXPECT_TRUE(QKeySequence::mnemonic(dialog->buttons()[0]->text()).isEmpty());
+}
+
+// A name without a space cannot wrap: it is shortened in the middle so that the alert, buttons and all,
+// stays on its screen, and the label's tooltip tells it whole.
+TEST_F(AlertHostTest, ALongNameNeverMakesTheAlertWiderThanItsScreen)
+{
+    const QString name =
+        QStringLiteral("start-") + QString(241, QLatin1Char('x')) + QStringLiteral("-end.txt");
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    Alert alert;
+    alert.title = QStringLiteral("Move 2 items to the Trash?");
+    alert.message = QStringLiteral("• %1\n• short.txt\n\nYou can put them back with Undo.").arg(name);
+    alert.buttons = {{QStringLiteral("Move to Trash"), AlertButtonRole::destructive, {}},
+                     {QStringLiteral("Cancel"), AlertButtonRole::cancel, {}}};
+    // A narrow screen: the offscreen one is 800 pixels wide.
+    window.setFont(QFont(window.font().family(), 24));
+    host.show(alert);
+    AlertDialog* dialog = host.current();
+    ASSERT_NE(dialog, nullptr);
+    dialog->adjustSize();
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_LE(dialog->frameGeometry().width(), screen.width());
+    for (const QPushButton* button : dialog->buttons())
+        EXPECT_LE(button->geometry().right(), dialog->width()) << button->text().toStdString();
+
+    EXPECT_EQ(dialog->message(), alert.message);
+    const QString shown = dialog->shownMessage();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("• start-"))) << shown.toStdString();
+    EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("\u2026"));
+    EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("-end.txt\n• short.txt\n\nYou can put them back"));
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("alertMessage"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->toolTip(), alert.message);
+    // Short texts are shown as given, with no tooltip.
+    EXPECT_EQ(dialog->shownTitle(), alert.title);
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("alertTitle"))->toolTip().isEmpty());
 }
 
 TEST_F(AlertHostTest, RunWaitsForTheAnswerAndReturnsThePressedButton)

@@ -260,13 +260,27 @@ TEST(StatusBar, ALongStatusWrapsToTwoLinesCutAtTheEndOfTheSecond)
     EXPECT_EQ(StatusBar::wrapped(QStringLiteral("Renamed “a\nb”."), font, 10000),
               QStringList{QStringLiteral("Renamed “a\u23CEb”.")});
 
-    const QStringList lines = StatusBar::wrapped(sentence, font, width);
+    // Too long for two lines: the text is cut at the end of the second; a long name in it is shortened in
+    // the middle first, so that what follows the name still shows.
+    const QString plain = QStringLiteral("Quillvane couldn't save its settings: ").repeated(4);
+    const QStringList lines = StatusBar::wrapped(plain, font, metrics.horizontalAdvance(plain) / 3);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(sentence.startsWith(lines[0])) << lines[0].toStdString();
+    EXPECT_TRUE(plain.startsWith(lines[0])) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
-    EXPECT_TRUE(sentence.contains(lines[1].chopped(1))) << lines[1].toStdString();
+    EXPECT_TRUE(plain.contains(lines[1].chopped(1))) << lines[1].toStdString();
     for (const QString& line : lines)
-        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line), metrics.horizontalAdvance(plain) / 3)
+            << line.toStdString();
+
+    const QString longName = QString(251, QLatin1Char('n')) + QStringLiteral(".txt"); // 255 bytes
+    for (const QString& named : {sentence, QStringLiteral("1 skipped: “%1” (it's a link).").arg(longName)}) {
+        const QStringList shown = StatusBar::wrapped(named, font, width);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(named.endsWith(shown.last().right(3))) << shown.last().toStdString();
+        EXPECT_TRUE(shown.join(' ').contains(QChar(0x2026))) << shown.join(' ').toStdString();
+        for (const QString& line : shown)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    }
 
     BarsFixture f;
     f.window->resize(500, 400);
@@ -282,6 +296,7 @@ TEST(StatusBar, ALongStatusWrapsToTwoLinesCutAtTheEndOfTheSecond)
     // Both lines fit the height the bar gives them.
     EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
     EXPECT_EQ(line->accessibleName(), f.scanner->status());
+    EXPECT_EQ(line->toolTip(), f.scanner->status()); // shortened on the line, whole in the tooltip
 }
 
 TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)

@@ -6,6 +6,7 @@
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/common/alert_host.h"
+#include "ui/common/plain_text.h"
 #include "ui/main/namelabel.h"
 #include "ui/main/resultsarea.h"
 #include "ui/panels/detailarea.h"
@@ -558,6 +559,26 @@ TEST(Panels, GridWithoutPreviewAndTheLookUpButton)
     EXPECT_EQ(f.desktop->calls(QStringLiteral("openUrl")).size(), 1);
 }
 
+// The new name of a 255-byte name shortens in the middle on its card, so the cards fit a narrow panel;
+// the card's tooltip tells it whole.
+TEST(Panels, ALongNewNameShortensOnItsCardInsteadOfWideningThePanel)
+{
+    PanelsFixture f;
+    const QString longName =
+        QStringLiteral("apples ") + QString(244, QLatin1Char('x')) + QStringLiteral(".txt");
+    SuggestionGrid grid(
+        *f.scanner, {QStringLiteral("apples")}, [&](const QString&) { return longName; }, nullptr);
+    EXPECT_LT(grid.minimumSizeHint().width(), 300);
+    grid.resize(300, grid.heightForWidth(300) > 0 ? grid.heightForWidth(300) : 200);
+    grid.show();
+    QApplication::processEvents();
+    SuggestionButton* card = grid.button(QStringLiteral("apples"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->geometry().right(), grid.width());
+    EXPECT_EQ(card->previewText(), QStringLiteral("→ ") + longName);
+    EXPECT_THAT(card->toolTip().toStdString(), HasSubstr(longName.toStdString()));
+}
+
 TEST(Panels, TypedSpellingRowTrimsDisablesOnBlankAndRemembersPerWord)
 {
     PanelsFixture f;
@@ -763,6 +784,11 @@ void expectShownAsTyped(QWidget* root)
 bool showsText(QWidget* root, const QString& text)
 {
     for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->text().contains(text))
+            return true;
+    }
+    // One-line names (a suggestion's new name) are drawn as plain text by ElidedLabel.
+    for (ElidedLabel* label : root->findChildren<ElidedLabel*>()) {
         if (label->text().contains(text))
             return true;
     }

@@ -6,9 +6,11 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,17 +81,24 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     iconLabel->setPixmap(icon.pixmap(iconSize, iconSize));
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    titleLabel_ = new PlainLabel(alert.title, this);
+    title_ = alert.title;
+    message_ = alert.message;
+    const int margin = Theme::points(20);
+    const int textWidth = std::min(maxTextWidth(), textWidthOnScreen(parent, iconSize + Theme::points(16)));
+
+    titleLabel_ = new PlainLabel(this);
     titleLabel_->setObjectName(QStringLiteral("alertTitle"));
     titleLabel_->setWordWrap(true);
     titleLabel_->setFont(Theme::systemFont(13, QFont::Bold, titleLabel_->font()));
     titleLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setShortenedText(titleLabel_, alert.title, textWidth);
 
-    messageLabel_ = new PlainLabel(alert.message, this);
+    messageLabel_ = new PlainLabel(this);
     messageLabel_->setObjectName(QStringLiteral("alertMessage"));
     messageLabel_->setWordWrap(true);
     messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     messageLabel_->setVisible(!alert.message.isEmpty());
+    setShortenedText(messageLabel_, alert.message, textWidth);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(Theme::points(8));
@@ -131,20 +140,57 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     buttons_[defaultIndex_]->setFocus();
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Theme::points(20), Theme::points(20), Theme::points(20), Theme::points(16));
+    layout->setContentsMargins(margin, margin, margin, Theme::points(16));
     layout->setSpacing(Theme::points(18));
     layout->addLayout(top);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    titleLabel_->setMinimumWidth(Theme::points(300));
+    titleLabel_->setMinimumWidth(std::min(Theme::points(300), textWidth));
+    titleLabel_->setMaximumWidth(textWidth);
+    messageLabel_->setMaximumWidth(textWidth);
+}
+
+int AlertDialog::maxTextWidth()
+{
+    return Theme::points(560);
+}
+
+int AlertDialog::textWidthOnScreen(QWidget* parent, int besideText)
+{
+    // The screen the alert opens on is its parent's; the frame and the margins take their share too.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return maxTextWidth();
+    const int frame = Theme::points(16);
+    return std::max(Theme::points(120),
+                    screen->availableGeometry().width() - 2 * Theme::points(20) - besideText - frame);
+}
+
+void AlertDialog::setShortenedText(QLabel* label, const QString& text, int width)
+{
+    // A name without a space cannot wrap: it is shortened in the middle, and told whole in the tooltip.
+    const QString shown = PlainText::withLongRunsElided(text, label->fontMetrics(), width);
+    label->setText(shown);
+    if (shown != text)
+        PlainText::setToolTip(label, text);
 }
 
 QString AlertDialog::title() const
 {
-    return titleLabel_->text();
+    return title_;
 }
 
 QString AlertDialog::message() const
+{
+    return message_;
+}
+
+QString AlertDialog::shownTitle() const
+{
+    return titleLabel_->text();
+}
+
+QString AlertDialog::shownMessage() const
 {
     return messageLabel_->text();
 }

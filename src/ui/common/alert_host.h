@@ -64,8 +64,11 @@ class AlertDialog : public QDialog
 public:
     AlertDialog(const Alert& alert, QWidget* parent);
 
+    // The whole texts, and the texts as shown (a name too wide for the screen shortened in the middle).
     QString title() const;
     QString message() const;
+    QString shownTitle() const;
+    QString shownMessage() const;
     QList<QPushButton*> buttons() const { return buttons_; }
     QPushButton* defaultButton() const;
     QPushButton* cancelButton() const;
@@ -85,7 +88,14 @@ protected:
 
 private:
     bool pressEscapeChoice();
+    // The widest the text column grows; and the width it may take on the screen of `parent`, beside
+    // `besideText` points of icon and spacing.
+    static int maxTextWidth();
+    static int textWidthOnScreen(QWidget* parent, int besideText);
+    static void setShortenedText(QLabel* label, const QString& text, int width);
 
+    QString title_;
+    QString message_;
     QLabel* titleLabel_ = nullptr;
     QLabel* messageLabel_ = nullptr;
     QList<QPushButton*> buttons_;

@@ -71,6 +71,27 @@ void setToolTip(QAction* action, const QString& text)
     action->setToolTip(toolTip(text));
 }
 
+QString withLongRunsElided(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString shown;
+    qsizetype start = 0;
+    const auto takeRun = [&](qsizetype end) {
+        const QString run = text.mid(start, end - start);
+        shown +=
+            metrics.horizontalAdvance(run) > width ? metrics.elidedText(run, Qt::ElideMiddle, width) : run;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\n')) {
+            takeRun(i);
+            shown += c;
+            start = i + 1;
+        }
+    }
+    takeRun(text.size());
+    return shown;
+}
+
 } // namespace PlainText
 
 PlainLabel::PlainLabel(QWidget* parent) : QLabel(parent)
@@ -98,8 +119,8 @@ QSize BreakingLabel::minimumSizeHint() const
 {
     QSize size = PlainLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
-    size.setWidth(std::min(size.width(),
-                           fontMetrics().averageCharWidth() * 8 + margins.left() + margins.right() + 2 * margin()));
+    size.setWidth(std::min(size.width(), fontMetrics().averageCharWidth() * 8 + margins.left() +
+                                             margins.right() + 2 * margin()));
     return size;
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QFontMetrics;
 class QAction;
 class QTextLayout;
 
@@ -33,6 +34,10 @@ void setToolTip(QAction* action, const QString& text);
 // The height one line of text needs so that no glyph is clipped: the font's height, or more where a glyph
 // reaches below its descent (DejaVu Sans's underscore does at small sizes).
 int lineHeight(const QFontMetrics& metrics);
+
+// The text with every run between spaces and line breaks that is wider than `width` (a long name without
+// a space, which no wrapping can break) shortened in the middle with "…" to that width.
+QString withLongRunsElided(const QString& text, const QFontMetrics& metrics, int width);
 
 } // namespace PlainText
 

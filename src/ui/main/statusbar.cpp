@@ -33,9 +33,17 @@ public:
         text_ = text;
         // Read whole by screen readers, as a label's text would be.
         setAccessibleName(text);
+        updateToolTip();
         update();
     }
     QStringList shownLines() const { return StatusBar::wrapped(text_, font(), contentsRect().width()); }
+    // The whole text, when what is drawn of it is shortened.
+    void updateToolTip()
+    {
+        const bool whole =
+            shownLines().join(QLatin1Char(' ')).simplified() == NameTools::oneLine(text_).simplified();
+        PlainText::setToolTip(this, whole ? QString() : text_);
+    }
 
     QSize sizeHint() const override { return {0, 2 * fontMetrics().lineSpacing()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -62,6 +70,11 @@ protected:
         if (event->type() == QEvent::FontChange)
             updateGeometry();
         QWidget::changeEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        updateToolTip();
+        QWidget::resizeEvent(event);
     }
 
 private:
@@ -115,11 +128,56 @@ QString StatusBar::textFor(const Scanner& scanner)
     return scanner.status();
 }
 
+namespace {
+
+// The number of lines the text takes at the width, at most three.
+int lineCount(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < 3; line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Every quoted name (“…”) wider than half the line shortened in the middle, so that what the message says
+// after a long name still shows.
+QString withLongNamesElided(const QString& text, const QFontMetrics& metrics, int width)
+{
+    const int widest = width / 2;
+    QString shown;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QChar(0x201C), from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QChar(0x201D), open + 1);
+        if (close < 0)
+            break;
+        const QString name = text.mid(open + 1, close - open - 1);
+        shown += text.mid(from, open + 1 - from);
+        shown += metrics.horizontalAdvance(name) > widest ? metrics.elidedText(name, Qt::ElideMiddle, widest)
+                                                          : name;
+        from = close;
+    }
+    return shown + text.mid(from);
+}
+
+} // namespace
+
 QStringList StatusBar::wrapped(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
     // A line feed inside a quoted name would start a line of its own.
-    const QString oneLine = NameTools::oneLine(text);
+    QString oneLine = NameTools::oneLine(text);
+    if (lineCount(oneLine, font, width) > 2)
+        oneLine = withLongNamesElided(oneLine, metrics, width);
     QTextLayout layout(oneLine);
     layout.setFont(font);
     QTextOption option;

@@ -39,7 +39,11 @@ SuggestionButton::SuggestionButton(Scanner& scanner, const QString& suggestion, 
     medium.setWeight(QFont::Medium);
     title_->setFont(medium);
     definition_ = new DefinitionLine(scanner, suggestion, this);
-    preview_ = Panels::label({}, Theme::TextStyle::caption, Theme::Color::secondaryText, this);
+    // The whole new name: a long one is shortened in the middle (the card's tooltip gives it whole), so
+    // that the card never grows wider than the panel.
+    preview_ = new ElidedLabel(Qt::ElideMiddle, this);
+    Theme::setTextStyle(preview_, Theme::TextStyle::caption);
+    Theme::setTextColor(preview_, Theme::Color::secondaryText);
     preview_->hide();
 
     auto* column = new QVBoxLayout(this);

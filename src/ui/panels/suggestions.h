@@ -14,6 +14,7 @@
 #include <optional>
 
 class DefinitionLine;
+class ElidedLabel;
 class PlainLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +50,7 @@ private:
     QString suggestion_;
     PlainLabel* title_ = nullptr;
     DefinitionLine* definition_ = nullptr;
-    PlainLabel* preview_ = nullptr;
+    ElidedLabel* preview_ = nullptr;
 };
 
 class SuggestionGrid : public QWidget
