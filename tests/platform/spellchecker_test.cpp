@@ -100,7 +100,7 @@ TEST(EnchantSpellChecker, ProviderOrderChosenPerLanguageIsApplied)
 {
     // Without our order the result would depend on the machine's ordering file.
     const std::pair<const char*, const char*> expected[] = {
-        {"en_US", "aspell"}, {"es_ES", "aspell"}, {"fr_FR", "hunspell"}, {"de_DE", "hunspell"}};
+        {"en_US", "aspell"}, {"es_ES", "hunspell"}, {"fr_FR", "hunspell"}, {"de_DE", "hunspell"}};
     for (const auto& [tag, provider] : expected) {
         auto checker = checkerFor(QString::fromUtf8(tag));
         if (!checker)
@@ -311,13 +311,86 @@ TEST(DirectWordCheck, AKeptReaderGoesOnlyToTheSameDictionaryOnTheSameThread)
     DirectWordCheck::keep(hunspell, QStringLiteral("de_DE"), std::move(reader));
 
     bool seenElsewhere = true;
-    std::thread([&] { seenElsewhere = DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")) != nullptr; })
-        .join();
+    std::thread([&] {
+        seenElsewhere = DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")) != nullptr;
+    }).join();
     EXPECT_FALSE(seenElsewhere);
     EXPECT_FALSE(DirectWordCheck::reuse(hunspell, QStringLiteral("de_AT")));
     EXPECT_FALSE(DirectWordCheck::reuse(QStringLiteral("aspell"), QStringLiteral("de_DE")));
     EXPECT_EQ(DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")).get(), kept);
     EXPECT_FALSE(DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE"))); // handed over once
+}
+
+TEST(EnchantSpellChecker, AWordHunspellKnowsIsCorrectInEnglishUnlessExcluded)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    // Words aspell's list lacks and hunspell's has; a real misspelling stays one.
+    for (const char* word : {"falafel", "filmmaking", "bachelorette", "cabernet"})
+        EXPECT_EQ(checker->check(QString::fromUtf8(word)), SpellResult::Correct) << word;
+    EXPECT_EQ(checker->check(QStringLiteral("filmmakng")), SpellResult::Misspelled);
+    EXPECT_EQ(checker->check(QStringLiteral("falafel recieve")), SpellResult::Misspelled);
+
+    QFile exclude(EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/en_US.exc"));
+    ASSERT_TRUE(exclude.open(QIODevice::WriteOnly | QIODevice::Append));
+    exclude.write("falafel\n");
+    exclude.close();
+    checker = checkerFor(QStringLiteral("en_US"));
+    EXPECT_EQ(checker->check(QStringLiteral("falafel")), SpellResult::Misspelled);
+    exclude.remove();
+}
+
+// The guesses of a word do not depend on what the other threads of the process do: hunspell bounds its
+// search by the processor time of the whole process, which busy threads use up sooner.
+TEST(EnchantSpellChecker, GuessesOfAWordAreTheSameAloneOrAmongManyOnManyThreads)
+{
+    struct Language
+    {
+        std::unique_ptr<SpellChecker> checker;
+        QStringList words;
+    };
+    std::vector<Language> languages;
+    auto fake = std::make_unique<FakeSpellChecker>(QStringList{QStringLiteral("maison")});
+    fake->setGuesses(QStringLiteral("masion"), {QStringLiteral("maison"), QStringLiteral("raison")});
+    languages.push_back({std::move(fake), {QStringLiteral("masion"), QStringLiteral("zzq")}});
+    // Words in capitals and odd mixes go to hunspell's own search, which takes tens of milliseconds each.
+    const std::pair<const char*, QStringList> real[] = {{"fr_FR", {"FINGERPRINTS", "AUTHORS", "FEATURES"}},
+                                                        {"de_DE", {"URLUABSFOTOS", "FINGERPRINTS"}}};
+    for (const auto& [tag, words] : real) {
+        if (auto checker = checkerFor(QString::fromUtf8(tag)))
+            languages.push_back({std::move(checker), words});
+    }
+    for (Language& language : languages) {
+        QList<QStringList> alone;
+        for (const QString& word : language.words)
+            alone.append(language.checker->clone()->guesses(word));
+
+        std::atomic<bool> done{false};
+        std::vector<std::thread> busy;
+        for (int i = 0; i < 2; ++i)
+            busy.emplace_back([&] {
+                while (!done)
+                    std::atomic_signal_fence(std::memory_order_seq_cst);
+            });
+        std::vector<int> mismatches(4, 0);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < mismatches.size(); ++i) {
+            threads.emplace_back([&, i] {
+                auto checker = language.checker->clone();
+                for (qsizetype w = 0; w < language.words.size(); ++w) {
+                    const qsizetype at = (w + qsizetype(i)) % language.words.size();
+                    if (checker->guesses(language.words[at]) != alone[at])
+                        ++mismatches[i];
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        done = true;
+        for (std::thread& thread : busy)
+            thread.join();
+        EXPECT_THAT(mismatches, ::testing::Each(0)) << qPrintable(language.checker->language());
+    }
 }
 
 TEST(EnchantSpellChecker, QuickGuessesFollowThePersonalAndExcludeLists)
