@@ -2,6 +2,7 @@
 
 #include "platform/closeguesses.h"
 #include "platform/directcheck.h"
+#include "platform/searchbudget.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 
 namespace platform {
 
@@ -201,9 +204,9 @@ QString EnchantSpellChecker::providerOrder(const QString& tag)
     // against 20–90 ms for hunspell, with as many right first guesses, but its French list lacks many
     // current words and its German one rejects most compounds ("Urlaubsfotos"), so those keep hunspell.
     const QString language = languageOf(normalizedTag(tag));
-    if (language == QLatin1String("en") || language == QLatin1String("es"))
+    if (language == QLatin1String("en"))
         return QStringLiteral("aspell,hunspell,nuspell");
-    if (language == QLatin1String("fr") || language == QLatin1String("de"))
+    if (language == QLatin1String("es") || language == QLatin1String("fr") || language == QLatin1String("de"))
         return QStringLiteral("hunspell,nuspell,aspell");
     return {};
 }
@@ -414,13 +417,39 @@ SpellResult EnchantSpellChecker::checkText(const QString& text)
     SpellResult result = SpellResult::Correct;
     for (const QString& part : words) {
         const QByteArray bytes = part.toUtf8();
+        const SearchBudget budget;
         const int answer = enchant_dict_check(dict_, bytes.constData(), bytes.size());
         if (answer < 0)
             return SpellResult::Error;
-        if (answer > 0)
+        if (answer > 0 && !secondOpinionAccepts(part, bytes))
             result = SpellResult::Misspelled;
     }
     return result;
+}
+
+// Where aspell checks a language (for the speed of its guesses), a word that the language's hunspell
+// dictionary knows is correct too: aspell's English list lacks thousands of current words ("falafel",
+// "filmmaking") that hunspell's has, and every word hunspell rejects aspell rejects as well. The user's
+// exclude list still has the last word. The dictionary is loaded once for the whole process, on the first
+// word aspell rejects, and waited for, so that no answer depends on how soon it is there.
+bool EnchantSpellChecker::secondOpinionAccepts(const QString& word, const QByteArray& bytes)
+{
+    if (provider_ != QLatin1String("aspell"))
+        return false;
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<const DirectWordCheck>> readers;
+    std::shared_ptr<const DirectWordCheck> reader;
+    {
+        const std::lock_guard lock(mutex);
+        auto found = readers.find(language_);
+        if (found == readers.end())
+            found = readers.emplace(language_, DirectWordCheck::open(QStringLiteral("hunspell"), language_))
+                        .first;
+        reader = found->second;
+    }
+    if (!reader || !reader->accepts(bytes))
+        return false;
+    return !readWordFile(excludeListPath()).contains(word);
 }
 
 QStringList EnchantSpellChecker::guesses(const QString& word)
@@ -442,6 +471,7 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
     }
     const QByteArray bytes = text->toUtf8();
     size_t count = 0;
+    const SearchBudget budget;
     char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);
     QStringList result;
     for (size_t i = 0; list && i < count; ++i) {

@@ -72,10 +72,11 @@ public:
 };
 
 // The checker on Enchant-2. Each instance owns its Enchant broker and dictionary (Enchant is not thread-safe)
-// and asks the dictionary providers in the order chosen for the language (providerOrder()). Guesses are the
-// words one slip away that the dictionary accepts (closeGuesses()) where there are any, else the provider's.
-// The personal word lists are Enchant's: $ENCHANT_CONFIG_DIR, else $XDG_CONFIG_HOME/enchant, one <tag>.dic
-// each.
+// and asks the dictionary providers in the order chosen for the language (providerOrder()); a word that an
+// aspell dictionary rejects is still correct when the language's hunspell dictionary accepts it. Guesses are
+// the words one slip away that the dictionary accepts (closeGuesses()) where there are any, else the
+// provider's. The personal word lists are Enchant's: $ENCHANT_CONFIG_DIR, else $XDG_CONFIG_HOME/enchant, one
+// <tag>.dic each.
 class EnchantSpellChecker : public SpellChecker
 {
 public:
@@ -113,6 +114,8 @@ private:
     bool reopenDictionary();
     // check() of a text already in NFC.
     SpellResult checkText(const QString& text);
+    // Whether the language's hunspell dictionary accepts a word that an aspell dictionary rejected.
+    bool secondOpinionAccepts(const QString& word, const QByteArray& bytes);
     // Whether a candidate of the quick guesses is a word: as checkText(), but most candidates are turned down
     // by the dictionary alone (direct_), without Enchant's reading of the word lists' state.
     bool acceptsCandidate(const QString& candidate);

@@ -100,7 +100,7 @@ TEST(EnchantSpellChecker, ProviderOrderChosenPerLanguageIsApplied)
 {
     // Without our order the result would depend on the machine's ordering file.
     const std::pair<const char*, const char*> expected[] = {
-        {"en_US", "aspell"}, {"es_ES", "aspell"}, {"fr_FR", "hunspell"}, {"de_DE", "hunspell"}};
+        {"en_US", "aspell"}, {"es_ES", "hunspell"}, {"fr_FR", "hunspell"}, {"de_DE", "hunspell"}};
     for (const auto& [tag, provider] : expected) {
         auto checker = checkerFor(QString::fromUtf8(tag));
         if (!checker)
@@ -311,13 +311,113 @@ TEST(DirectWordCheck, AKeptReaderGoesOnlyToTheSameDictionaryOnTheSameThread)
     DirectWordCheck::keep(hunspell, QStringLiteral("de_DE"), std::move(reader));
 
     bool seenElsewhere = true;
-    std::thread([&] { seenElsewhere = DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")) != nullptr; })
-        .join();
+    std::thread([&] {
+        seenElsewhere = DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")) != nullptr;
+    }).join();
     EXPECT_FALSE(seenElsewhere);
     EXPECT_FALSE(DirectWordCheck::reuse(hunspell, QStringLiteral("de_AT")));
     EXPECT_FALSE(DirectWordCheck::reuse(QStringLiteral("aspell"), QStringLiteral("de_DE")));
     EXPECT_EQ(DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE")).get(), kept);
     EXPECT_FALSE(DirectWordCheck::reuse(hunspell, QStringLiteral("de_DE"))); // handed over once
+}
+
+TEST(EnchantSpellChecker, AWordHunspellKnowsIsCorrectInEnglishUnlessExcluded)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    // Words aspell's list lacks and hunspell's has; a real misspelling stays one.
+    for (const char* word : {"falafel", "filmmaking", "bachelorette", "cabernet"})
+        EXPECT_EQ(checker->check(QString::fromUtf8(word)), SpellResult::Correct) << word;
+    EXPECT_EQ(checker->check(QStringLiteral("filmmakng")), SpellResult::Misspelled);
+    EXPECT_EQ(checker->check(QStringLiteral("falafel recieve")), SpellResult::Misspelled);
+
+    QFile exclude(EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/en_US.exc"));
+    ASSERT_TRUE(exclude.open(QIODevice::WriteOnly | QIODevice::Append));
+    exclude.write("falafel\n");
+    exclude.close();
+    checker = checkerFor(QStringLiteral("en_US"));
+    EXPECT_EQ(checker->check(QStringLiteral("falafel")), SpellResult::Misspelled);
+    exclude.remove();
+}
+
+namespace {
+
+struct LanguageWords
+{
+    std::unique_ptr<SpellChecker> checker;
+    QStringList words;
+};
+
+// Asks every word alone on a fresh checker, then all of them on four threads at once while two more threads
+// keep the processor busy, and counts the guesses that differ.
+std::vector<int> guessMismatchesAmongManyThreads(const LanguageWords& language)
+{
+    QList<QStringList> alone;
+    for (const QString& word : language.words)
+        alone.append(language.checker->clone()->guesses(word));
+    std::atomic<bool> done{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 2; ++i)
+        busy.emplace_back([&] {
+            while (!done)
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+        });
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < mismatches.size(); ++i) {
+        threads.emplace_back([&, i] {
+            auto checker = language.checker->clone();
+            for (qsizetype w = 0; w < language.words.size(); ++w) {
+                const qsizetype at = (w + qsizetype(i)) % language.words.size();
+                if (checker->guesses(language.words[at]) != alone[at])
+                    ++mismatches[i];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    done = true;
+    for (std::thread& thread : busy)
+        thread.join();
+    return mismatches;
+}
+
+std::vector<LanguageWords> realCheckers(const std::vector<std::pair<const char*, QStringList>>& words)
+{
+    std::vector<LanguageWords> languages;
+    for (const auto& [tag, list] : words) {
+        if (auto checker = checkerFor(QString::fromUtf8(tag)))
+            languages.push_back({std::move(checker), list});
+    }
+    return languages;
+}
+
+} // namespace
+
+// The guesses of a word do not depend on what the other threads of the process do.
+TEST(EnchantSpellChecker, GuessesOfAWordAreTheSameAloneOrAmongManyOnManyThreads)
+{
+    std::vector<LanguageWords> languages =
+        realCheckers({{"fr_FR", {"scolarite", "ete", "fichire", "musee"}},
+                      {"de_DE", {"rechnung", "haus", "urluabsfotos", "arbeit"}},
+                      {"es_ES", {"cancion", "manana", "bebe"}}});
+    auto fake = std::make_unique<FakeSpellChecker>(QStringList{QStringLiteral("maison")});
+    fake->setGuesses(QStringLiteral("masion"), {QStringLiteral("maison"), QStringLiteral("raison")});
+    languages.push_back({std::move(fake), {QStringLiteral("masion"), QStringLiteral("zzq")}});
+    for (const LanguageWords& language : languages)
+        EXPECT_THAT(guessMismatchesAmongManyThreads(language), ::testing::Each(0))
+            << qPrintable(language.checker->language());
+}
+
+// Words in capitals go to hunspell's own search, which it bounds by clock(): now the searching thread's own
+// processor time, no longer the whole process's, but a search that reaches the limit still ends at a
+// different point from run to run on a loaded machine. Kept disabled until that bound is fixed.
+TEST(EnchantSpellChecker, DISABLED_HunspellsOwnGuessesAreTheSameAloneOrAmongManyOnManyThreads)
+{
+    for (const LanguageWords& language :
+         realCheckers({{"fr_FR", {"FINGERPRINTS", "AUTHORS", "FEATURES"}}, {"de_DE", {"URLUABSFOTOS"}}}))
+        EXPECT_THAT(guessMismatchesAmongManyThreads(language), ::testing::Each(0))
+            << qPrintable(language.checker->language());
 }
 
 TEST(EnchantSpellChecker, QuickGuessesFollowThePersonalAndExcludeLists)
