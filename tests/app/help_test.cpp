@@ -222,7 +222,8 @@ TEST(HelpView, TopicsDrawTheirPicturesAndKeepTheirTexts)
         EXPECT_EQ(text.count(QStringLiteral("lightbulb.fill")), tips) << topic.id.toStdString();
     }
     qsizetype welcomeTips = 0;
-    for (const HelpBlock& block : HelpGuide::topic(QStringLiteral("welcome"))->blocks)
+    const HelpTopic welcome = *HelpGuide::topic(QStringLiteral("welcome"));
+    for (const HelpBlock& block : welcome.blocks)
         welcomeTips += block.kind == HelpBlock::Kind::tip ? 1 : 0;
     EXPECT_EQ(welcomeTips, 2);
     EXPECT_TRUE(html("welcome").contains(QStringLiteral("quillvane-badge:1")));
