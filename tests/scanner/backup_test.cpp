@@ -286,7 +286,8 @@ TEST(SettingsBackup, IllFormedAndDisguisedWordsAreNotRestored)
         f.folder + QStringLiteral("/odd.json"),
         R"({"app": "Quillvane", "wordList": ["Good", "bad\ud800", "Zor\u202Eblat", "ab\u200Bcd"]})"));
     EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Good"));
-    EXPECT_EQ(f.message(), QStringLiteral("Restored: 1 new word added to My Word List."));
+    EXPECT_EQ(f.message(), QStringLiteral("Restored: 1 new word added to My Word List. Settings from "
+                                          "Quillvane for another system aren't used on Linux."));
     EXPECT_THAT(f.scanner->status().toStdString(), HasSubstr("3 skipped:"));
     EXPECT_THAT(f.scanner->status().toStdString(), HasSubstr("(it isn't well-formed text)"));
     // The safety copy holds the list as it is, with no "?" standing in for anything.
