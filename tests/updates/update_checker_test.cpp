@@ -304,7 +304,13 @@ TEST_F(UpdateCheckerTest, AChunkedManifestIsCutOffAtTheCapAndNotReadOn)
         return settling.elapsed() > 500;
     });
     EXPECT_LT(server.bodyBytesSent(), 16 << 20);
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps freed blocks in quarantine, so there the resident size tells nothing.
     EXPECT_LT(peak - before, 8 << 20);
+#else
+    (void)peak;
+    (void)before;
+#endif
     EXPECT_THAT(warnings.join('\n').toStdString(), Not(HasSubstr("must only be called once")));
 }
 
