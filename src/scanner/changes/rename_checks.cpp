@@ -117,7 +117,7 @@ void PathPrefixes::add(const QString& path)
     paths_[hash].push_back(path);
 }
 
-bool PathPrefixes::holdsPrefixOf(QStringView path, bool orSelf) const
+PathPrefixes::Match PathPrefixes::match(QStringView path) const
 {
     const auto holds = [this](size_t hash, QStringView prefix) {
         const auto found = paths_.constFind(hash);
@@ -126,10 +126,16 @@ bool PathPrefixes::holdsPrefixOf(QStringView path, bool orSelf) const
     size_t hash = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
         if (i > 0 && path[i] == QLatin1Char('/') && holds(hash, path.left(i)))
-            return true;
+            return Match::folder;
         hash = extend(hash, path[i]);
     }
-    return orSelf && holds(hash, path);
+    return holds(hash, path) ? Match::self : Match::none;
+}
+
+bool PathPrefixes::holdsPrefixOf(QStringView path, bool orSelf) const
+{
+    const Match found = match(path);
+    return found == Match::folder || (orSelf && found == Match::self);
 }
 
 } // namespace renamecheck

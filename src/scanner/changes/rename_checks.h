@@ -97,6 +97,10 @@ public:
     bool isEmpty() const { return paths_.isEmpty(); }
     // Whether one of the path's folders (with `orSelf`, or the path itself) is in the set.
     bool holdsPrefixOf(QStringView path, bool orSelf) const;
+    // Which part of the path is in the set: one of its folders (the outermost such is found first), the
+    // path itself, or neither.
+    enum class Match { none, folder, self };
+    Match match(QStringView path) const;
 
 private:
     QHash<size_t, std::vector<QString>> paths_; // by hash

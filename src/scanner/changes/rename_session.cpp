@@ -41,28 +41,58 @@ bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
     return fat;
 }
 
+void Scanner::RenameSession::noteSources()
+{
+    for (const Move& move : moves_)
+        sources_.add(move.from);
+    // A move from or to a place inside another moved item: that item carries a path the replay must
+    // follow.
+    const auto inside = [this](const QString& path) {
+        return sources_.match(path) == renamecheck::PathPrefixes::Match::folder;
+    };
+    movesCarryOthers_ = std::any_of(moves_.cbegin(), moves_.cend(), [&inside](const Move& move) {
+        return inside(move.from) || inside(move.to);
+    });
+}
+
 int Scanner::RenameSession::entryFor(const QString& path)
 {
-    if (!sources_.holdsPrefixOf(path, true))
+    const renamecheck::PathPrefixes::Match match = sources_.match(path);
+    if (match == renamecheck::PathPrefixes::Match::none)
         return -1;
-    const auto [position, inserted] = byPath_.try_emplace(path, int(entries_.size()));
-    if (inserted)
-        entries_.push_back(Entry{.original = path, .current = path});
-    return position->second;
+    const auto position = byPath_.constFind(path);
+    if (position != byPath_.cend())
+        return *position;
+    // A listed path inside a moved item.
+    if (match == renamecheck::PathPrefixes::Match::folder && !movesCarryOthers_) {
+        movesCarryOthers_ = true;
+        for (auto known = byPath_.cbegin(); known != byPath_.cend(); ++known)
+            byPathInOrder_.emplace(known.key(), known.value());
+    }
+    const int entry = int(entries_.size());
+    entries_.push_back(Entry{.original = path, .current = path});
+    byPath_.insert(path, entry);
+    if (movesCarryOthers_)
+        byPathInOrder_.emplace(path, entry);
+    return entry;
 }
 
 void Scanner::RenameSession::place(const QString& path, int entry)
 {
     entries_[size_t(entry)].current = path;
-    byPath_.insert_or_assign(path, entry);
+    byPath_.insert(path, entry);
+    if (movesCarryOthers_)
+        byPathInOrder_.insert_or_assign(path, entry);
 }
 
 void Scanner::RenameSession::replay(const Move& move)
 {
     int self = -1;
-    if (const auto found = byPath_.find(move.from); found != byPath_.end()) {
-        self = found->second;
+    if (const auto found = byPath_.constFind(move.from); found != byPath_.cend()) {
+        self = *found;
         byPath_.erase(found);
+        if (movesCarryOthers_)
+            byPathInOrder_.erase(move.from);
     } else {
         self = int(entries_.size());
         entries_.push_back(Entry{.original = QString(), .current = move.from});
@@ -74,12 +104,15 @@ void Scanner::RenameSession::replay(const Move& move)
 
     // Everything inside the moved item: "P/" sorts before every longer path that starts with it, and a
     // sibling such as "Photos 2" lies outside the range of "Photos/".
-    const QString inside = move.from + QLatin1Char('/');
     std::vector<std::pair<QString, int>> moved;
-    auto position = byPath_.lower_bound(inside);
-    while (position != byPath_.end() && position->first.startsWith(inside)) {
-        moved.emplace_back(move.to + position->first.mid(move.from.size()), position->second);
-        position = byPath_.erase(position);
+    if (movesCarryOthers_) {
+        const QString inside = move.from + QLatin1Char('/');
+        auto position = byPathInOrder_.lower_bound(inside);
+        while (position != byPathInOrder_.end() && position->first.startsWith(inside)) {
+            moved.emplace_back(move.to + position->first.mid(move.from.size()), position->second);
+            byPath_.remove(position->first);
+            position = byPathInOrder_.erase(position);
+        }
     }
     place(move.to, self);
     for (const auto& [path, entry] : moved)
@@ -93,8 +126,8 @@ std::vector<qsizetype> Scanner::RenameSession::carry(Scanner& scanner, const std
     if (moves.empty())
         return changed;
     RenameSession session(scanner);
-    for (const Move& move : moves)
-        session.sources_.add(move.from);
+    session.moves_ = moves;
+    session.noteSources();
     std::vector<int> entries;
     entries.reserve(size_t(urls.size()));
     for (const QUrl& url : std::as_const(urls))
@@ -180,8 +213,7 @@ void Scanner::RenameSession::apply(Names names)
 {
     if (moves_.empty())
         return;
-    for (const Move& move : moves_)
-        sources_.add(move.from);
+    noteSources();
 
     Scanner& model = scanner_;
     std::vector<int> issueEntries;

@@ -96,6 +96,8 @@ private:
     // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
     // so it keeps its path and leaves the map.
     void place(const QString& path, int entry);
+    // Adds the moves' sources to `sources_`, and tells whether any move can carry other paths with it.
+    void noteSources();
 
     Scanner& scanner_;
     QString base_;
@@ -106,7 +108,12 @@ private:
     std::vector<Move> moves_;
     renamecheck::PathPrefixes sources_; // the paths moved
     std::vector<Entry> entries_;
-    std::map<QString, int> byPath_; // current path -> entry, touched paths only
+    // Current path -> entry, touched paths only. The ordered copy, which finds everything inside a moved
+    // folder as one range, is kept only when a move can carry other paths with it (a moved folder holds a
+    // listed or moved path): a batch of files skips its costly comparisons.
+    QHash<QString, int> byPath_;
+    std::map<QString, int> byPathInOrder_;
+    bool movesCarryOthers_ = false;
     std::vector<int> renamedOrder_; // entries moved, in the order of their first move
 
     std::unique_ptr<renamecheck::CheckPool> early_; // checks started while moving
