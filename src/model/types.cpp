@@ -132,8 +132,9 @@ QString filePath(const QUrl& url)
     // toLocalFile() decodes everything ("%" in a name stays "%"); path() would leave "%25" behind. For a
     // local URL without a host the fully decoded path is what toLocalFile() gives, at a fraction of its
     // cost (the lists and the rename road convert hundreds of thousands of URLs).
-    QString path = url.host().isEmpty() && url.scheme() == QLatin1String("file") ? url.path(QUrl::FullyDecoded)
-                                                                                : url.toLocalFile();
+    QString path = url.host().isEmpty() && url.scheme() == QLatin1String("file")
+                       ? url.path(QUrl::FullyDecoded)
+                       : url.toLocalFile();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
