@@ -180,6 +180,71 @@ bool FileSystem::sameItem(const QString& a, const QString& b) const
     return second.exists() && first.device == second.device && first.inode == second.inode;
 }
 
+namespace {
+
+QString pathIn(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+class PathLookup : public FileSystem::FolderLookup
+{
+public:
+    PathLookup(const FileSystem& files, const QString& folder) : files_(files), folder_(folder) {}
+    FileFacts entry(const QString& name) const override { return files_.facts(pathIn(folder_, name)); }
+
+private:
+    const FileSystem& files_;
+    const QString folder_;
+};
+
+// One lstat per name relative to the folder's descriptor: no walk down the whole path each time.
+class DescriptorLookup : public FileSystem::FolderLookup
+{
+public:
+    explicit DescriptorLookup(const QString& folder)
+        : folder_(::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (!folder_.valid())
+            openError_ = FileError::fromErrno(errno);
+    }
+    FileFacts entry(const QString& name) const override
+    {
+        FileFacts result;
+        if (!folder_.valid()) {
+            result.error = openError_;
+            return result;
+        }
+        struct stat info
+        {
+        };
+        if (::fstatat(folder_.get(), encoded(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            result.error = FileError::fromErrno(errno);
+            return result;
+        }
+        result.kind = kindFromMode(info.st_mode);
+        result.device = info.st_dev;
+        result.inode = info.st_ino;
+        return result;
+    }
+
+private:
+    Descriptor folder_;
+    FileError openError_;
+};
+
+} // namespace
+
+std::unique_ptr<FileSystem::FolderLookup> FileSystem::lookUpIn(const QString& folder) const
+{
+    return std::make_unique<PathLookup>(*this, folder);
+}
+
+std::unique_ptr<FileSystem::FolderLookup> PosixFileSystem::lookUpIn(const QString& folder) const
+{
+    return std::make_unique<DescriptorLookup>(folder);
+}
+
 FileFacts PosixFileSystem::facts(const QString& path) const
 {
     FileFacts result;
@@ -1003,7 +1068,8 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     QByteArray temporary;
     Descriptor file(-1);
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = QByteArrayLiteral(".qv-") + QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+        temporary = QByteArrayLiteral(".qv-") +
+                    QByteArray::number(QRandomGenerator::global()->generate(), 16) +
                     QByteArrayLiteral(".tmp");
         file.reset(::openat(folder.get(), temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

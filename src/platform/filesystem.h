@@ -97,6 +97,19 @@ public:
     // Whether both paths name the same item (device and inode, links not followed).
     virtual bool sameItem(const QString& a, const QString& b) const;
 
+    // Names looked up one after another in one folder, which is opened once and not through a link in
+    // its own place; a name that is a link is looked at itself.
+    class FolderLookup
+    {
+    public:
+        virtual ~FolderLookup() = default;
+        // What is at `name` in the folder: the error (ENOENT when nothing is there), the kind, the device
+        // and the inode; the other facts may be left out.
+        virtual FileFacts entry(const QString& name) const = 0;
+    };
+    // This default asks facts() of each name's path.
+    virtual std::unique_ptr<FolderLookup> lookUpIn(const QString& folder) const;
+
     virtual FolderListing listFolder(const QString& path) const = 0;
     // Lists `path`, reached from `base` without following a link: `base` is opened as given, every folder
     // below it down to `path` itself with links refused. A folder on the way that is now a link is an
@@ -223,6 +236,7 @@ class PosixFileSystem : public FileSystem
 {
 public:
     FileFacts facts(const QString& path) const override;
+    std::unique_ptr<FolderLookup> lookUpIn(const QString& folder) const override;
     FolderListing listFolder(const QString& path) const override;
     FolderListing listFolderBeneath(const QString& base, const QString& path) const override;
     std::unique_ptr<FolderReader> readFolderBeneath(const QString& base, const QString& path) const override;

@@ -112,6 +112,33 @@ TEST_F(FileSystemTest, SameItemComparesDeviceAndInode)
     EXPECT_FALSE(fs.sameItem(dir + QStringLiteral("/gone"), dir + QStringLiteral("/gone")));
 }
 
+// A folder held open for lookups answers each name as the disk is at that moment, and is never reached
+// through a link in its own place.
+TEST_F(FileSystemTest, LookupsInAnOpenFolderSeeTheDiskAsItIsNow)
+{
+    const QString file = testenv::writeFile(dir + QStringLiteral("/file.txt"), "x");
+    makeSymlink(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/dangling"));
+    const std::unique_ptr<FileSystem::FolderLookup> lookup = fs.lookUpIn(dir);
+
+    const FileFacts found = lookup->entry(QStringLiteral("file.txt"));
+    EXPECT_TRUE(found.isFile());
+    EXPECT_EQ(found.inode, fs.facts(file).inode);
+    EXPECT_EQ(found.device, fs.facts(file).device);
+    EXPECT_TRUE(lookup->entry(QStringLiteral("dangling")).isSymlink());
+    EXPECT_EQ(lookup->entry(QStringLiteral("later.txt")).error.code, ENOENT);
+
+    testenv::writeFile(dir + QStringLiteral("/later.txt"), "x");
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_TRUE(lookup->entry(QStringLiteral("later.txt")).exists());
+    EXPECT_FALSE(lookup->entry(QStringLiteral("file.txt")).exists());
+
+    makeSymlink(dir, dir + QStringLiteral("/to-dir"));
+    const std::unique_ptr<FileSystem::FolderLookup> throughLink =
+        fs.lookUpIn(dir + QStringLiteral("/to-dir"));
+    EXPECT_FALSE(throughLink->entry(QStringLiteral("later.txt")).exists());
+    EXPECT_FALSE(fs.lookUpIn(dir + QStringLiteral("/gone"))->entry(QStringLiteral("later.txt")).exists());
+}
+
 TEST_F(FileSystemTest, ListingReportsKindsAndKeepsUndecodableNamesApart)
 {
     ASSERT_TRUE(fs.createDirectory(dir + QStringLiteral("/sub")).ok());

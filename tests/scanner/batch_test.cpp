@@ -44,6 +44,14 @@ struct BatchFixture : RenameFixture
         }
         return out;
     }
+    // Lets a rebuild in the background land.
+    void settle() const
+    {
+        QElapsedTimer watch;
+        watch.start();
+        while (scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 };
 
 void setModified(const QString& path, const QDateTime& when)
@@ -199,14 +207,64 @@ TEST(RenameTools, NamesAFatDriveCannotHoldAreNotValidThere)
 TEST(RenameTools, CaseOnlyNamesAreTakenOnlyByAnotherItem)
 {
     BatchFixture f;
-    f.items({"report.txt", "Report.txt", "notes.txt", "ci/plan.txt"});
+    f.items({"report.txt", "Report.txt", "notes.txt", "ci/plan.txt", "fuse/plan.txt"});
     f.files->addCaseInsensitiveFolder(f.path("ci"));
+    f.files->addCaseInsensitiveFolder(f.path("fuse"), /*distinctInodes=*/true);
     f.scanner->openBatch(BatchTool::changeCase);
     // Linux tells report.txt and Report.txt apart: renaming would meet the other file. On the
-    // case-insensitive folder the new name finds the item itself, which is no problem.
+    // case-insensitive folders the new name finds the item itself, which is no problem, also where each
+    // spelling gets an inode number of its own.
     EXPECT_THAT(f.rows(),
                 ElementsAre("notes.txt → Notes.txt", "report.txt → Report.txt [Name already in use]",
-                            "ci/plan.txt → Plan.txt"));
+                            "ci/plan.txt → Plan.txt", "fuse/plan.txt → Plan.txt"));
+}
+
+// Every rebuild asks the disk whether a new name is taken: a name created or removed while the sheet
+// stays open counts at the next change of an option, whether the rebuild runs at once or in the
+// background.
+TEST(RenameTools, EachRebuildSeesTheDiskAsItIsNow)
+{
+    struct Case
+    {
+        const char* item;
+        BatchTool tool;
+        const char* target; // the item's new name, taken or not by another file
+        bool takenAtFirst;
+    };
+    const Case cases[] = {
+        {"teh a.txt", BatchTool::findReplace, "the a.txt", false},
+        {"teh a.txt", BatchTool::findReplace, "the a.txt", true},
+        {"report.txt", BatchTool::changeCase, "Report.txt", false}, // case only
+        {"report.txt", BatchTool::changeCase, "Report.txt", true},
+    };
+    for (const bool inBackground : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.target) + (c.takenAtFirst ? " removed" : " created") +
+                         (inBackground ? " (background)" : ""));
+            BatchFixture f;
+            f.items({c.item});
+            if (c.takenAtFirst)
+                f.file(c.target);
+            if (inBackground)
+                ScannerTestAccess::setBatchBackgroundFrom(*f.scanner, 1);
+            f.scanner->setFindText(QStringLiteral("teh"));
+            f.scanner->setReplaceText(QStringLiteral("the"));
+            f.scanner->openBatch(c.tool);
+            f.settle();
+            const QString row =
+                QString::fromUtf8(c.item) + QStringLiteral(" → ") + QString::fromUtf8(c.target);
+            const QString taken = row + QStringLiteral(" [Name already in use]");
+            ASSERT_THAT(f.rows(), ElementsAre(c.takenAtFirst ? taken : row));
+
+            if (c.takenAtFirst)
+                ASSERT_TRUE(QFile::remove(f.path(c.target)));
+            else
+                f.file(c.target);
+            f.scanner->setFindWholeWords(false); // any option rebuilds, also to the value it has
+            f.settle();
+            EXPECT_THAT(f.rows(), ElementsAre(c.takenAtFirst ? row : taken));
+        }
+    }
 }
 
 TEST(RenameTools, FindAndReplaceIsPlainTextWithOptionalCaseAndWholeWords)
@@ -360,19 +418,13 @@ TEST(RenameTools, BigScopesRebuildInTheBackgroundAndOnlyTheLatestLands)
     f.scanner->openBatch(BatchTool::findReplace);
     int landed = 0;
     QObject::connect(f.scanner.get(), &Scanner::batchPreviewChanged, [&landed] { ++landed; });
-    const auto settle = [&f] {
-        QElapsedTimer watch;
-        watch.start();
-        while (f.scanner->isRefreshingBatchPreview() && watch.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
 
     for (const char* typed : {"t", "te", "teh"})
         f.scanner->setFindText(QString::fromLatin1(typed));
     f.scanner->setReplaceText(QStringLiteral("the"));
     EXPECT_TRUE(f.scanner->isRefreshingBatchPreview());
     EXPECT_THAT(f.rows(), IsEmpty()); // still the rows of the empty find text
-    settle();
+    f.settle();
     EXPECT_FALSE(f.scanner->isRefreshingBatchPreview());
     EXPECT_EQ(landed, 1);
     EXPECT_THAT(f.rows(), ElementsAre("teh a.txt → the a.txt", "teh b.txt → the b.txt"));
@@ -382,7 +434,7 @@ TEST(RenameTools, BigScopesRebuildInTheBackgroundAndOnlyTheLatestLands)
     f.scanner->applyBatch();
     EXPECT_FALSE(f.scanner->isRefreshingBatchPreview());
     EXPECT_THAT(f.namesIn(), ElementsAre("other.txt", "teh b.txt", "the.txt"));
-    settle();
+    f.settle();
     EXPECT_THAT(f.scanner->batchPreview(), IsEmpty()); // no late rebuild brings rows back
 }
 

@@ -1,10 +1,10 @@
 // The Rename Tools preview. A rebuild follows every keystroke in the find field, over scopes of a
 // hundred thousand items. What does not change between keystrokes is worked out once per opening of the
-// sheet (prepare: the split names, which ask the disk whether an item is a folder; the order; the
-// folders' listings; the search keys of the names). A rebuild then runs the tool and judges the new
-// names folder by folder, groups of whole folders on a few threads: a row's problem depends only on its
-// folder's earlier rows, and a number only on the item's position. The result is the same as a single
-// pass in preview order.
+// sheet (prepare: the split names, which ask the disk whether an item is a folder; the order; the search
+// keys of the names). A rebuild then runs the tool and judges the new names folder by folder, groups of
+// whole folders on a few threads: a row's problem depends only on its folder's earlier rows, and a number
+// only on the item's position. The result is the same as a single pass in preview order. Whether a new
+// name is taken is asked of the disk at every rebuild, relative to its folder opened once per rebuild.
 #include "scanner/changes/batch_preview.h"
 #include "platform/in_parallel.h"
 
@@ -30,11 +30,6 @@ namespace batchpreview {
 namespace {
 
 using platform::inParallel;
-
-QString childPath(const QString& folder, const QString& name)
-{
-    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
-}
 
 bool isPrintableAscii(QStringView text)
 {
@@ -154,22 +149,12 @@ struct Item
     std::shared_ptr<StemKeys> stemKeys{}; // otherwise its search keys
 };
 
-// The names in one folder of the scope, as listed when the sheet opened: exact, and lower-cased (on a
-// case-insensitive mount a name that differs only in case is taken too, which only asking tells).
-struct FolderNames
-{
-    bool listed = false; // false: the folder could not be listed whole; each new name is asked for
-    QSet<QString> names;
-    QSet<QString> lowerNames;
-};
-
 // One folder of the scope: its items are next to each other in preview order.
 struct Folder
 {
     QString path;
     size_t begin = 0; // [begin, end) in Prepared::ordered
     size_t end = 0;
-    FolderNames listing;
     bool fatFamily = false; // on a drive that cannot hold some names Linux can
 };
 
@@ -267,10 +252,63 @@ QString numberDateStem(const Options& options, const Item& item, size_t index, s
                                                          : stem + options.affixSeparator + *text;
 }
 
+// One folder as a rebuild finds it on the disk now: a name created or removed while the sheet is open
+// counts at the next rebuild. Opened at the first new name that needs asking.
+class FolderOnDisk
+{
+public:
+    FolderOnDisk(const Folder& folder, const platform::FileSystem& files) : folder_(folder), files_(files) {}
+
+    platform::FileFacts entry(const QString& name)
+    {
+        if (!lookup_)
+            lookup_ = files_.lookUpIn(folder_.path);
+        return lookup_->entry(name);
+    }
+    // Whether the folder lists exactly this name (true when it cannot be listed).
+    bool lists(const QString& name)
+    {
+        if (!listing_) {
+            const platform::FolderListing listing = files_.listFolder(folder_.path);
+            listing_.emplace();
+            listingFailed_ = listing.error.failed();
+            listing_->reserve(listing.entries.size());
+            for (const platform::FolderEntry& entry : listing.entries)
+                listing_->insert(entry.name);
+        }
+        return listingFailed_ || listing_->contains(name);
+    }
+
+private:
+    const Folder& folder_;
+    const platform::FileSystem& files_;
+    std::unique_ptr<platform::FileSystem::FolderLookup> lookup_;
+    std::optional<QSet<QString>> listing_;
+    bool listingFailed_ = false;
+};
+
+// Whether a new name is taken in its folder. Linux file systems tell case apart: a case-only new name is
+// taken only by a different item. On a case-insensitive mount it finds the item itself, under another
+// inode number with some drivers (FUSE FAT, exFAT), where only the listing tells the two apart.
+bool isTaken(const Item& item, const QString& newName, bool caseOnly, FolderOnDisk& onDisk)
+{
+    const platform::FileFacts found = onDisk.entry(newName);
+    if (!found.exists())
+        return false;
+    if (!caseOnly)
+        return true;
+    const platform::FileFacts self = onDisk.entry(item.name);
+    if (!self.exists())
+        return true;
+    if (self.device == found.device && self.inode == found.inode)
+        return false;
+    return onDisk.lists(newName);
+}
+
 // The problem of a new name in its folder, the first that applies; `keys` holds the lower-cased new
 // names of the folder's earlier rows and takes this one's.
 const QString* problemOf(const Row& row, const QString& newStem, const Folder& folder, QSet<QString>& keys,
-                         const platform::FileSystem& files)
+                         FolderOnDisk& onDisk)
 {
     const Item& item = *row.item;
     const QString lower = lowered(row.newName);
@@ -283,22 +321,7 @@ const QString* problemOf(const Row& row, const QString& newStem, const Folder& f
         return &notValid;
     if (repeated)
         return &sameAsAnother;
-    // Linux file systems tell case apart: a case-only new name is taken only when it belongs to a different
-    // item (on a case-insensitive mount it finds the item itself, which no listing can show beside the new
-    // spelling).
-    const bool caseOnly = lower == item.lowerName;
-    const FolderNames& listing = folder.listing;
-    bool taken = false;
-    if (!listing.listed) {
-        const QString target = childPath(folder.path, row.newName);
-        taken = files.facts(target).exists() && !(caseOnly && files.sameItem(item.path, target));
-    } else if (listing.names.contains(row.newName)) {
-        taken = true;
-    } else {
-        taken = !caseOnly && listing.lowerNames.contains(lower) &&
-                files.facts(childPath(folder.path, row.newName)).exists();
-    }
-    return taken ? &inUse : nullptr;
+    return isTaken(item, row.newName, lower == item.lowerName, onDisk) ? &inUse : nullptr;
 }
 
 // Groups of whole folders [first, end) of about equal item counts, one per thread.
@@ -442,23 +465,12 @@ std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scop
         prepared->ordered.push_back(std::move(all[order[i].second]));
     }
 
-    // Each folder is listed once here rather than asked for every new name on every keystroke. The
-    // rename road never replaces anything, so a name taken since is still refused there.
     inParallel(
         qsizetype(prepared->folders.size()),
         [&](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end && !stopped(); ++i) {
                 Folder& folder = prepared->folders[size_t(i)];
                 folder.fatFamily = files.isFatFamilyVolume(folder.path);
-                const platform::FolderListing listing = files.listFolder(folder.path);
-                FolderNames& names = folder.listing;
-                names.listed = listing.error.ok() && !listing.hasUndecodableNames();
-                names.names.reserve(listing.entries.size());
-                names.lowerNames.reserve(listing.entries.size());
-                for (const platform::FolderEntry& entry : listing.entries) {
-                    names.names.insert(entry.name);
-                    names.lowerNames.insert(lowered(entry.name));
-                }
             }
         },
         64);
@@ -511,6 +523,7 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared,
                 std::vector<Row>& rows = rowsOf[size_t(g)];
                 for (size_t f = groups[size_t(g)].first; f < groups[size_t(g)].second && !stopped(); ++f) {
                     const Folder& folder = prepared.folders[f];
+                    FolderOnDisk onDisk(folder, files);
                     keys.clear();
                     for (size_t i = folder.begin; i < folder.end; ++i) {
                         if ((i - folder.begin) % 512 == 511 && stopped())
@@ -539,7 +552,7 @@ QList<BatchPreviewItem> build(const Options& options, const Prepared& prepared,
                         Row row{.item = &item, .newName = NameTools::joinName(stem, item.parts.ext)};
                         if (Text::canonicallyEqual(row.newName, item.name))
                             continue;
-                        row.problem = problemOf(row, stem, folder, keys, files);
+                        row.problem = problemOf(row, stem, folder, keys, onDisk);
                         rows.push_back(std::move(row));
                     }
                 }

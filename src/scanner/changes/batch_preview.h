@@ -49,9 +49,9 @@ inline const QString inUse = QStringLiteral("Name already in use");
 
 // The items of a scope, read from the disk and put in preview order: parent folder path in code-point
 // order, then names in the file manager's order. `files` and `folders` keep only what the disk says the
-// item is. Their folders are listed, for the test whether a new name is taken, and asked once whether
-// they are on a FAT-family drive. Made once per opening of the sheet and kept while the items stay the
-// same, since typing in the find field rebuilds the preview on every keystroke.
+// item is. Their folders are asked once whether they are on a FAT-family drive. Made once per opening of
+// the sheet and kept while the items stay the same, since typing in the find field rebuilds the preview on
+// every keystroke; whether a new name is taken is asked of the disk at every rebuild.
 struct Prepared;
 // When `stop` is given and becomes true, it ends early with none.
 std::shared_ptr<const Prepared> prepare(const QList<QUrl>& items, ItemScope scope,
