@@ -180,15 +180,18 @@ bool FileSystem::sameItem(const QString& a, const QString& b) const
     return second.exists() && first.device == second.device && first.inode == second.inode;
 }
 
-FileFacts PosixFileSystem::facts(const QString& path) const
+namespace {
+
+// What statx (or lstat where there is none) says of `name` in the folder open at `folder` (AT_FDCWD: the
+// name is a path); a link there is looked at itself, never followed.
+FileFacts factsAt(int folder, const char* name)
 {
     FileFacts result;
-    const QByteArray name = encoded(path);
     struct statx extended
     {
     };
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &extended) == 0) {
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID,
+                &extended) == 0) {
         result.kind = kindFromMode(extended.stx_mode);
         result.device = makedev(extended.stx_dev_major, extended.stx_dev_minor); // as lstat's st_dev
         result.inode = extended.stx_ino;
@@ -213,7 +216,7 @@ FileFacts PosixFileSystem::facts(const QString& path) const
     struct stat info
     {
     };
-    if (::lstat(name.constData(), &info) != 0) {
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         result.error = FileError::fromErrno(errno);
         return result;
     }
@@ -226,6 +229,13 @@ FileFacts PosixFileSystem::facts(const QString& path) const
     result.mount = info.st_dev;
     result.modified = utcFromTimespec(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     return result;
+}
+
+} // namespace
+
+FileFacts PosixFileSystem::facts(const QString& path) const
+{
+    return factsAt(AT_FDCWD, encoded(path).constData());
 }
 
 namespace {
@@ -663,6 +673,10 @@ public:
     {
         return fileSystem_.moveNoReplaceBeneath(fromBase, from, toBase, to);
     }
+    FileFacts facts(const QString& base, const QString& path) override
+    {
+        return fileSystem_.factsBeneath(base, path);
+    }
 
 private:
     FileSystem& fileSystem_;
@@ -716,6 +730,29 @@ public:
                 return error;
         }
         return error;
+    }
+
+    FileFacts facts(const QString& base, const QString& path) override
+    {
+        QString folder;
+        QByteArray name;
+        splitPath(path, &folder, &name);
+        FileFacts result;
+        if (path == base || name.isEmpty()) {
+            result.error = FileError::fromErrno(EINVAL);
+            return result;
+        }
+        // As a move does, a kept folder that no longer holds the item is opened afresh once.
+        for (const bool afresh : {false, true}) {
+            bool kept = false;
+            const int fd = open(Side::from, base, folder, afresh, &kept, &result.error);
+            if (fd < 0)
+                return result;
+            result = factsAt(fd, name.constData());
+            if (result.exists() || !kept)
+                return result;
+        }
+        return result;
     }
 
 private:
@@ -791,6 +828,11 @@ FileError PosixFileSystem::moveNoReplaceBeneath(const QString& fromBase, const Q
                                                 const QString& toBase, const QString& to)
 {
     return PosixMover().move(fromBase, from, toBase, to);
+}
+
+FileFacts PosixFileSystem::factsBeneath(const QString& base, const QString& path) const
+{
+    return PosixMover().facts(base, path);
 }
 
 std::unique_ptr<FileSystem::Mover> FileSystem::openMover()
@@ -1003,7 +1045,8 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     QByteArray temporary;
     Descriptor file(-1);
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = QByteArrayLiteral(".qv-") + QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+        temporary = QByteArrayLiteral(".qv-") +
+                    QByteArray::number(QRandomGenerator::global()->generate(), 16) +
                     QByteArrayLiteral(".tmp");
         file.reset(::openat(folder.get(), temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
