@@ -182,6 +182,64 @@ bool FileSystem::sameItem(const QString& a, const QString& b) const
 
 namespace {
 
+// What statx (or lstat where there is none) says of `name` in the folder open at `folder` (AT_FDCWD: the
+// name is a path); a link there is looked at itself, never followed.
+FileFacts factsAt(int folder, const char* name)
+{
+    FileFacts result;
+    struct statx extended
+    {
+    };
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID,
+                &extended) == 0) {
+        result.kind = kindFromMode(extended.stx_mode);
+        result.device = makedev(extended.stx_dev_major, extended.stx_dev_minor); // as lstat's st_dev
+        result.inode = extended.stx_ino;
+        result.size = qint64(extended.stx_size);
+        result.permissions = extended.stx_mode & 07777;
+        result.owner = extended.stx_uid;
+        // Two mounts of one device (a bind mount) are still two places between which nothing is renamed.
+        result.mount = (extended.stx_mask & STATX_MNT_ID) ? extended.stx_mnt_id : result.device;
+        result.modified = utcFromTimespec(extended.stx_mtime.tv_sec, extended.stx_mtime.tv_nsec);
+        if (extended.stx_mask & STATX_BTIME) {
+            result.created = utcFromTimespec(extended.stx_btime.tv_sec, extended.stx_btime.tv_nsec);
+            result.birthNanoseconds =
+                qint64(extended.stx_btime.tv_sec) * 1000000000 + extended.stx_btime.tv_nsec;
+        }
+        return result;
+    }
+    if (errno != ENOSYS && errno != EOPNOTSUPP) {
+        result.error = FileError::fromErrno(errno);
+        return result;
+    }
+    // A kernel or sandbox without statx: lstat has no birth time.
+    struct stat info
+    {
+    };
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        result.error = FileError::fromErrno(errno);
+        return result;
+    }
+    result.kind = kindFromMode(info.st_mode);
+    result.device = info.st_dev;
+    result.inode = info.st_ino;
+    result.size = qint64(info.st_size);
+    result.permissions = info.st_mode & 07777;
+    result.owner = info.st_uid;
+    result.mount = info.st_dev;
+    result.modified = utcFromTimespec(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    return result;
+}
+
+} // namespace
+
+FileFacts PosixFileSystem::facts(const QString& path) const
+{
+    return factsAt(AT_FDCWD, encoded(path).constData());
+}
+
+namespace {
+
 QString pathIn(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -245,53 +303,6 @@ std::unique_ptr<FileSystem::FolderLookup> PosixFileSystem::lookUpIn(const QStrin
     return std::make_unique<DescriptorLookup>(folder);
 }
 
-FileFacts PosixFileSystem::facts(const QString& path) const
-{
-    FileFacts result;
-    const QByteArray name = encoded(path);
-    struct statx extended
-    {
-    };
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &extended) == 0) {
-        result.kind = kindFromMode(extended.stx_mode);
-        result.device = makedev(extended.stx_dev_major, extended.stx_dev_minor); // as lstat's st_dev
-        result.inode = extended.stx_ino;
-        result.size = qint64(extended.stx_size);
-        result.permissions = extended.stx_mode & 07777;
-        result.owner = extended.stx_uid;
-        // Two mounts of one device (a bind mount) are still two places between which nothing is renamed.
-        result.mount = (extended.stx_mask & STATX_MNT_ID) ? extended.stx_mnt_id : result.device;
-        result.modified = utcFromTimespec(extended.stx_mtime.tv_sec, extended.stx_mtime.tv_nsec);
-        if (extended.stx_mask & STATX_BTIME) {
-            result.created = utcFromTimespec(extended.stx_btime.tv_sec, extended.stx_btime.tv_nsec);
-            result.birthNanoseconds =
-                qint64(extended.stx_btime.tv_sec) * 1000000000 + extended.stx_btime.tv_nsec;
-        }
-        return result;
-    }
-    if (errno != ENOSYS && errno != EOPNOTSUPP) {
-        result.error = FileError::fromErrno(errno);
-        return result;
-    }
-    // A kernel or sandbox without statx: lstat has no birth time.
-    struct stat info
-    {
-    };
-    if (::lstat(name.constData(), &info) != 0) {
-        result.error = FileError::fromErrno(errno);
-        return result;
-    }
-    result.kind = kindFromMode(info.st_mode);
-    result.device = info.st_dev;
-    result.inode = info.st_ino;
-    result.size = qint64(info.st_size);
-    result.permissions = info.st_mode & 07777;
-    result.owner = info.st_uid;
-    result.mount = info.st_dev;
-    result.modified = utcFromTimespec(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-    return result;
-}
 
 namespace {
 
@@ -728,6 +739,10 @@ public:
     {
         return fileSystem_.moveNoReplaceBeneath(fromBase, from, toBase, to);
     }
+    FileFacts facts(const QString& base, const QString& path) override
+    {
+        return fileSystem_.factsBeneath(base, path);
+    }
 
 private:
     FileSystem& fileSystem_;
@@ -781,6 +796,29 @@ public:
                 return error;
         }
         return error;
+    }
+
+    FileFacts facts(const QString& base, const QString& path) override
+    {
+        QString folder;
+        QByteArray name;
+        splitPath(path, &folder, &name);
+        FileFacts result;
+        if (path == base || name.isEmpty()) {
+            result.error = FileError::fromErrno(EINVAL);
+            return result;
+        }
+        // As a move does, a kept folder that no longer holds the item is opened afresh once.
+        for (const bool afresh : {false, true}) {
+            bool kept = false;
+            const int fd = open(Side::from, base, folder, afresh, &kept, &result.error);
+            if (fd < 0)
+                return result;
+            result = factsAt(fd, name.constData());
+            if (result.exists() || !kept)
+                return result;
+        }
+        return result;
     }
 
 private:
@@ -856,6 +894,11 @@ FileError PosixFileSystem::moveNoReplaceBeneath(const QString& fromBase, const Q
                                                 const QString& toBase, const QString& to)
 {
     return PosixMover().move(fromBase, from, toBase, to);
+}
+
+FileFacts PosixFileSystem::factsBeneath(const QString& base, const QString& path) const
+{
+    return PosixMover().facts(base, path);
 }
 
 std::unique_ptr<FileSystem::Mover> FileSystem::openMover()

@@ -91,6 +91,10 @@ public:
     virtual ~FileSystem() = default;
 
     virtual FileFacts facts(const QString& path) const = 0;
+    // The facts of `path` reached from `base` as listFolderBeneath() reaches a folder: the path's folder is
+    // opened with links refused below `base`, and the item is looked up in it (statx on the folder's
+    // descriptor), itself when it is a link. `path` must lie below `base`.
+    virtual FileFacts factsBeneath(const QString& base, const QString& path) const = 0;
     bool exists(const QString& path) const { return facts(path).exists(); }
     bool isDirectory(const QString& path) const { return facts(path).isDirectory(); }
     bool isSymlink(const QString& path) const { return facts(path).isSymlink(); }
@@ -159,6 +163,9 @@ public:
         virtual ~Mover() = default;
         virtual FileError move(const QString& fromBase, const QString& from, const QString& toBase,
                                const QString& to) = 0;
+        // The facts of an item about to be moved, as factsBeneath() gives them, looked up in the folder
+        // that the next move from there uses (a kept base is not opened again).
+        virtual FileFacts facts(const QString& base, const QString& path) = 0;
     };
     // This default makes each move with moveNoReplaceBeneath().
     virtual std::unique_ptr<Mover> openMover();
@@ -237,6 +244,7 @@ class PosixFileSystem : public FileSystem
 public:
     FileFacts facts(const QString& path) const override;
     std::unique_ptr<FolderLookup> lookUpIn(const QString& folder) const override;
+    FileFacts factsBeneath(const QString& base, const QString& path) const override;
     FolderListing listFolder(const QString& path) const override;
     FolderListing listFolderBeneath(const QString& base, const QString& path) const override;
     std::unique_ptr<FolderReader> readFolderBeneath(const QString& base, const QString& path) const override;

@@ -88,6 +88,30 @@ QString trashName(const QString& name, int n)
     return fitted(stem, room) + number + extension;
 }
 
+// The path of an item's folder, as a view of its path.
+QStringView folderPart(const QString& path)
+{
+    return QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+}
+
+// The order in which items move folder by folder: by their folders' paths (`folderOf(i)`, views that
+// outlive the call), the given order within each folder. A run of items then opens its folder once
+// (FileSystem::Mover), neighbouring folders, which are often neighbours on the disk too, follow each
+// other, and a folder comes before the folders inside it.
+template <typename FolderOf> std::vector<qsizetype> folderByFolder(qsizetype count, const FolderOf& folderOf)
+{
+    std::vector<std::pair<QStringView, qsizetype>> byFolder;
+    byFolder.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        byFolder.emplace_back(folderOf(i), i);
+    std::sort(byFolder.begin(), byFolder.end());
+    std::vector<qsizetype> order;
+    order.reserve(byFolder.size());
+    for (const auto& [folder, i] : byFolder)
+        order.push_back(i);
+    return order;
+}
+
 FileError refusal(const QString& text)
 {
     return FileError::withMessage(EINVAL, text);
@@ -456,21 +480,12 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
             outcome[size_t(planned.index)].error = planned.error;
             return true;
         });
-        // The items move folder by folder (in the order of the folders' paths, the given order within
-        // each), so that a run of items opens its folder once (FileSystem::Mover), and neighbouring
-        // folders, which are often neighbours on the disk too, follow each other. Each item's place in the
-        // chunk goes with its folder, which keeps the given order among equal folders.
-        std::vector<std::pair<QStringView, size_t>> byFolder;
-        byFolder.reserve(chunk.planned.size());
-        for (size_t i = 0; i < chunk.planned.size(); ++i) {
-            const QString& path = paths[chunk.planned[i].index];
-            byFolder.emplace_back(QStringView(path).left(path.lastIndexOf(QLatin1Char('/'))), i);
-        }
-        std::sort(byFolder.begin(), byFolder.end());
         std::vector<Planned> ordered;
         ordered.reserve(chunk.planned.size());
-        for (const auto& [folder, i] : byFolder)
-            ordered.push_back(std::move(chunk.planned[i]));
+        for (const qsizetype i : folderByFolder(qsizetype(chunk.planned.size()), [&](qsizetype i) {
+                 return folderPart(paths[chunk.planned[size_t(i)].index]);
+             }))
+            ordered.push_back(std::move(chunk.planned[size_t(i)]));
         chunk.planned = std::move(ordered);
 
         for (const Planned& planned : std::as_const(chunk.planned)) {
@@ -528,26 +543,22 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
     // files/ is kept open as the base of the moves out once this call has seen that it is a real folder;
     // otherwise it is opened from the Trash folder for each move, which refuses a link.
     QHash<QString, bool> realFiles;
-    // What lies at each item's place in the Trash, looked up side by side before the moves (as the way in
-    // looks its items up): a statx each, which one after the other would cost the undo a third more.
-    std::vector<FileFacts> inTrash(size_t(items.size()));
-    inParallel(
-        items.size(),
-        [&](qsizetype begin, qsizetype end) {
-            for (qsizetype i = begin; i < end; ++i) {
-                if (items[i].identity.known())
-                    inTrash[size_t(i)] = fileSystem_.facts(items[i].trashedPath);
-            }
-        },
-        512);
-    for (qsizetype index = 0; index < items.size(); ++index) {
+    // The items go back folder by folder, as they went in, so that a run of them opens its folder once.
+    const std::vector<qsizetype> order =
+        folderByFolder(items.size(), [&items](qsizetype i) { return folderPart(items[i].originalPath); });
+    for (const qsizetype index : order) {
         const TrashedItem& item = items[index];
         const QString files = parentOf(item.trashedPath);
         const QString folder = parentOf(files);
+        auto real = realFiles.constFind(files);
+        if (real == realFiles.cend())
+            real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
+        const QString& trashBase = *real ? files : folder;
         // A place that is taken is told first, whatever is (or is not) in the Trash.
         const auto placeTaken = [&] { return fileSystem_.exists(item.originalPath); };
         if (item.identity.known()) {
-            const FileFacts& now = inTrash[size_t(index)];
+            // Looked up where the move takes it from, without following a link on the way.
+            const FileFacts now = mover->facts(trashBase, item.trashedPath);
             if (now.exists() && !item.identity.matches(now)) {
                 results[index] = placeTaken() ? FileError::fromErrno(EEXIST)
                                               : FileError::withMessage(differentItem,
@@ -556,11 +567,8 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
                 continue;
             }
         }
-        auto real = realFiles.constFind(files);
-        if (real == realFiles.cend())
-            real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
-        results[index] = mover->move(*real ? files : folder, item.trashedPath,
-                                     baseFor(item.originalPath, base), item.originalPath);
+        results[index] =
+            mover->move(trashBase, item.trashedPath, baseFor(item.originalPath, base), item.originalPath);
         if (results[index].failed()) {
             if (results[index].code != EEXIST && placeTaken())
                 results[index] = FileError::fromErrno(EEXIST);

@@ -69,8 +69,9 @@ public:
     // or all when `base` is empty, from their own folder.
     virtual QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
                                            const QString& base = {}) = 0;
-    // Moves trashed items back (each to a place that must be free) and forgets their Trash records; one
-    // result per item, in order: EEXIST when the item's place is taken (whether or not the item is still
+    // Moves trashed items back (each to a place that must be free), folder by folder of the places they go
+    // back to (in the given order within a folder), and forgets their Trash records; one result per item,
+    // in the given order: EEXIST when the item's place is taken (whether or not the item is still
     // in the Trash), differentItem when another item has its name in the Trash (it stays there with its
     // record), else the move's error (ENOENT: it has left the Trash). `restored` is called after each item
     // that is back. `base` as for moveToTrash, for the places the items go back to.

@@ -403,6 +403,37 @@ TEST_F(FileSystemTest, AMoverRefusesALinkPlantedBelowItsBaseBetweenMoves)
         EXDEV);
 }
 
+// An item looked up from a base is the one a move from there would take: no link on the way is followed,
+// and a link at the item is told as itself.
+TEST_F(FileSystemTest, FactsBeneathABaseNeverFollowALink)
+{
+    const QString base = dir + QStringLiteral("/base");
+    const QString outside = dir + QStringLiteral("/outside");
+    const QString file = testenv::writeFile(base + QStringLiteral("/sub/a.txt"), "mine");
+    testenv::writeFile(outside + QStringLiteral("/a.txt"), "theirs");
+    makeSymlink(outside, base + QStringLiteral("/link"));
+    makeSymlink(file, base + QStringLiteral("/to-a"));
+    const auto mover = fs.openMover();
+
+    for (const bool byMover : {false, true}) {
+        SCOPED_TRACE(byMover ? "mover" : "file system");
+        const auto factsOf = [&](const QString& relative) {
+            return byMover ? mover->facts(base, base + relative) : fs.factsBeneath(base, base + relative);
+        };
+        const FileFacts found = factsOf(QStringLiteral("/sub/a.txt"));
+        EXPECT_TRUE(found.isFile());
+        EXPECT_EQ(found.inode, fs.facts(file).inode);
+        EXPECT_EQ(found.birthNanoseconds, fs.facts(file).birthNanoseconds);
+        EXPECT_TRUE(factsOf(QStringLiteral("/to-a")).isSymlink());
+        EXPECT_EQ(factsOf(QStringLiteral("/link/a.txt")).error.code, ELOOP);
+        EXPECT_EQ(factsOf(QStringLiteral("/sub/none")).error.code, ENOENT);
+    }
+    // The folder the mover keeps from the last look-up, swapped for a link since.
+    ASSERT_TRUE(QDir(base + QStringLiteral("/sub")).removeRecursively());
+    makeSymlink(outside, base + QStringLiteral("/sub"));
+    EXPECT_EQ(mover->facts(base, base + QStringLiteral("/sub/a.txt")).error.code, ELOOP);
+}
+
 // The folder a mover keeps open is never one that has moved since: not when the mover moved it itself,
 // nor when it was replaced by another folder of the same name.
 TEST_F(FileSystemTest, AMoverFollowsItsFoldersAsTheyAreNow)

@@ -214,6 +214,15 @@ TEST_F(AlertHostTest, ALongNameNeverMakesTheAlertWiderThanItsScreen)
     auto* label = dialog->findChild<QLabel*>(QStringLiteral("alertMessage"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->toolTip(), alert.message);
+    // The shortened name stays on one line with its bullet: its two lines take the height of two short ones.
+    QLabel probe;
+    probe.setWordWrap(true);
+    probe.setFont(label->font());
+    const int width = label->contentsRect().width();
+    probe.setText(shown.section(QLatin1Char('\n'), 0, 1));
+    const int nameLines = probe.heightForWidth(width);
+    probe.setText(QStringLiteral("• a\n• short.txt"));
+    EXPECT_EQ(nameLines, probe.heightForWidth(width)) << shown.toStdString();
     // Short texts are shown as given, with no tooltip.
     EXPECT_EQ(dialog->shownTitle(), alert.title);
     EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("alertTitle"))->toolTip().isEmpty());

@@ -176,13 +176,14 @@ QString FakeFileSystem::resolveCase(const QString& path) const
     return path;
 }
 
-FileFacts FakeFileSystem::facts(const QString& path) const
+FileFacts FakeFileSystem::fakeFacts(const QString& path,
+                                    const std::function<FileFacts(const QString&)>& lookUp) const
 {
     FileFacts result;
     result.error = injectedFault(Operation::Facts, path);
     if (result.error.ok()) {
         const QString resolved = resolveCase(path);
-        result = real_.facts(resolved);
+        result = lookUp(resolved);
         QMutexLocker lock(&mutex_);
         if (resolved != path && result.exists() &&
             distinctInodeFolders_.contains(clean(QFileInfo(path).path())))
@@ -204,6 +205,16 @@ FileFacts FakeFileSystem::facts(const QString& path) const
     }
     record(Operation::Facts, path, {}, result.error);
     return result;
+}
+
+FileFacts FakeFileSystem::facts(const QString& path) const
+{
+    return fakeFacts(path, [this](const QString& resolved) { return real_.facts(resolved); });
+}
+
+FileFacts FakeFileSystem::factsBeneath(const QString& base, const QString& path) const
+{
+    return fakeFacts(path, [&](const QString& resolved) { return real_.factsBeneath(base, resolved); });
 }
 
 FolderListing FakeFileSystem::listFolder(const QString& path) const
@@ -274,6 +285,11 @@ std::unique_ptr<FileSystem::Mover> FakeFileSystem::openMover()
             return fake_.fakeMove(from, to, [&](const QString& a, const QString& b) {
                 return real_->move(fromBase, a, toBase, b);
             });
+        }
+        FileFacts facts(const QString& base, const QString& path) override
+        {
+            return fake_.fakeFacts(path,
+                                   [&](const QString& resolved) { return real_->facts(base, resolved); });
         }
 
     private:

@@ -71,6 +71,7 @@ public:
     void clearCalls();
 
     FileFacts facts(const QString& path) const override;
+    FileFacts factsBeneath(const QString& base, const QString& path) const override;
     FolderListing listFolder(const QString& path) const override;
     FolderListing listFolderBeneath(const QString& base, const QString& path) const override;
     bool isFatFamilyVolume(const QString& path) const override;
@@ -118,6 +119,8 @@ private:
                 const FileError& result) const;
     // In a case-insensitive folder, the existing name that equals the path's last name but for case.
     QString resolveCase(const QString& path) const;
+    // The faults, case rules and mount points of facts() around the real look-up of the resolved path.
+    FileFacts fakeFacts(const QString& path, const std::function<FileFacts(const QString&)>& lookUp) const;
     // Runs the before-move callback, then the move unless a fault or a case-insensitive folder refuses it.
     FileError fakeMove(const QString& from, const QString& to,
                        const std::function<FileError(const QString&, const QString&)>& move);

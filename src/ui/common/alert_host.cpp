@@ -145,7 +145,8 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     layout->addLayout(top);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    titleLabel_->setMinimumWidth(std::min(Theme::points(300), textWidth));
+    titleLabel_->setMinimumWidth(
+        std::max(titleLabel_->minimumWidth(), std::min(Theme::points(300), textWidth)));
     titleLabel_->setMaximumWidth(textWidth);
     messageLabel_->setMaximumWidth(textWidth);
 }
@@ -171,8 +172,11 @@ void AlertDialog::setShortenedText(QLabel* label, const QString& text, int width
     // A name without a space cannot wrap: it is shortened in the middle, and told whole in the tooltip.
     const QString shown = PlainText::withLongRunsElided(text, label->fontMetrics(), width);
     label->setText(shown);
-    if (shown != text)
+    if (shown != text) {
         PlainText::setToolTip(label, text);
+        // A wrapping label picks a narrower width of its own; the shortened name needs the whole column.
+        label->setMinimumWidth(width);
+    }
 }
 
 QString AlertDialog::title() const

@@ -75,16 +75,35 @@ QString withLongRunsElided(const QString& text, const QFontMetrics& metrics, int
 {
     QString shown;
     qsizetype start = 0;
+    qsizetype lineStart = 0; // in `shown`
     const auto takeRun = [&](qsizetype end) {
         const QString run = text.mid(start, end - start);
-        shown +=
-            metrics.horizontalAdvance(run) > width ? metrics.elidedText(run, Qt::ElideMiddle, width) : run;
+        if (metrics.horizontalAdvance(run) <= width) {
+            shown += run;
+            return;
+        }
+        // The run stays on the line of what comes before it ("• " before a name) when a fair share of
+        // the width is left there; otherwise it wraps onto a line of its own and has all of it.
+        const QString before = shown.mid(lineStart);
+        int room = width - metrics.horizontalAdvance(before);
+        if (room < width / 3) {
+            room = width;
+            lineStart = shown.size();
+        }
+        // The line is measured whole: kerning across the join can make it a pixel wider than its parts.
+        QString elided = metrics.elidedText(run, Qt::ElideMiddle, room);
+        const QString line = shown.mid(lineStart);
+        while (room > 0 && metrics.horizontalAdvance(line + elided) > width)
+            elided = metrics.elidedText(run, Qt::ElideMiddle, --room);
+        shown += elided;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char(' ') || c == QLatin1Char('\n')) {
             takeRun(i);
             shown += c;
+            if (c == QLatin1Char('\n'))
+                lineStart = shown.size();
             start = i + 1;
         }
     }

@@ -36,7 +36,9 @@ void setToolTip(QAction* action, const QString& text);
 int lineHeight(const QFontMetrics& metrics);
 
 // The text with every run between spaces and line breaks that is wider than `width` (a long name without
-// a space, which no wrapping can break) shortened in the middle with "…" to that width.
+// a space, which no wrapping can break) shortened in the middle with "…", so that it fits on one line of
+// that width: after what comes before it on its line ("• " before a name) when a third of the width or
+// more is left there, else on a line of its own.
 QString withLongRunsElided(const QString& text, const QFontMetrics& metrics, int width);
 
 } // namespace PlainText
