@@ -1,4 +1,4 @@
-// quillvane-bench scan DIR [--lang en|es|fr|de] [--words-out FILE] [--repeat N]
+// quillvane-bench scan DIR [--lang en|es|fr|de] [--words-out FILE] [--guesses-out FILE] [--repeat N]
 //
 // Scans DIR the way the application does (Scanner::scan under an event loop, the system's services, the
 // spell checker's real dictionaries) with the settings in a temporary folder, and ends with one line:
@@ -16,7 +16,11 @@
 //
 // The last line then gives the last scan's figures. With --words-out, the
 // distinct misspelled words that were reported are written to FILE, one a line (for a comparison with
-// other spell checkers, see compare-hunspell.sh).
+// other spell checkers, see compare-hunspell.sh). With --guesses-out, each of those words is written to FILE
+// with its guesses in their order, tab-separated, one a line, sorted (a word reported with different guesses
+// in different names gets a line for each). Two scans of a folder give the same files (check-repeatable.sh).
+//
+// The scan starts a worker on every core this process may run on: `taskset -c 0` scans with one.
 //
 // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it;
 // QUILLVANE_BENCH_MALLOC_STATS=1 prints malloc_stats() after each scan of a --repeat run.
@@ -38,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -47,24 +52,29 @@ int fail(const char* message)
     return 2;
 }
 
-bool writeWords(const QString& path, const QList<Issue>& issues)
+// The distinct lines that line() makes of the misspelled words reported (words with odd capitals are
+// spelled right), sorted, one a line.
+bool writeMisspellings(const QString& path, const QList<Issue>& issues,
+                       const std::function<QString(const Misspelling&)>& line)
 {
     QSet<QString> seen;
-    QStringList words;
+    QStringList lines;
     for (const Issue& issue : issues) {
         for (const Misspelling& misspelling : issue.misspellings) {
-            // Words with odd capitals are spelled right.
-            if (misspelling.reason == FlagReason::capitals || seen.contains(misspelling.word))
+            if (misspelling.reason == FlagReason::capitals)
                 continue;
-            seen.insert(misspelling.word);
-            words.append(misspelling.word);
+            const QString text = line(misspelling);
+            if (seen.contains(text))
+                continue;
+            seen.insert(text);
+            lines.append(text);
         }
     }
-    std::sort(words.begin(), words.end());
+    std::sort(lines.begin(), lines.end());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(words.join(QLatin1Char('\n')).toUtf8() + '\n');
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
     return file.flush();
 }
 
@@ -90,10 +100,12 @@ double residentMegabytes()
 
 int runScanBench(const QStringList& arguments)
 {
-    const char* usage = "usage: scan DIR [--lang en|es|fr|de] [--words-out FILE] [--repeat N]";
+    const char* usage =
+        "usage: scan DIR [--lang en|es|fr|de] [--words-out FILE] [--guesses-out FILE] [--repeat N]";
     QString folder;
     QString language = QStringLiteral("en");
     QString wordsOut;
+    QString guessesOut;
     int repeat = 1;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -101,6 +113,8 @@ int runScanBench(const QStringList& arguments)
             language = arguments.at(++i);
         else if (argument == QLatin1String("--words-out") && i + 1 < arguments.size())
             wordsOut = arguments.at(++i);
+        else if (argument == QLatin1String("--guesses-out") && i + 1 < arguments.size())
+            guessesOut = arguments.at(++i);
         else if (argument == QLatin1String("--repeat") && i + 1 < arguments.size())
             repeat = arguments.at(++i).toInt();
         else if (folder.isEmpty() && !argument.startsWith(QLatin1String("--")))
@@ -160,8 +174,9 @@ int runScanBench(const QStringList& arguments)
         const qint64 cpu = threadCpuMicroseconds();
         if (listStalls && now - lastTick > 50)
             std::fprintf(stderr, "stall %lld ms (main thread's CPU %lld ms) ending at %lld ms (scan %d)\n",
-                         static_cast<long long>(now - lastTick), static_cast<long long>((cpu - lastCpu) / 1000),
-                         static_cast<long long>(now), done + 1);
+                         static_cast<long long>(now - lastTick),
+                         static_cast<long long>((cpu - lastCpu) / 1000), static_cast<long long>(now),
+                         done + 1);
         lastCpu = cpu;
         maxStall = std::max(maxStall, now - lastTick);
         lastTick = now;
@@ -224,8 +239,15 @@ int runScanBench(const QStringList& arguments)
     std::fprintf(stderr, "%s\n", qPrintable(scanner.status()));
     if (!scanner.lastScanDate())
         return fail("the scan did not finish");
-    if (!wordsOut.isEmpty() && !writeWords(wordsOut, scanner.issues()))
+    if (!wordsOut.isEmpty() &&
+        !writeMisspellings(wordsOut, scanner.issues(),
+                           [](const Misspelling& misspelling) { return misspelling.word; }))
         return fail("cannot write the words file");
+    if (!guessesOut.isEmpty() &&
+        !writeMisspellings(guessesOut, scanner.issues(), [](const Misspelling& misspelling) {
+            return (QStringList{misspelling.word} + misspelling.suggestions).join(QLatin1Char('\t'));
+        }))
+        return fail("cannot write the guesses file");
 
     std::printf(
         "scan items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld max_stall_ms=%lld peak_rss_mb=%.0f\n",
@@ -237,4 +259,6 @@ int runScanBench(const QStringList& arguments)
 
 } // namespace
 
-QUILLVANE_BENCH_COMMAND(scan, "scan DIR [--lang en|es|fr|de] [--words-out FILE] [--repeat N]", runScanBench);
+QUILLVANE_BENCH_COMMAND(scan,
+                        "scan DIR [--lang en|es|fr|de] [--words-out FILE] [--guesses-out FILE] [--repeat N]",
+                        runScanBench);

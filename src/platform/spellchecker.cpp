@@ -56,6 +56,20 @@ QString languageOf(const QString& tag)
     return cut < 0 ? tag : tag.left(cut);
 }
 
+// The worth of a clock read and of an allocation in hunspell's searches of each language: the mean
+// processor time between two reads of the clock in its guess searches of words in capitals (German: in
+// the compound checks, which read it most), so that a search is bounded about as it was by the time it took.
+SearchPace searchPaceOf(const QString& languageCode)
+{
+    if (languageCode == QLatin1String("de"))
+        return {.perClockRead = 10, .perAllocation = 1};
+    if (languageCode == QLatin1String("fr"))
+        return {.perClockRead = 300, .perAllocation = 10};
+    if (languageCode == QLatin1String("es"))
+        return {.perClockRead = 110, .perAllocation = 1};
+    return {};
+}
+
 // The words of an Enchant personal word list or exclude file: one per line, "#" starts a comment.
 QStringList readWordFile(const QString& path)
 {
@@ -417,7 +431,7 @@ SpellResult EnchantSpellChecker::checkText(const QString& text)
     SpellResult result = SpellResult::Correct;
     for (const QString& part : words) {
         const QByteArray bytes = part.toUtf8();
-        const SearchBudget budget;
+        const SearchBudget budget(searchPaceOf(languageOf(language_)));
         const int answer = enchant_dict_check(dict_, bytes.constData(), bytes.size());
         if (answer < 0)
             return SpellResult::Error;
@@ -471,7 +485,7 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
     }
     const QByteArray bytes = text->toUtf8();
     size_t count = 0;
-    const SearchBudget budget;
+    const SearchBudget budget(searchPaceOf(languageOf(language_)));
     char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);
     QStringList result;
     for (size_t i = 0; list && i < count; ++i) {

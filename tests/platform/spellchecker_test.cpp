@@ -409,10 +409,9 @@ TEST(EnchantSpellChecker, GuessesOfAWordAreTheSameAloneOrAmongManyOnManyThreads)
             << qPrintable(language.checker->language());
 }
 
-// Words in capitals go to hunspell's own search, which it bounds by clock(): now the searching thread's own
-// processor time, no longer the whole process's, but a search that reaches the limit still ends at a
-// different point from run to run on a loaded machine. Kept disabled until that bound is fixed.
-TEST(EnchantSpellChecker, DISABLED_HunspellsOwnGuessesAreTheSameAloneOrAmongManyOnManyThreads)
+// Words in capitals go to hunspell's own search, which stops when the clock it reads has gone past its
+// limits: the count of the searching thread's work, so that it stops at the same point whatever else runs.
+TEST(EnchantSpellChecker, HunspellsOwnGuessesAreTheSameAloneOrAmongManyOnManyThreads)
 {
     for (const LanguageWords& language :
          realCheckers({{"fr_FR", {"FINGERPRINTS", "AUTHORS", "FEATURES"}}, {"de_DE", {"URLUABSFOTOS"}}}))
