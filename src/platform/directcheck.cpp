@@ -10,6 +10,7 @@
 #include <glib.h>
 #include <nuspell/dictionary.hxx>
 
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -90,24 +91,63 @@ public:
         });
     }
 
-    // The folders Enchant's hunspell provider looks in, in its order.
     static std::unique_ptr<DirectWordCheck> open(const QString& tag)
+    {
+        const QString aff = affixFileFor(tag);
+        if (aff.isEmpty())
+            return nullptr;
+        std::shared_ptr<const HunspellFiles> files = shared(aff);
+        return files ? std::make_unique<HunspellFilesCheck>(std::move(files)) : nullptr;
+    }
+
+private:
+    // The files Enchant's hunspell provider opens for `tag`, found as it finds them: "<tag>.dic" in the
+    // first of its folders that has it with its ".aff"; else, in the same folders, the first "<tag>?….dic"
+    // in the folder's own listing order whose character after the tag is punctuation and that has its
+    // ".aff". The second road is how a tag without a region ("es", the tag of aspell's Spanish list, which
+    // the language's code picks) opens hunspell's "es_ES".
+    static QString affixFileFor(const QString& tag)
     {
         QStringList folders{EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/hunspell")};
         for (const gchar* const* data = g_get_system_data_dirs(); data && *data; ++data)
             folders << QFile::decodeName(*data) + QStringLiteral("/hunspell");
         folders << QStringLiteral("/usr/share/hunspell");
+        const auto affixFileOf = [](const QString& dic) { return dic.chopped(3) + QStringLiteral("aff"); };
+        const auto readable = [&](const QString& dic) {
+            return QFileInfo(dic).isFile() && QFileInfo(affixFileOf(dic)).isFile() ? affixFileOf(dic)
+                                                                                   : QString();
+        };
         for (const QString& folder : folders) {
-            const QString aff = folder + QLatin1Char('/') + tag + QStringLiteral(".aff");
-            if (!QFileInfo(aff).isFile() || !QFileInfo(folder + QLatin1Char('/') + tag + ".dic").isFile())
-                continue;
-            std::shared_ptr<const HunspellFiles> files = shared(aff);
-            return files ? std::make_unique<HunspellFilesCheck>(std::move(files)) : nullptr;
+            const QString dic = folder + QLatin1Char('/') + tag + QStringLiteral(".dic");
+            if (QFileInfo::exists(dic) && QFileInfo::exists(affixFileOf(dic)))
+                return readable(dic);
         }
-        return nullptr;
+        const QByteArray tagBytes = QFile::encodeName(tag);
+        const std::string_view tagName(tagBytes.constData(), size_t(tagBytes.size()));
+        for (const QString& folder : folders) {
+            GDir* listing = g_dir_open(QFile::encodeName(folder).constData(), 0, nullptr);
+            if (!listing)
+                continue;
+            QString dic;
+            while (const gchar* entry = g_dir_read_name(listing)) {
+                const std::string_view name(entry);
+                if (name.size() < tagName.size() + 4 || !name.ends_with(".dic") ||
+                    !name.starts_with(tagName) ||
+                    !std::ispunct(static_cast<unsigned char>(name[tagName.size()])))
+                    continue;
+                const QString plausible = folder + QLatin1Char('/') + QFile::decodeName(entry);
+                if (QFileInfo::exists(affixFileOf(plausible))) {
+                    dic = plausible;
+                    break;
+                }
+            }
+            g_dir_close(listing);
+            if (!dic.isEmpty())
+                return readable(dic);
+        }
+        return {};
     }
 
-private:
     // The dictionary of these files that a reader already holds, else a new one. Readers that load at the
     // same time wait for one another, so that the files are read once.
     static std::shared_ptr<const HunspellFiles> shared(const QString& aff)
@@ -142,7 +182,8 @@ thread_local KeptReader keptReader;
 
 } // namespace
 
-void DirectWordCheck::keep(const QString& provider, const QString& tag, std::unique_ptr<DirectWordCheck> reader)
+void DirectWordCheck::keep(const QString& provider, const QString& tag,
+                           std::unique_ptr<DirectWordCheck> reader)
 {
     if (!reader)
         return;

@@ -410,6 +410,12 @@ bool EnchantSpellChecker::keepsMemoryOfGuesses() const
     return provider_ != QLatin1String("hunspell");
 }
 
+void EnchantSpellChecker::prepareGuesses()
+{
+    if (dict_ && hasCloseGuesses(languageOf(language_)))
+        takeDirectCheck();
+}
+
 QString EnchantSpellChecker::providerName() const
 {
     return provider_;

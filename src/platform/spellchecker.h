@@ -69,6 +69,11 @@ public:
     // Whether the instance may keep memory for every guess it makes until it is freed (so that a long
     // run of guesses should go to fresh instances now and then).
     virtual bool keepsMemoryOfGuesses() const { return true; }
+
+    // Starts loading, in the background, what the guesses of the current language need, so that it is
+    // there sooner than when the first guesses are asked (a scan's worker calls it before it lowers its
+    // priority, which the loading thread would take over).
+    virtual void prepareGuesses() {}
 };
 
 // The checker on Enchant-2. Each instance owns its Enchant broker and dictionary (Enchant is not thread-safe)
@@ -97,6 +102,8 @@ public:
     std::unique_ptr<SpellChecker> clone() const override;
     // Aspell keeps about 80 kB a suggestion (measured with its Spanish dictionary); hunspell keeps nothing.
     bool keepsMemoryOfGuesses() const override;
+    // Starts loading the dictionary reader of the quick guesses.
+    void prepareGuesses() override;
 
     // The Enchant provider that serves the current language ("aspell", "hunspell"…); empty when none.
     QString providerName() const;
@@ -133,8 +140,9 @@ private:
     str_enchant_dict* personal_ = nullptr;
     QString language_;
     QString provider_;
-    // The dictionary alone, for the quick guesses' candidates: loaded on another thread the first time
-    // guesses are asked (a hunspell dictionary takes 50–120 ms), Enchant checks them until it is there.
+    // The dictionary alone, for the quick guesses' candidates: loaded on another thread when guesses are
+    // prepared or first asked (a hunspell dictionary and its forms take 0.3–1 s), Enchant checks them until
+    // it is there.
     std::unique_ptr<DirectWordCheck> direct_;
     std::future<std::unique_ptr<DirectWordCheck>> directLoading_;
     bool directAsked_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform {
@@ -98,6 +99,14 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
     // The dictionary's shortest part of a compound; with none given it is 3, which 1 covers too. Taken in
     // bytes, which are never fewer than the letters it may count.
     minimumPart_ = std::max<size_t>(1, data.compound_min_length);
+    // The input conversion's table is the one member of its class, which its interface keeps private: a
+    // standard-layout object and its first member share their address.
+    static_assert(std::is_standard_layout_v<nuspell::Substr_Replacer> &&
+                  sizeof(nuspell::Substr_Replacer) == sizeof(nuspell::Substr_Replacer::Table_Pairs));
+    const auto& conversions =
+        reinterpret_cast<const nuspell::Substr_Replacer::Table_Pairs&>(data.input_substr_replacer);
+    for (const auto& [from, to] : conversions)
+        conversionBytes_.push_back(bytesOf(from));
     slots_.assign(size_t(1) << 16, 0);
 
     // A form is a word of its own; it is a part of compounds too when the root or an affix added carries
@@ -224,6 +233,33 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
     }
 }
 
+WordForms::ByteSet WordForms::bytesOf(std::string_view text)
+{
+    ByteSet bytes{};
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        bytes[byte >> 6] |= uint64_t(1) << (byte & 63);
+    }
+    return bytes;
+}
+
+// Whether some text of the input conversion may occur in the word: the conversion replaces only where
+// one does, and checking its table at every place of every candidate costs more than the rest of the
+// look-up (French converts 42 texts: apostrophes, ligatures, decomposed accents).
+bool WordForms::mayBeConverted(std::string_view word) const
+{
+    if (conversionBytes_.empty())
+        return false;
+    const ByteSet held = bytesOf(word);
+    return std::any_of(conversionBytes_.begin(), conversionBytes_.end(), [&](const ByteSet& needed) {
+        for (size_t i = 0; i < needed.size(); ++i) {
+            if ((needed[i] & ~held[i]) != 0)
+                return false;
+        }
+        return true;
+    });
+}
+
 void WordForms::insert(uint64_t hash, unsigned kinds)
 {
     if (count_ >= mostForms_) {
@@ -282,7 +318,8 @@ bool WordForms::mayAccept(std::string_view word) const
     // What the dictionary does to a word before it looks it up: its input conversions, then the characters
     // it ignores. A word it would break into pieces (at a hyphen, say) is left to it.
     std::string text(word);
-    data.input_substr_replacer.replace(text);
+    if (mayBeConverted(word))
+        data.input_substr_replacer.replace(text);
     if (!data.ignored_chars.empty()) {
         std::string kept;
         for (size_t at = 0; at < text.size();) {

@@ -10,6 +10,7 @@
 
 #include <nuspell/dictionary.hxx>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,7 +48,13 @@ private:
     std::optional<unsigned> find(uint64_t hash) const;
     void grow();
 
+    // The bytes of a text, one bit each: a text holds a string only when it holds every byte of it.
+    using ByteSet = std::array<uint64_t, 4>;
+    static ByteSet bytesOf(std::string_view text);
+    bool mayBeConverted(std::string_view word) const;
+
     const nuspell::Dictionary& dictionary_;
+    std::vector<ByteSet> conversionBytes_; // of each text the dictionary's input conversion replaces
     bool compounds_ = false;
     size_t minimumPart_ = 1;
     std::vector<uint64_t> slots_; // a form's hash with bit 0 set for a whole form; 0 is an empty slot

@@ -242,6 +242,9 @@ TEST(EnchantSpellChecker, DirectDictionaryReadersAgreeWithEnchant)
     // it must know exactly the words Enchant's provider knows (accents, compounds, capitals, two words).
     const std::pair<const char*, QStringList> cases[] = {
         {"es_ES", {"casa", "cassa", "canción", "cancion", "Madrid", "madrid", "camión rojo", "camion rojo"}},
+        // The tag of the language code where aspell's Spanish list is installed: hunspell serves it with a
+        // regional dictionary.
+        {"es", {"casa", "cassa", "canción", "cancion", "camion rojo"}},
         {"fr_FR",
          {"maison", "masion", "téléchargement", "telechargement", "Paris", "été", "ete", "la maison"}},
         {"de_DE",

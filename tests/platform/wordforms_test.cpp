@@ -42,7 +42,7 @@ TEST(WordForms, RuleOutOnlyWhatTheDictionaryRejects)
     // Affixes with strips and conditions, a second suffix allowed by the first, a prefix with a suffix,
     // compounds (with a part made by an affix), an input conversion, a break at letters, an elision.
     const char* aff = "SET UTF-8\n"
-                      "ICONV 1\nICONV ſ s\n"
+                      "ICONV 2\nICONV ſ s\nICONV ph f\n"
                       "BREAK 2\nBREAK -\nBREAK zz\n"
                       "COMPOUNDBEGIN B\nCOMPOUNDEND E\nCOMPOUNDMIN 3\n"
                       "PFX U Y 1\nPFX U 0 un .\n"
@@ -64,12 +64,16 @@ TEST(WordForms, RuleOutOnlyWhatTheDictionaryRejects)
         bool spelled;
         bool mayBe;
     } cases[] = {
-        {"star", true, true},        {"stars", true, true},        {"unstars", true, true},
-        {"cities", true, true},      {"citys", false, false},      {"walked", true, true},
-        {"walkedly", true, true},    {"walkly", false, false},     {"houseboat", true, true},
-        {"housefaster", true, true}, {"housexboat", false, false}, {"ſtar", true, true},
-        {"starzzcity", true, true},  {"Stars", true, true},        {"stasr", false, false},
-        {"STARS", true, true},       {"l'star", true, true},       {"lstar", false, false},
+        {"star", true, true},         {"stars", true, true},
+        {"unstars", true, true},      {"cities", true, true},
+        {"citys", false, false},      {"walked", true, true},
+        {"walkedly", true, true},     {"walkly", false, false},
+        {"houseboat", true, true},    {"housefaster", true, true},
+        {"housexboat", false, false}, {"ſtar", true, true},
+        {"starzzcity", true, true},   {"Stars", true, true},
+        {"stasr", false, false},      {"STARS", true, true},
+        {"l'star", true, true},       {"lstar", false, false},
+        {"phast", true, true},        {"hpast", false, false},
         {"Ωmega", false, true}, // not a Latin letter: left to the dictionary
     };
     for (const auto& c : cases) {

@@ -32,6 +32,7 @@ public:
     bool isLearned(const QString& word) override { return checker_->isLearned(word); }
     std::unique_ptr<platform::SpellChecker> clone() const override { return checker_->clone(); }
     bool keepsMemoryOfGuesses() const override { return false; }
+    void prepareGuesses() override { checker_->prepareGuesses(); }
 
     static constexpr int guessesPerChecker = 256;
 

@@ -276,10 +276,13 @@ private:
 
 void ScanPipeline::State::check()
 {
-    lowerThisThreadsPriority();
     scancheck::RenewedChecker checker(spellCheckers, settings.languageTag);
     if (!checker.isValid())
         qFatal("ScanPipeline: the spell-checker factory gave no checker");
+    // Whatever the guesses need is loaded on a thread that takes this one's priority, while the workers
+    // already check names: loaded at theirs, on a busy machine it took seconds instead of a fraction.
+    checker.prepareGuesses();
+    lowerThisThreadsPriority();
     SharedFindings shared;
 
     for (;;) {
