@@ -18,7 +18,8 @@
 // distinct misspelled words that were reported are written to FILE, one a line (for a comparison with
 // other spell checkers, see compare-hunspell.sh).
 //
-// QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it;
+// QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it (=2:
+// and the events of 2 ms or more in it, event_times.h);
 // QUILLVANE_BENCH_MALLOC_STATS=1 prints malloc_stats() after each scan of a --repeat run.
 #include "bench.h"
 
@@ -123,7 +124,7 @@ int runScanBench(const QStringList& arguments)
     int argc = 1;
     char name[] = "quillvane-bench";
     char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    bench::TimedEvents<QCoreApplication> application(argc, argv);
 
     Scanner scanner(ScannerServices::system());
     scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
@@ -162,6 +163,7 @@ int runScanBench(const QStringList& arguments)
             std::fprintf(stderr, "stall %lld ms (main thread's CPU %lld ms) ending at %lld ms (scan %d)\n",
                          static_cast<long long>(now - lastTick), static_cast<long long>((cpu - lastCpu) / 1000),
                          static_cast<long long>(now), done + 1);
+        bench::takeSlowEvents(listStalls && now - lastTick > 50);
         lastCpu = cpu;
         maxStall = std::max(maxStall, now - lastTick);
         lastTick = now;
