@@ -7,6 +7,8 @@
 //
 // where the function takes the arguments after the subcommand's name and returns the exit status.
 
+#include "event_times.h"
+
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
@@ -48,10 +50,11 @@ public:
             const qint64 now = elapsed_.elapsed();
             // The main thread's own CPU time over the stall tells work from waiting for a busy machine.
             const qint64 cpu = threadCpuMs();
-            if (verbose_ && now - lastTick_ > 50)
+            if (verbose_ && now - lastTick_ > listedOver_)
                 std::fprintf(stderr, "stall %lld ms (cpu %lld ms) ending at %lld ms\n",
                              static_cast<long long>(now - lastTick_), static_cast<long long>(cpu - lastCpu_),
                              static_cast<long long>(now));
+            takeSlowEvents(verbose_ && now - lastTick_ > listedOver_);
             lastCpu_ = cpu;
             maxStall_ = std::max(maxStall_, now - lastTick_);
             lastTick_ = now;
@@ -75,8 +78,13 @@ private:
 
     QTimer tick_;
     QElapsedTimer elapsed_;
-    // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr, to find what causes it.
+    // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr, to find what causes it (=2: with
+    // the events in it, event_times.h).
     bool verbose_ = qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0;
+    // QUILLVANE_BENCH_STALLS_OVER=<ms> lists the shorter ones too.
+    qint64 listedOver_ = qEnvironmentVariableIsSet("QUILLVANE_BENCH_STALLS_OVER")
+                             ? qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS_OVER")
+                             : 50;
     qint64 lastTick_ = 0;
     qint64 lastCpu_ = 0;
     qint64 maxStall_ = 0;

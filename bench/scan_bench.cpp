@@ -22,7 +22,8 @@
 //
 // The scan starts a worker on every core this process may run on: `taskset -c 0` scans with one.
 //
-// QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it;
+// QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it (=2:
+// and the events of 2 ms or more in it, event_times.h);
 // QUILLVANE_BENCH_MALLOC_STATS=1 prints malloc_stats() after each scan of a --repeat run.
 #include "bench.h"
 
@@ -137,7 +138,7 @@ int runScanBench(const QStringList& arguments)
     int argc = 1;
     char name[] = "quillvane-bench";
     char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    bench::TimedEvents<QCoreApplication> application(argc, argv);
 
     Scanner scanner(ScannerServices::system());
     scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
@@ -174,9 +175,9 @@ int runScanBench(const QStringList& arguments)
         const qint64 cpu = threadCpuMicroseconds();
         if (listStalls && now - lastTick > 50)
             std::fprintf(stderr, "stall %lld ms (main thread's CPU %lld ms) ending at %lld ms (scan %d)\n",
-                         static_cast<long long>(now - lastTick),
-                         static_cast<long long>((cpu - lastCpu) / 1000), static_cast<long long>(now),
-                         done + 1);
+                         static_cast<long long>(now - lastTick), static_cast<long long>((cpu - lastCpu) / 1000),
+                         static_cast<long long>(now), done + 1);
+        bench::takeSlowEvents(listStalls && now - lastTick > 50);
         lastCpu = cpu;
         maxStall = std::max(maxStall, now - lastTick);
         lastTick = now;

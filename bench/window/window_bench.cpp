@@ -6,6 +6,9 @@
 //
 //     window items=<n> seconds=<s> max_stall_ms=<ms>
 //
+// QUILLVANE_BENCH_STALLS=1 lists the stalls over 50 ms, the steps and the scan's end on stderr; =2 also the
+// events of 2 ms or more in each stall (event_times.h).
+//
 // Built only with the widgets (not in a core-only build).
 #include "bench.h"
 
@@ -46,7 +49,7 @@ int runWindowBench(const QStringList& arguments)
     int argc = 1;
     char name[] = "quillvane-bench";
     char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    bench::TimedEvents<QApplication> application(argc, argv);
     Scanner scanner(ScannerServices::system());
     MainWindow window(scanner);
     window.resize(1400, 900);

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <cmath>
@@ -186,6 +188,50 @@ TEST(NameLabel, ANameTooLongIsShortenedInTheMiddleOnWholeCharacters)
         if (head.startsWith(QStringLiteral("F"))) {
             EXPECT_TRUE(runs.first().highlighted);
         }
+    }
+}
+
+// The right edge of the ink of a name cell painted `width` pixels wide on white (the icon is left of it).
+int paintedNameEnd(const NameCell& cell, int width)
+{
+    QImage image(width, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        NameCellPainter::paint(&painter, image.rect(), cell, font(), QPalette(), false);
+    }
+    for (int x = width - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                return x + 1;
+        }
+    }
+    return 0;
+}
+
+// Cells are laid out once and painted from that layout: what the layout depends on (the mark, the
+// words, the room) shows on every paint, whatever was painted before.
+TEST(NameLabel, APaintedCellFollowsItsMarkItsWordsAndItsRoom)
+{
+    const QString path = QStringLiteral("/d/Recieve <b>Fotos</b> Recieve Fotos.txt");
+    const QStringList words{QStringLiteral("Recieve"), QStringLiteral("Fotos")};
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const auto expectedEnd = [&](const NameCell& cell) {
+        double end = NameCellPainter::geometry(cell, QRect(0, 0, 2000, 24), font()).name.left();
+        for (const NameTools::NameRun& run : NameCellPainter::displayedRuns(cell, font(), 2000))
+            end += QFontMetricsF(run.highlighted ? boldFont : font()).horizontalAdvance(run.text);
+        return end;
+    };
+    const NameCell flagged = cellFor(path, words);
+    const NameCell plain = cellFor(path);
+    const NameCell marked = cellFor(path, words, {}, true);
+    // Bold words make the name wider; the markup is drawn as typed.
+    ASSERT_GT(expectedEnd(flagged), expectedEnd(plain) + 8);
+    for (int round = 0; round < 2; ++round) {
+        for (const NameCell& cell : {flagged, plain, marked})
+            EXPECT_NEAR(paintedNameEnd(cell, 1000), expectedEnd(cell), 3) << round;
+        EXPECT_LE(paintedNameEnd(flagged, 120), 120);
     }
 }
 

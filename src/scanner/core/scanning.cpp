@@ -32,8 +32,11 @@ namespace {
 constexpr qint64 publicationInterval = 33;
 constexpr int scanningSheetDelay = 400;
 constexpr int emptyFoldersSheetDelay = 500;
-// Results taken in one turn of the event loop, so that no turn grows long.
+// Results taken in one turn of the event loop, so that no turn grows long: at most this many, taken this
+// many at a time while the turn has lasted less than `turnBudget` milliseconds.
 constexpr qsizetype itemsPerTurn = 1024;
+constexpr qsizetype itemsPerTake = 256;
+constexpr qint64 turnBudget = 8;
 
 QString protectedRootRefusal()
 {
@@ -54,7 +57,7 @@ class ScanTask
 public:
     QUuid id;
     std::shared_ptr<scanwalk::ScanPipeline> pipeline;
-    QList<QUrl> items; // taken so far, in walk order: `allItems` at the end
+    QList<QUrl> items;            // taken so far, in walk order: `allItems` at the end
     scanwalk::ItemFactList facts; // of `items`, one each
     QStringList emptyFolderCandidates;
     qsizetype visited = 0;
@@ -244,87 +247,107 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     if (task != scanTask_ || task->stopped || task->ended)
         return;
     task->deliveryTimer.cancel();
-    scanwalk::ScanDelivery delivery = task->pipeline->take(itemsPerTurn);
-
-    if (delivery.rootFailed) {
-        retireScanTask();
-        if (scanID_ == task->id) {
-            setIsScanning(false);
-            scanWindowTask_.cancel();
-            setShowScanWindow(false);
-            setStatus(QStringLiteral("Couldn't open that folder."));
-        }
-        return;
-    }
-
+    const qint64 started = clock().monotonicMilliseconds();
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
-    // Items listed before a rename or a move to the Trash of this session still have their old paths.
-    std::vector<bool> carried;
-    if (!task->moves.empty() || !task->removed.isEmpty()) {
-        carried.assign(size_t(delivery.items.size()), false);
-        // An item holds the moves that the walk knew of when it listed the item's folder; it is carried
-        // over the later ones.
-        std::map<qsizetype, std::vector<qsizetype>> bySeen;
-        for (qsizetype k = 0; k < delivery.items.size(); ++k) {
-            if (delivery.items[k].movesSeen < qsizetype(task->moves.size()))
-                bySeen[delivery.items[k].movesSeen].push_back(k);
-        }
-        for (const auto& [seen, positions] : bySeen) {
-            const std::vector<RenameSession::Move> later(task->moves.begin() + seen, task->moves.end());
-            QList<QUrl> urls;
-            urls.reserve(qsizetype(positions.size()));
-            for (const qsizetype k : positions)
-                urls.append(delivery.items[k].url);
-            for (const qsizetype i : RenameSession::carry(*this, later, urls)) {
-                delivery.items[positions[size_t(i)]].url = urls[i];
-                carried[size_t(positions[size_t(i)])] = true;
+    // One part of a delivery into the task: its items (carried over the session's moves) and their issues.
+    const auto takeDelivered = [this](ScanTask& task, scanwalk::ScanDelivery& delivery,
+                                      const scancheck::AcceptedWords& words, QList<Issue>& batch) {
+        // Items listed before a rename or a move to the Trash of this session still have their old paths.
+        std::vector<bool> carried;
+        if (!task.moves.empty() || !task.removed.isEmpty()) {
+            carried.assign(size_t(delivery.items.size()), false);
+            // An item holds the moves that the walk knew of when it listed the item's folder; it is carried
+            // over the later ones.
+            std::map<qsizetype, std::vector<qsizetype>> bySeen;
+            for (qsizetype k = 0; k < delivery.items.size(); ++k) {
+                if (delivery.items[k].movesSeen < qsizetype(task.moves.size()))
+                    bySeen[delivery.items[k].movesSeen].push_back(k);
+            }
+            for (const auto& [seen, positions] : bySeen) {
+                const std::vector<RenameSession::Move> later(task.moves.begin() + seen, task.moves.end());
+                QList<QUrl> urls;
+                urls.reserve(qsizetype(positions.size()));
+                for (const qsizetype k : positions)
+                    urls.append(delivery.items[k].url);
+                for (const qsizetype i : RenameSession::carry(*this, later, urls)) {
+                    delivery.items[positions[size_t(i)]].url = urls[i];
+                    carried[size_t(positions[size_t(i)])] = true;
+                }
             }
         }
-    }
-    // The rename checked a renamed item's name already: its issue is not added twice.
-    QSet<QString> listed;
-    if (std::find(carried.cbegin(), carried.cend(), true) != carried.cend()) {
-        for (const Issue& issue : std::as_const(issues_))
-            listed.insert(RenameSession::listPath(issue.url));
-    }
+        // The rename checked a renamed item's name already: its issue is not added twice.
+        QSet<QString> listed;
+        if (std::find(carried.cbegin(), carried.cend(), true) != carried.cend()) {
+            for (const Issue& issue : std::as_const(issues_))
+                listed.insert(RenameSession::listPath(issue.url));
+            for (const Issue& issue : std::as_const(batch))
+                listed.insert(RenameSession::listPath(issue.url));
+        }
+        // Moved, not copied: the items were made on other threads, and every reference count touched here
+        // would be a cache miss.
+        for (qsizetype k = 0; k < delivery.items.size(); ++k) {
+            scanwalk::CheckedItem& item = delivery.items[k];
+            const bool wasCarried = !carried.empty() && carried[size_t(k)];
+            if (!carried.empty() && task.removed.holdsPrefixOf(RenameSession::listPath(item.url), true))
+                continue;
+            task.items.append(std::move(item.url));
+            task.facts.push_back(std::move(item.facts));
+            // A carried item has another name now: its keys are worked out again when the list is read.
+            if (wasCarried)
+                task.facts.back().nameKey.clear();
+            std::optional<Issue> issue = std::move(item.issue);
+            if (wasCarried && listed.contains(RenameSession::listPath(task.items.last())))
+                issue.reset();
+            else if (item.wordsGeneration != words.generation || wasCarried)
+                issue = check(task.items.last(), issue ? issue->id : QUuid::createUuid());
+            else if (issue)
+                dateCache_.insert(std::move(item.path), issue->modified);
+            if (issue)
+                batch.append(std::move(*issue));
+        }
+        task.emptyFolderCandidates.append(std::move(delivery.emptyFolderCandidates));
+    };
     QList<Issue> batch;
-    // Moved, not copied: the items were made on other threads, and every reference count touched here
-    // would be a cache miss.
-    for (qsizetype k = 0; k < delivery.items.size(); ++k) {
-        scanwalk::CheckedItem& item = delivery.items[k];
-        const bool wasCarried = !carried.empty() && carried[size_t(k)];
-        if (!carried.empty() && task->removed.holdsPrefixOf(RenameSession::listPath(item.url), true))
-            continue;
-        task->items.append(std::move(item.url));
-        task->facts.push_back(std::move(item.facts));
-        // A carried item has another name now: its keys are worked out again when the list is read.
-        if (wasCarried)
-            task->facts.back().nameKey.clear();
-        std::optional<Issue> issue = std::move(item.issue);
-        if (wasCarried && listed.contains(RenameSession::listPath(task->items.last())))
-            issue.reset();
-        else if (item.wordsGeneration != words->generation || wasCarried)
-            issue = check(task->items.last(), issue ? issue->id : QUuid::createUuid());
-        else if (issue)
-            dateCache_.insert(std::move(item.path), issue->modified);
-        if (issue)
-            batch.append(std::move(*issue));
-    }
-    task->emptyFolderCandidates.append(std::move(delivery.emptyFolderCandidates));
+    qsizetype taken = 0;
+    bool complete = false;
+    bool more = false;
+    bool counted = false;
+    // A part at a time while the turn is short: an item costs from a few to tens of microseconds (more
+    // on a busy machine), so a count alone does not keep the turn short.
+    do {
+        scanwalk::ScanDelivery delivery = task->pipeline->take(itemsPerTake);
+        if (delivery.rootFailed) {
+            retireScanTask();
+            if (scanID_ == task->id) {
+                setIsScanning(false);
+                scanWindowTask_.cancel();
+                setShowScanWindow(false);
+                setStatus(QStringLiteral("Couldn't open that folder."));
+            }
+            return;
+        }
+        taken += delivery.items.size();
+        takeDelivered(*task, delivery, *words, batch);
+        if (delivery.visited >= 0) {
+            task->visited = delivery.visited;
+            counted = true;
+        }
+        complete = delivery.complete;
+        more = delivery.more;
+    } while (more && taken < itemsPerTurn && clock().monotonicMilliseconds() - started < turnBudget);
+
     if (!batch.isEmpty())
         appendIssues(std::move(batch));
     // An observer of `issues` may have started a new scan meanwhile.
     if (task != scanTask_)
         return;
-    if (delivery.visited >= 0) {
-        task->visited = delivery.visited;
+    if (counted)
         setScanned(task->visited);
-    }
     task->lastPublication = clock().monotonicMilliseconds();
 
-    if (delivery.complete) {
+    if (complete) {
         endScan(task, false);
-    } else if (delivery.more) {
+    } else if (more) {
         const std::weak_ptr<ScanTask> weakTask = task;
         QMetaObject::invokeMethod(
             this,

@@ -22,6 +22,9 @@ namespace {
 // Beyond this many separate blocks of removed rows, one reset is cheaper than removing block by block
 // (a filter that hides every other row of a long list, say).
 constexpr int maxRemovalBlocks = 64;
+// While only arrivals come in (a scan filling the list), the rows are brought up to date at most this
+// often, in milliseconds.
+constexpr qint64 fillInterval = 100;
 
 NameCell cellOf(const Issue& issue, bool marked)
 {
@@ -441,8 +444,11 @@ void ByNameTable::refreshNow(bool force)
     pending_ = false;
     bool rows = rowsDirty_;
     if (rows && !force) {
-        const qint64 wait = lastRowsEnd_ + 2 * lastRowsCost_ - clock_.elapsed();
-        if (lastRowsCost_ >= 8 && wait > 0) {
+        // Filling: a scan brings rows on every turn, and each refresh repaints every row in view.
+        const qint64 spacing =
+            std::max(lastRowsCost_ >= 8 ? 2 * lastRowsCost_ : 0, lastOnlyInserted_ ? fillInterval : 0);
+        const qint64 wait = lastRowsEnd_ + spacing - clock_.elapsed();
+        if (wait > 0) {
             rows = false;
             if (!rowsTimer_->isActive())
                 rowsTimer_->start(int(wait));
@@ -468,6 +474,7 @@ void ByNameTable::refreshNow(bool force)
             model_->insertRows(std::move(arrivals->rows), arrivals->places);
         else
             unchanged = model_->setRows(scanner_.visibleIssues());
+        lastOnlyInserted_ = arrivals.has_value();
         syncing_ = false;
         shownIssues_ = scanner_.issues().size();
         shownRevision_ = revision;

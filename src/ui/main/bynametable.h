@@ -164,9 +164,12 @@ private:
     qsizetype shownIssues_ = 0;
     std::optional<quint64> shownRevision_;
     // The last refresh of the rows took this long; the next waits at least twice as long, so that a very
-    // long list being filled never keeps the event loop busy.
+    // long list being filled never keeps the event loop busy (and at least fillInterval after one that
+    // only inserted arrivals).
     qint64 lastRowsCost_ = 0;
     qint64 lastRowsEnd_ = 0;
+    // The last refresh of the rows only inserted the issues appended since the one before.
+    bool lastOnlyInserted_ = false;
     QTimer* rowsTimer_ = nullptr;
     QElapsedTimer clock_;
     int userNameWidth_ = 0;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QToolTip>
 
@@ -174,6 +175,97 @@ QList<NameTools::NameRun> displayedRuns(const NameCell& cell, const QFont& font,
     return elideMiddle(runs, width, regular, bold);
 }
 
+namespace {
+
+// A cell laid out once for its size: a table paints the same few dozen rows on every turn of the event
+// loop while a scan fills it, and working out the runs, their widths and their glyphs again each time was
+// most of a repaint. Everything is relative to the cell's top left corner.
+struct PreparedCell
+{
+    struct Run
+    {
+        QStaticText text;
+        QPointF topLeft;
+        bool highlighted;
+    };
+    Geometry geometry;
+    QList<Run> runs;
+    double baseline = 0;
+    double end = 0; // where the last run ends
+};
+
+// What a cell's layout depends on (the icon and the badges' symbols are drawn as they are).
+struct PreparedKey
+{
+    QUrl url;
+    QStringList misspelled;
+    qsizetype cleanups;
+    bool marked;
+    QSize size;
+
+    bool operator==(const PreparedKey&) const = default;
+};
+
+size_t qHash(const PreparedKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.url, key.misspelled, key.cleanups, key.marked, key.size.width(),
+                      key.size.height());
+}
+
+PreparedCell prepare(const NameCell& cell, const QSize& size, const QFont& font)
+{
+    PreparedCell prepared;
+    prepared.geometry = geometry(cell, QRect(QPoint(0, 0), size), font);
+    const QRect& name = prepared.geometry.name;
+    const QFont bold = boldOf(font);
+    const QFontMetricsF regular(font);
+    const QFontMetricsF boldMetrics(bold);
+    prepared.baseline = name.top() + (name.height() - regular.height()) / 2.0 + regular.ascent();
+    double x = name.left();
+    for (const NameTools::NameRun& run : displayedRuns(cell, font, name.width())) {
+        const QFont& runFont = run.highlighted ? bold : font;
+        const QFontMetricsF& metrics = run.highlighted ? boldMetrics : regular;
+        QStaticText text(run.text);
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), runFont);
+        // A static text is placed by its top; drawn text was placed by its baseline.
+        prepared.runs.append(
+            {std::move(text), QPointF(x, prepared.baseline - metrics.ascent()), run.highlighted});
+        x += metrics.horizontalAdvance(run.text);
+    }
+    prepared.end = x;
+    return prepared;
+}
+
+const PreparedCell& preparedCell(const NameCell& cell, const QSize& size, const QFont& font)
+{
+    // One table per font in use, each emptied when it grows past what a few screens of rows need.
+    struct ForFont
+    {
+        QFont font;
+        QHash<PreparedKey, PreparedCell> cells;
+    };
+    constexpr qsizetype maxCells = 4096;
+    static QList<ForFont> tables;
+    auto table =
+        std::find_if(tables.begin(), tables.end(), [&font](const ForFont& t) { return t.font == font; });
+    if (table == tables.end()) {
+        if (tables.size() >= 4)
+            tables.removeFirst();
+        tables.append(ForFont{font, {}});
+        table = tables.end() - 1;
+    }
+    PreparedKey key{cell.url, cell.misspelled, cell.cleanups.size(), cell.marked, size};
+    auto found = table->cells.constFind(key);
+    if (found != table->cells.constEnd())
+        return *found;
+    if (table->cells.size() >= maxCells)
+        table->cells.clear();
+    return *table->cells.insert(std::move(key), prepare(cell, size, font));
+}
+
+} // namespace
+
 Colors colors(const NameCell& cell, const QPalette& palette, bool selected)
 {
     if (selected) {
@@ -189,43 +281,41 @@ Colors colors(const NameCell& cell, const QPalette& palette, bool selected)
 void paint(QPainter* painter, const QRect& rect, const NameCell& cell, const QFont& font,
            const QPalette& palette, bool selected)
 {
-    const Geometry g = geometry(cell, rect, font);
+    const PreparedCell& prepared = preparedCell(cell, rect.size(), font);
+    const QPoint origin = rect.topLeft();
     painter->save();
 
     const QColor secondary = Theme::color(Theme::Color::secondaryText, palette);
     const Colors shown = colors(cell, palette, selected);
+    const QRect icon = prepared.geometry.icon.translated(origin);
     if (cell.marked)
-        cachedIcon(QStringLiteral("trash"), shown.markIcon).paint(painter, g.icon);
+        cachedIcon(QStringLiteral("trash"), shown.markIcon).paint(painter, icon);
     else
         cachedIcon(cell.isFolder ? QStringLiteral("folder") : QStringLiteral("doc"),
                    selected ? shown.plain : secondary)
-            .paint(painter, g.icon);
+            .paint(painter, icon);
 
     const QFont bold = boldOf(font);
-    const QFontMetricsF metrics(font);
-    const double baseline = g.name.top() + (g.name.height() - metrics.height()) / 2.0 + metrics.ascent();
-    const QColor plain = shown.plain;
-    const QColor highlight = shown.misspelled;
-
-    painter->setClipRect(g.name.adjusted(0, 0, 1, 0));
-    double x = g.name.left();
-    for (const NameTools::NameRun& run : displayedRuns(cell, font, g.name.width())) {
+    const QRect name = prepared.geometry.name.translated(origin);
+    painter->setClipRect(name.adjusted(0, 0, 1, 0));
+    for (const PreparedCell::Run& run : prepared.runs) {
         painter->setFont(run.highlighted ? bold : font);
-        painter->setPen(run.highlighted ? highlight : plain);
-        painter->drawText(QPointF(x, baseline), run.text);
-        x += QFontMetricsF(run.highlighted ? bold : font).horizontalAdvance(run.text);
+        painter->setPen(run.highlighted ? shown.misspelled : shown.plain);
+        painter->drawStaticText(QPointF(origin) + run.topLeft, run.text);
     }
     if (cell.marked) {
         // A red line through the name, not the text colour that QFont::setStrikeOut would use.
-        const double y = baseline - metrics.strikeOutPos();
+        const QFontMetricsF metrics(font);
+        const double y = origin.y() + prepared.baseline - metrics.strikeOutPos();
         painter->setPen(QPen(shown.strike, std::max(1.0, metrics.lineWidth())));
-        painter->drawLine(QPointF(g.name.left(), y), QPointF(x, y));
+        painter->drawLine(QPointF(name.left(), y), QPointF(origin.x() + prepared.end, y));
     }
     painter->setClipping(false);
 
     const QColor orange = Theme::color(Theme::Color::warning, palette);
-    for (qsizetype i = 0; i < cell.cleanups.size(); ++i)
-        cachedIcon(cell.cleanups[i].symbol(), orange).paint(painter, g.badges[i]);
+    for (qsizetype i = 0; i < cell.cleanups.size() && i < prepared.geometry.badges.size(); ++i)
+        cachedIcon(cell.cleanups[i].symbol(), orange)
+            .paint(painter, prepared.geometry.badges[i].translated(origin));
     painter->restore();
 }
 

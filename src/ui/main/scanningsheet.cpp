@@ -69,7 +69,7 @@ protected:
         {
             QPainter icon(&layer);
             icon.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QPixmap base = Icons::applicationIcon().pixmap(QSize(side, side), devicePixelRatioF());
+            const QPixmap& base = basePixmap(side);
             icon.drawPixmap(QRectF(0, 0, side, side), base, base.rect());
             if (const std::optional<double> p = SweepShine::position(t)) {
                 // The light, cut to the icon's shape, then added onto it.
@@ -100,7 +100,17 @@ protected:
     }
 
 private:
+    // The icon drawn from its SVG once, not on each of sixty frames a second.
+    const QPixmap& basePixmap(int side)
+    {
+        if (base_.isNull() || base_.deviceIndependentSize() != QSizeF(side, side) ||
+            base_.devicePixelRatio() != devicePixelRatioF())
+            base_ = Icons::applicationIcon().pixmap(QSize(side, side), devicePixelRatioF());
+        return base_;
+    }
+
     QTimer frames_;
+    QPixmap base_;
 };
 
 } // namespace
