@@ -48,4 +48,4 @@ scan_seconds=$(sed -n 's/.* seconds=\([0-9.]*\) .*/\1/p' <<< "$line")
 printf 'hunspell -a -d %s: %d distinct misspelled words in %.2f s\n' "$dict" "$count" "$hunspell_seconds"
 echo "$line"
 awk -v h="$hunspell_seconds" -v s="$scan_seconds" \
-  'BEGIN { printf "ratio hunspell/scan = %.1f (the goal is at least 20)\n", (s > 0 ? h / s : 0) }'
+  'BEGIN { printf "ratio hunspell/scan = %.1f (the goal is at least 100)\n", (s > 0 ? h / s : 0) }'
