@@ -249,7 +249,13 @@ class PathLookup : public FileSystem::FolderLookup
 {
 public:
     PathLookup(const FileSystem& files, const QString& folder) : files_(files), folder_(folder) {}
-    FileFacts entry(const QString& name) const override { return files_.facts(pathIn(folder_, name)); }
+    std::optional<DeviceInode> entry(const QString& name) const override
+    {
+        const FileFacts facts = files_.facts(pathIn(folder_, name));
+        if (!facts.exists())
+            return std::nullopt;
+        return DeviceInode{facts.device, facts.inode};
+    }
 
 private:
     const FileSystem& files_;
@@ -263,32 +269,20 @@ public:
     explicit DescriptorLookup(const QString& folder)
         : folder_(::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
     {
-        if (!folder_.valid())
-            openError_ = FileError::fromErrno(errno);
     }
-    FileFacts entry(const QString& name) const override
+    std::optional<DeviceInode> entry(const QString& name) const override
     {
-        FileFacts result;
-        if (!folder_.valid()) {
-            result.error = openError_;
-            return result;
-        }
         struct stat info
         {
         };
-        if (::fstatat(folder_.get(), encoded(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            result.error = FileError::fromErrno(errno);
-            return result;
-        }
-        result.kind = kindFromMode(info.st_mode);
-        result.device = info.st_dev;
-        result.inode = info.st_ino;
-        return result;
+        if (!folder_.valid() ||
+            ::fstatat(folder_.get(), encoded(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        return DeviceInode{info.st_dev, info.st_ino};
     }
 
 private:
     Descriptor folder_;
-    FileError openError_;
 };
 
 } // namespace

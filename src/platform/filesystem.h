@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -48,6 +49,15 @@ struct FileFacts
     bool isDirectory() const { return kind == EntryKind::Directory; }
     bool isSymlink() const { return kind == EntryKind::Symlink; }
     bool isFile() const { return kind == EntryKind::File; }
+};
+
+// What tells one item from another: the device and the inode number.
+struct DeviceInode
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const DeviceInode&) const = default;
 };
 
 // One entry of a folder listing ("." and ".." are never listed).
@@ -107,9 +117,9 @@ public:
     {
     public:
         virtual ~FolderLookup() = default;
-        // What is at `name` in the folder: the error (ENOENT when nothing is there), the kind, the device
-        // and the inode; the other facts may be left out.
-        virtual FileFacts entry(const QString& name) const = 0;
+        // The device and inode of what is at `name` in the folder; none when nothing is there or it
+        // cannot be looked at.
+        virtual std::optional<DeviceInode> entry(const QString& name) const = 0;
     };
     // This default asks facts() of each name's path.
     virtual std::unique_ptr<FolderLookup> lookUpIn(const QString& folder) const;

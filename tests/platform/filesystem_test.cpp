@@ -120,23 +120,20 @@ TEST_F(FileSystemTest, LookupsInAnOpenFolderSeeTheDiskAsItIsNow)
     makeSymlink(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/dangling"));
     const std::unique_ptr<FileSystem::FolderLookup> lookup = fs.lookUpIn(dir);
 
-    const FileFacts found = lookup->entry(QStringLiteral("file.txt"));
-    EXPECT_TRUE(found.isFile());
-    EXPECT_EQ(found.inode, fs.facts(file).inode);
-    EXPECT_EQ(found.device, fs.facts(file).device);
-    EXPECT_TRUE(lookup->entry(QStringLiteral("dangling")).isSymlink());
-    EXPECT_EQ(lookup->entry(QStringLiteral("later.txt")).error.code, ENOENT);
+    const FileFacts facts = fs.facts(file);
+    EXPECT_EQ(lookup->entry(QStringLiteral("file.txt")), (DeviceInode{facts.device, facts.inode}));
+    const FileFacts link = fs.facts(dir + QStringLiteral("/dangling"));
+    EXPECT_EQ(lookup->entry(QStringLiteral("dangling")), (DeviceInode{link.device, link.inode}));
+    EXPECT_EQ(lookup->entry(QStringLiteral("later.txt")), std::nullopt);
 
     testenv::writeFile(dir + QStringLiteral("/later.txt"), "x");
     ASSERT_TRUE(QFile::remove(file));
-    EXPECT_TRUE(lookup->entry(QStringLiteral("later.txt")).exists());
-    EXPECT_FALSE(lookup->entry(QStringLiteral("file.txt")).exists());
+    EXPECT_NE(lookup->entry(QStringLiteral("later.txt")), std::nullopt);
+    EXPECT_EQ(lookup->entry(QStringLiteral("file.txt")), std::nullopt);
 
     makeSymlink(dir, dir + QStringLiteral("/to-dir"));
-    const std::unique_ptr<FileSystem::FolderLookup> throughLink =
-        fs.lookUpIn(dir + QStringLiteral("/to-dir"));
-    EXPECT_FALSE(throughLink->entry(QStringLiteral("later.txt")).exists());
-    EXPECT_FALSE(fs.lookUpIn(dir + QStringLiteral("/gone"))->entry(QStringLiteral("later.txt")).exists());
+    EXPECT_EQ(fs.lookUpIn(dir + QStringLiteral("/to-dir"))->entry(QStringLiteral("later.txt")), std::nullopt);
+    EXPECT_EQ(fs.lookUpIn(dir + QStringLiteral("/gone"))->entry(QStringLiteral("later.txt")), std::nullopt);
 }
 
 TEST_F(FileSystemTest, ListingReportsKindsAndKeepsUndecodableNamesApart)

@@ -259,7 +259,7 @@ class FolderOnDisk
 public:
     FolderOnDisk(const Folder& folder, const platform::FileSystem& files) : folder_(folder), files_(files) {}
 
-    platform::FileFacts entry(const QString& name)
+    std::optional<platform::DeviceInode> entry(const QString& name)
     {
         if (!lookup_)
             lookup_ = files_.lookUpIn(folder_.path);
@@ -292,17 +292,15 @@ private:
 // inode number with some drivers (FUSE FAT, exFAT), where only the listing tells the two apart.
 bool isTaken(const Item& item, const QString& newName, bool caseOnly, FolderOnDisk& onDisk)
 {
-    const platform::FileFacts found = onDisk.entry(newName);
-    if (!found.exists())
+    const std::optional<platform::DeviceInode> found = onDisk.entry(newName);
+    if (!found)
         return false;
     if (!caseOnly)
         return true;
-    const platform::FileFacts self = onDisk.entry(item.name);
-    if (!self.exists())
+    const std::optional<platform::DeviceInode> self = onDisk.entry(item.name);
+    if (!self)
         return true;
-    if (self.device == found.device && self.inode == found.inode)
-        return false;
-    return onDisk.lists(newName);
+    return *self != *found && onDisk.lists(newName);
 }
 
 // The problem of a new name in its folder, the first that applies; `keys` holds the lower-cased new
