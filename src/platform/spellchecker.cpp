@@ -301,6 +301,7 @@ bool EnchantSpellChecker::open(const QString& tag)
     personal_ = personal;
     language_ = openedTag;
     provider_ = description.provider;
+    searchPace_ = searchPaceOf(languageOf(openedTag));
     forgetDirectCheck();
     return true;
 }
@@ -330,6 +331,7 @@ void EnchantSpellChecker::close()
     personal_ = nullptr;
     language_.clear();
     provider_.clear();
+    searchPace_ = {};
     forgetDirectCheck();
 }
 
@@ -437,7 +439,7 @@ SpellResult EnchantSpellChecker::checkText(const QString& text)
     SpellResult result = SpellResult::Correct;
     for (const QString& part : words) {
         const QByteArray bytes = part.toUtf8();
-        const SearchBudget budget(searchPaceOf(languageOf(language_)));
+        const SearchBudget budget(searchPace_);
         const int answer = enchant_dict_check(dict_, bytes.constData(), bytes.size());
         if (answer < 0)
             return SpellResult::Error;
@@ -491,7 +493,7 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
     }
     const QByteArray bytes = text->toUtf8();
     size_t count = 0;
-    const SearchBudget budget(searchPaceOf(languageOf(language_)));
+    const SearchBudget budget(searchPace_);
     char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);
     QStringList result;
     for (size_t i = 0; list && i < count; ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/searchbudget.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -140,6 +142,7 @@ private:
     str_enchant_dict* personal_ = nullptr;
     QString language_;
     QString provider_;
+    SearchPace searchPace_; // of the language, for every check and guess search
     // The dictionary alone, for the quick guesses' candidates: loaded on another thread when guesses are
     // prepared or first asked (a hunspell dictionary and its forms take 0.3–1 s), Enchant checks them until
     // it is there.
