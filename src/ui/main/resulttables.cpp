@@ -173,6 +173,7 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
     model_ = new Model;
     model_->setParent(this);
     setModel(model_);
+    setItemDelegate(new PlainTextDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncing_)
@@ -430,6 +431,8 @@ AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(par
     // The Delete and Name cells as in the By Name table; both paint only the rows in view.
     setItemDelegateForColumn(0, new TrashMarkDelegate(this));
     setItemDelegateForColumn(1, new NameLabelDelegate(this));
+    for (const int column : {2, 3})
+        setItemDelegateForColumn(column, new PlainTextDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
