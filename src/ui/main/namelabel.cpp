@@ -659,6 +659,8 @@ std::shared_ptr<const PlainTextDelegate::Laid> PlainTextDelegate::laidOut(const 
         laid->layout.setText(shown);
         laid->layout.setFont(font);
         laid->layout.setTextOption(textOption);
+        // Kept whole, so that drawing does not shape the text again.
+        laid->layout.setCacheEnabled(true);
         laid->height = 0;
         qreal natural = 0;
         laid->layout.beginLayout();
