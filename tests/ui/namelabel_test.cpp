@@ -343,6 +343,8 @@ TEST(PlainTextDelegate, PaintsExactlyWhatTheStylePaints)
         auto* item = new QStandardItem(text);
         if (model.rowCount() % 3 == 1)
             item->setForeground(QColor(110, 110, 110));
+        if (model.rowCount() % 3 == 2)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model.appendRow(item);
     }
     const auto render = [&](QAbstractItemDelegate* delegate) {

@@ -157,10 +157,11 @@ public:
                    const QModelIndex& index) override;
 };
 
-// Paints a plain text cell of a result table (Date Modified, Location) as the style does, its background,
-// selection and focus by the style and its text from a layout kept per text and width: the style lays a
-// cell's text out three times in every paint, which made most of a long table's repaint. Texts the kept
-// layout would not draw the same (several lines, right-to-left) are left to the style.
+// Paints a plain text cell of a result table (All Items' Date Modified and Location, By Word) as the style
+// does: its background, selection and focus by the style, its text from a layout kept per text, font,
+// width and alignment. The style lays a cell's text out three times in every paint, which made most of a
+// long table's repaint. Cells the kept layout would not draw the same (line breaks, wrapping, an icon or a
+// tick box) are left to the style.
 class PlainTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
