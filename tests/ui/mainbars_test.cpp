@@ -467,6 +467,32 @@ TEST(AllItemsTable, NameAndDateColumnsFitTheirRows)
               ColumnFit::textWidth(dates, QStringLiteral("Date Modified")));
 }
 
+// A long list is measured a part per turn: the columns end as wide as the widest row, wherever it lies.
+TEST(AllItemsTable, ALongListFitsItsWidestRowMeasuredInParts)
+{
+    BarsFixture f;
+    f.scanner->setResultsMode(ResultsMode::everything);
+    f.scan();
+    auto* table = f.window->findChild<AllItemsTable*>();
+    ASSERT_NE(table, nullptr);
+    QList<QUrl> items;
+    QStringList names;
+    for (int i = 0; i < 5000; ++i) {
+        const QString name =
+            i == 3500 ? QStringLiteral("Wide Name Far In.txt") : QStringLiteral("item %1.txt").arg(i);
+        names << name;
+        items << QUrl::fromLocalFile(f.root + QLatin1Char('/') + name);
+    }
+    ScannerTestAccess::setAllItems(*f.scanner, items);
+    table->refresh();
+    QElapsedTimer watch;
+    watch.start();
+    while (!table->columnsFitted() && watch.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(table->columnsFitted());
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(1), ColumnFit::nameWidth(names));
+}
+
 TEST(AllItemsTable, ASortMovesTheRowsWithTheSelectionAndTheCurrentRow)
 {
     BarsFixture f;

@@ -3,14 +3,18 @@
 #include "model/text.h"
 #include "scanner/scanner_fixture.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/theme.h"
 #include "ui/main/bynametable.h"
 #include "ui/main/namelabel.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTextDocument>
 
 #include <cmath>
@@ -318,4 +322,60 @@ TEST(NameLabel, PlaceholderTextsWrapOnlyWhenTheyMust)
     placeholder.resize(200, 400);
     QCoreApplication::processEvents();
     EXPECT_GE(label->heightForWidth(label->width()), 2 * line);
+}
+
+// The Date Modified and Location cells keep their text's layout from one paint to the next: what they
+// draw must stay exactly what the style draws, in every state a row can be in.
+TEST(PlainTextDelegate, PaintsExactlyWhatTheStylePaints)
+{
+    QStandardItemModel model;
+    const QStringList texts = {
+        QStringLiteral("Dec 17, 2026 at 1:35 PM"),
+        QStringLiteral("(top level)"),
+        QStringLiteral("Photos/2024/a folder with a name far too long to fit in its column at all, so cut"),
+        QStringLiteral("Ordner/Übersicht – März/Straße"),
+        QStringLiteral("שלום/mixed 123/עולם"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("—"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        auto* item = new QStandardItem(text);
+        if (model.rowCount() % 3 == 1)
+            item->setForeground(QColor(110, 110, 110));
+        if (model.rowCount() % 3 == 2)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.appendRow(item);
+    }
+    const auto render = [&](QAbstractItemDelegate* delegate) {
+        QTableView view;
+        view.setModel(&model);
+        view.setAlternatingRowColors(true);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view.setTextElideMode(Qt::ElideMiddle);
+        view.setWordWrap(false);
+        view.setShowGrid(false);
+        view.verticalHeader()->setDefaultSectionSize(Theme::tableRowHeight(view.fontMetrics()));
+        view.horizontalHeader()->hide();
+        view.verticalHeader()->hide();
+        view.setColumnWidth(0, 260);
+        view.resize(300, 400);
+        view.setItemDelegateForColumn(0, delegate);
+        view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select);
+        view.selectionModel()->select(model.index(4, 0), QItemSelectionModel::Select);
+        view.selectionModel()->setCurrentIndex(model.index(4, 0), QItemSelectionModel::NoUpdate);
+        view.show();
+        QImage image = view.viewport()->grab().toImage();
+        // Painted twice: the second time from the kept layouts.
+        image = view.viewport()->grab().toImage();
+        view.setItemDelegateForColumn(0, nullptr);
+        return image;
+    };
+    QStyledItemDelegate styled;
+    PlainTextDelegate plain;
+    const QImage expected = render(&styled);
+    const QImage painted = render(&plain);
+    ASSERT_EQ(painted.size(), expected.size());
+    EXPECT_TRUE(painted == expected);
 }

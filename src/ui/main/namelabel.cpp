@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -577,4 +579,107 @@ bool TrashMarkDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     // The view sends no release after a double click, so the double click itself is the second click.
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+// --- PlainTextDelegate ---
+
+struct PlainTextDelegate::Laid
+{
+    QTextLayout layout;
+    qreal height = 0;
+};
+
+namespace {
+
+bool breaksLines(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+} // namespace
+
+void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString text = cell.text;
+    const bool plain =
+        !text.isEmpty() && !breaksLines(text) && cell.icon.isNull() &&
+        !(cell.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator)) &&
+        !(cell.state & QStyle::State_Editing) && (cell.displayAlignment & Qt::AlignVCenter);
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    // The background, the selection and the focus as the style draws them; the text area does not depend
+    // on the text.
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(cell.direction);
+    textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    const std::shared_ptr<const Laid> laid =
+        laidOut(text, cell.font, area.width(), cell.textElideMode, textOption);
+
+    QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(cell.rect);
+    painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+    const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment,
+                                             QSize(area.width(), int(laid->height)), area);
+    laid->layout.draw(painter, placed.topLeft());
+    painter->restore();
+}
+
+std::shared_ptr<const PlainTextDelegate::Laid> PlainTextDelegate::laidOut(const QString& text,
+                                                                          const QFont& font, int width,
+                                                                          Qt::TextElideMode mode,
+                                                                          const QTextOption& textOption) const
+{
+    const QString key = font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') +
+                        QString::number(int(mode)) + QLatin1Char('|') +
+                        QString::number(int(textOption.alignment())) + QLatin1Char('|') +
+                        QString::number(int(textOption.textDirection())) + QLatin1Char('|') + text;
+    if (const auto found = laid_.constFind(key); found != laid_.constEnd())
+        return *found;
+    auto laid = std::make_shared<Laid>();
+    const auto layOut = [&](const QString& shown) {
+        laid->layout.setText(shown);
+        laid->layout.setFont(font);
+        laid->layout.setTextOption(textOption);
+        // Kept whole, so that drawing does not shape the text again.
+        laid->layout.setCacheEnabled(true);
+        laid->height = 0;
+        qreal natural = 0;
+        laid->layout.beginLayout();
+        for (QTextLine line = laid->layout.createLine(); line.isValid(); line = laid->layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, laid->height));
+            laid->height += line.height();
+            natural = std::max(natural, line.naturalTextWidth());
+        }
+        laid->layout.endLayout();
+        return natural;
+    };
+    // Most texts fit: they are shaped once; a text that does not is cut as the style cuts it.
+    if (layOut(text) > width && mode != Qt::ElideNone)
+        layOut(QFontMetrics(font).elidedText(text, mode, width));
+    // A table shows a few dozen texts at a time; the kept layouts are forgotten now and then.
+    constexpr qsizetype mostKept = 4096;
+    if (laid_.size() >= mostKept)
+        laid_.clear();
+    laid_.insert(key, laid);
+    return laid;
 }

@@ -13,6 +13,7 @@
 #include "model/types.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QStringList>
@@ -20,9 +21,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
+class QTextOption;
 class Scanner;
 
 // What one name cell shows.
@@ -152,6 +155,27 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+};
+
+// Paints a plain text cell of a result table (All Items' Date Modified and Location, By Word) as the style
+// does: its background, selection and focus by the style, its text from a layout kept per text, font,
+// width and alignment. The style lays a cell's text out three times in every paint, which made most of a
+// long table's repaint. Cells the kept layout would not draw the same (line breaks, wrapping, an icon or a
+// tick box) are left to the style.
+class PlainTextDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    struct Laid;
+    std::shared_ptr<const Laid> laidOut(const QString& text, const QFont& font, int width,
+                                        Qt::TextElideMode mode, const QTextOption& textOption) const;
+    mutable QHash<QString, std::shared_ptr<const Laid>> laid_;
 };
 
 // Paints the Delete column as a tick box centred in its cell, from the model's Qt::CheckStateRole; a

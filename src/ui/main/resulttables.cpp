@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -172,6 +173,7 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
     model_ = new Model;
     model_->setParent(this);
     setModel(model_);
+    setItemDelegate(new PlainTextDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncing_)
@@ -429,6 +431,8 @@ AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(par
     // The Delete and Name cells as in the By Name table; both paint only the rows in view.
     setItemDelegateForColumn(0, new TrashMarkDelegate(this));
     setItemDelegateForColumn(1, new NameLabelDelegate(this));
+    for (const int column : {2, 3})
+        setItemDelegateForColumn(column, new PlainTextDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -550,29 +554,37 @@ void AllItemsTable::fitColumns()
 
 void AllItemsTable::fitSome()
 {
-    // 100,000 rows take a while to measure, so they are measured a part per turn, the columns widening
-    // as they go; a new set of rows starts again.
-    constexpr int rowsPerTurn = 8192;
+    // 100,000 rows take a while to measure (reading each name from its URL is most of it), so they are
+    // measured a part at a time, a few milliseconds a turn, the columns widening as they go; a new set of
+    // rows starts again. A turn stays short so that a repaint in the same turn still leaves the window
+    // answering in time.
+    constexpr int rowsPerPart = 1024;
+    constexpr qint64 turnNs = 4'000'000;
+    QElapsedTimer turn;
+    turn.start();
     const int rows = model_->rowCount({});
-    const int end = std::min(rows, fit_.next + rowsPerTurn);
-    QStringList names;
-    QStringList dates;
-    names.reserve(end - fit_.next);
-    for (int row = fit_.next; row < end; ++row) {
-        const ItemRow& item = model_->row(row);
-        names << item.name();
-        // The date texts have a minute's precision: each minute is written once.
-        const qint64 minute = item.modified.isValid() ? item.modified.toSecsSinceEpoch() / 60 : -1;
-        if (!fit_.minutes.contains(minute)) {
-            fit_.minutes.insert(minute);
-            dates << Scanner::dateText(item.modified);
-        }
-    }
-    fit_.next = end;
-    fit_.widestName = ColumnFit::widestBoldName(names, fit_.widestName);
     if (fit_.widestDate < 0)
         fit_.widestDate = ColumnFit::measure(QStringLiteral("Date Modified"));
-    fit_.widestDate = ColumnFit::widestText(dates, fit_.widestDate);
+    QStringList names;
+    QStringList dates;
+    do {
+        const int end = std::min(rows, fit_.next + rowsPerPart);
+        names.clear();
+        dates.clear();
+        for (int row = fit_.next; row < end; ++row) {
+            const ItemRow& item = model_->row(row);
+            names << item.name();
+            // The date texts have a minute's precision: each minute is written once.
+            const qint64 minute = item.modified.isValid() ? item.modified.toSecsSinceEpoch() / 60 : -1;
+            if (!fit_.minutes.contains(minute)) {
+                fit_.minutes.insert(minute);
+                dates << Scanner::dateText(item.modified);
+            }
+        }
+        fit_.next = end;
+        fit_.widestName = ColumnFit::widestBoldName(names, fit_.widestName);
+        fit_.widestDate = ColumnFit::widestText(dates, fit_.widestDate);
+    } while (fit_.next < rows && turn.nsecsElapsed() < turnNs);
     placeColumns();
     if (fit_.next < rows) {
         const int generation = ++fit_.generation;
