@@ -1,9 +1,9 @@
 #include "platform/closeguesses.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -53,28 +53,91 @@ constexpr double moved = 1.7;
 constexpr double twoWords = 1.8;
 } // namespace cost
 
-QString fromCodePoints(const std::u32string& text)
+void appendUtf8(std::string& out, char32_t c)
 {
-    return QString::fromUcs4(text.data(), qsizetype(text.size()));
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
 }
 
-QString withCapital(const QString& text)
+// The texts tried so far, in one buffer: a search makes up to a few thousand, and a set of strings cost
+// an allocation or two for each.
+class TriedTexts
 {
-    const QList<uint> points = text.toUcs4();
-    if (points.isEmpty())
-        return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), 1).toUpper() +
-           fromCodePoints(std::u32string(points.begin() + 1, points.end()));
-}
+public:
+    // False when the text was there already.
+    bool insert(std::string_view text)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        const uint64_t hash = std::hash<std::string_view>{}(text) | 1; // 0 marks an empty slot
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.hash == 0) {
+                slot = Slot{hash, uint32_t(texts_.size()), uint32_t(text.size())};
+                texts_.append(text);
+                ++count_;
+                return true;
+            }
+            if (slot.hash == hash && std::string_view(texts_).substr(slot.offset, slot.size) == text)
+                return false;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint64_t hash = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 1024));
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.hash == 0)
+                continue;
+            size_t at = slot.hash & mask;
+            while (slots_[at].hash != 0)
+                at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::string texts_;
+    size_t count_ = 0;
+};
 
 class Search
 {
 public:
     Search(std::u32string word, const QString& original, bool titleCase, const QString& languageCode,
-           const std::function<bool(const QString&)>& isWord)
-        : word_(std::move(word)), original_(original), titleCase_(titleCase),
-          letters_(lettersOf(languageCode)), isWord_(isWord)
+           const std::function<bool(const QString&)>& isWord,
+           const std::function<bool(std::string_view)>& mayBeWord)
+        : word_(std::move(word)), original_(original.toUtf8().toStdString()), titleCase_(titleCase),
+          isWord_(isWord), mayBeWord_(mayBeWord)
     {
+        for (const char32_t c : lettersOf(languageCode))
+            letters_.push_back(Letter{c, plainLetter(c), isVowel(c)});
+        for (const char32_t c : word_)
+            wordLetters_.push_back(Letter{c, plainLetter(c), isVowel(c)});
     }
 
     bool foundAny() const { return !found_.empty(); }
@@ -89,28 +152,28 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const bool doubled =
                 (i > 0 && word_[i - 1] == word_[i]) || (i + 1 < n && word_[i + 1] == word_[i]);
-            std::u32string fewer = word_;
-            fewer.erase(i, 1);
-            offer(fewer, doubled ? cost::doubling : cost::extraLetter, capital);
-            std::u32string twice = word_;
-            twice.insert(i, 1, word_[i]);
-            offer(twice, cost::doubling, capital);
+            edited_ = word_;
+            edited_.erase(i, 1);
+            offer(edited_, doubled ? cost::doubling : cost::extraLetter, capital);
+            edited_ = word_;
+            edited_.insert(i, 1, word_[i]);
+            offer(edited_, cost::doubling, capital);
             if (i + 1 < n && word_[i] != word_[i + 1]) {
-                std::u32string swapped = word_;
-                std::swap(swapped[i], swapped[i + 1]);
-                offer(swapped, cost::swap, capital);
+                edited_ = word_;
+                std::swap(edited_[i], edited_[i + 1]);
+                offer(edited_, cost::swap, capital);
             }
-            for (const char32_t letter : letters_) {
-                if (letter != word_[i] && plainLetter(letter) != plainLetter(word_[i]) && isVowel(letter) &&
-                    isVowel(word_[i]))
-                    replace(i, letter, cost::vowel, capital);
+            const Letter& was = wordLetters_[i];
+            for (const Letter& letter : letters_) {
+                if (letter.c != was.c && letter.plain != was.plain && letter.vowel && was.vowel)
+                    replace(i, letter.c, cost::vowel, capital);
             }
         }
         for (size_t i = 0; i <= n; ++i) {
-            for (const char32_t letter : letters_) {
-                std::u32string more = word_;
-                more.insert(i, 1, letter);
-                offer(more, cost::missingLetter, capital);
+            for (const Letter& letter : letters_) {
+                edited_ = word_;
+                edited_.insert(i, 1, letter.c);
+                offer(edited_, cost::missingLetter, capital);
             }
         }
     }
@@ -123,9 +186,9 @@ public:
         std::vector<std::pair<size_t, std::u32string>> choices; // a letter's place and its accented forms
         for (size_t i = 0; i < word_.size(); ++i) {
             std::u32string forms;
-            for (const char32_t letter : letters_) {
-                if (letter != word_[i] && plainLetter(letter) == plainLetter(word_[i]))
-                    forms.push_back(letter);
+            for (const Letter& letter : letters_) {
+                if (letter.c != word_[i] && letter.plain == wordLetters_[i].plain)
+                    forms.push_back(letter.c);
             }
             if (!forms.empty())
                 choices.emplace_back(i, forms);
@@ -142,30 +205,31 @@ public:
     {
         const size_t n = word_.size();
         for (size_t i = 0; i < n; ++i) {
-            for (const char32_t letter : letters_) {
-                if (letter != word_[i] && plainLetter(letter) != plainLetter(word_[i]) &&
-                    !(isVowel(letter) && isVowel(word_[i])))
-                    replace(i, letter, cost::consonant, capital);
+            const Letter& was = wordLetters_[i];
+            for (const Letter& letter : letters_) {
+                if (letter.c != was.c && letter.plain != was.plain && !(letter.vowel && was.vowel))
+                    replace(i, letter.c, cost::consonant, capital);
             }
             // A letter moved two or three places, either way.
             for (size_t to = i + 2; to <= i + 3 && to < n; ++to) {
-                std::u32string moved = word_;
-                const char32_t letter = moved[i];
-                moved.erase(i, 1);
-                moved.insert(to, 1, letter);
-                offer(moved, cost::moved, capital);
-                moved = word_;
-                const char32_t last = moved[to];
-                moved.erase(to, 1);
-                moved.insert(i, 1, last);
-                offer(moved, cost::moved, capital);
+                edited_ = word_;
+                const char32_t letter = edited_[i];
+                edited_.erase(i, 1);
+                edited_.insert(to, 1, letter);
+                offer(edited_, cost::moved, capital);
+                edited_ = word_;
+                const char32_t last = edited_[to];
+                edited_.erase(to, 1);
+                edited_.insert(i, 1, last);
+                offer(edited_, cost::moved, capital);
             }
         }
         // Two words run together; each piece is a word of its own, of three letters or more.
         if (!capital) {
             for (size_t cut = 3; cut + 3 <= n; ++cut) {
-                const std::u32string pair = word_.substr(0, cut) + U' ' + word_.substr(cut);
-                offer(pair, cost::twoWords, false);
+                edited_ = word_;
+                edited_.insert(cut, 1, U' ');
+                offer(edited_, cost::twoWords, false);
             }
         }
     }
@@ -175,14 +239,16 @@ public:
     void runTogetherNouns()
     {
         const size_t n = word_.size();
+        const std::u32string_view word(word_);
         for (size_t cut = 3; cut + 3 <= n; ++cut) {
-            const QString first = fromCodePoints(word_.substr(0, cut));
-            const QString second = fromCodePoints(word_.substr(cut));
-            const QString variants[] = {withCapital(first) + QLatin1Char(' ') + second,
-                                        first + QLatin1Char(' ') + withCapital(second),
-                                        withCapital(first) + QLatin1Char(' ') + withCapital(second)};
-            for (const QString& text : variants)
-                consider(text, cost::twoWords);
+            for (const auto& [firstCapital, secondCapital] :
+                 {std::pair(true, false), std::pair(false, true), std::pair(true, true)}) {
+                text_.clear();
+                appendText(word.substr(0, cut), firstCapital);
+                text_.push_back(' ');
+                appendText(word.substr(cut), secondCapital);
+                consider(cost::twoWords);
+            }
         }
     }
 
@@ -204,6 +270,13 @@ private:
     {
         double cost;
         QString text;
+    };
+
+    struct Letter
+    {
+        char32_t c;
+        char32_t plain; // without its accent
+        bool vowel;
     };
 
     static constexpr size_t mostAccents = 3;
@@ -233,34 +306,63 @@ private:
 
     void replace(size_t at, char32_t letter, double slipCost, bool capital)
     {
-        std::u32string changed = word_;
-        changed[at] = letter;
-        offer(changed, slipCost, capital);
+        edited_ = word_;
+        edited_[at] = letter;
+        offer(edited_, slipCost, capital);
     }
 
-    void offer(const std::u32string& candidate, double slipCost, bool capital)
+    void offer(std::u32string_view candidate, double slipCost, bool capital)
     {
-        QString text = fromCodePoints(candidate);
-        if (capital || titleCase_)
-            text = withCapital(text);
-        consider(std::move(text), slipCost);
+        text_.clear();
+        appendText(candidate, capital || titleCase_);
+        consider(slipCost);
     }
 
-    void consider(QString text, double slipCost)
+    // Appends the UTF-8 of `text`, its first letter in capitals when `capital` (as QString::toUpper()
+    // writes it: "ß" becomes "SS").
+    void appendText(std::u32string_view text, bool capital)
     {
-        if (text == original_ || tried_.contains(text))
+        size_t from = 0;
+        if (capital && !text.empty()) {
+            text_ += capitalOf(text.front());
+            from = 1;
+        }
+        for (size_t i = from; i < text.size(); ++i)
+            appendUtf8(text_, text[i]);
+    }
+
+    const std::string& capitalOf(char32_t letter)
+    {
+        auto known = capitals_.find(letter);
+        if (known == capitals_.end())
+            known = capitals_.emplace(letter, QString::fromUcs4(&letter, 1).toUpper().toUtf8().toStdString())
+                        .first;
+        return known->second;
+    }
+
+    // Checks the candidate in `text_`, once.
+    void consider(double slipCost)
+    {
+        if (text_ == original_ || !tried_.insert(text_))
             return;
-        tried_.insert(text);
+        if (mayBeWord_ && !mayBeWord_(text_))
+            return;
+        QString text = QString::fromUtf8(text_.data(), qsizetype(text_.size()));
         if (isWord_(text))
             found_.push_back(Found{slipCost, std::move(text)});
     }
 
-    const std::u32string word_; // in lower case
-    const QString original_;
+    const std::u32string word_;  // in lower case
+    const std::string original_; // UTF-8
     const bool titleCase_;
-    const std::u32string letters_;
+    std::vector<Letter> letters_;
+    std::vector<Letter> wordLetters_;
     const std::function<bool(const QString&)>& isWord_;
-    QSet<QString> tried_;
+    const std::function<bool(std::string_view)>& mayBeWord_;
+    std::u32string edited_;
+    std::string text_; // the candidate being offered, in UTF-8
+    std::unordered_map<char32_t, std::string> capitals_;
+    TriedTexts tried_;
     std::vector<Found> found_;
 };
 
@@ -275,7 +377,8 @@ bool hasCloseGuesses(const QString& languageCode)
 }
 
 QStringList closeGuesses(const QString& word, const QString& languageCode,
-                         const std::function<bool(const QString&)>& isWord, qsizetype limit)
+                         const std::function<bool(const QString&)>& isWord, qsizetype limit,
+                         const std::function<bool(std::string_view)>& mayBeWord)
 {
     if (!hasCloseGuesses(languageCode) || limit <= 0)
         return {};
@@ -297,7 +400,7 @@ QStringList closeGuesses(const QString& word, const QString& languageCode,
     if (lower.size() < 2 || lower.size() > longestWord)
         return {};
 
-    Search search(std::move(lower), word, titleCase, languageCode, isWord);
+    Search search(std::move(lower), word, titleCase, languageCode, isWord, mayBeWord);
     search.likelySlips(false);
     if (!search.foundAny())
         search.otherSlips(false);

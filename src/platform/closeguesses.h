@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -27,8 +28,10 @@ bool hasCloseGuesses(const QString& languageCode);
 // ("genickschlagherumlungern": "Genickschlag herumlungern"). A word in title case is changed as its
 // lower-case form and handed back in title case. Empty when nothing is found, or for words these slips do
 // not cover (other capitals, characters that are not letters, a language without quick guesses), where the
-// dictionary's own guesses serve.
+// dictionary's own guesses serve. `mayBeWord`, when given, is asked first with the candidate in UTF-8 and
+// returns false only for a candidate that `isWord` would reject: a cheaper way to sort out most of them.
 QStringList closeGuesses(const QString& word, const QString& languageCode,
-                         const std::function<bool(const QString&)>& isWord, qsizetype limit = 15);
+                         const std::function<bool(const QString&)>& isWord, qsizetype limit = 15,
+                         const std::function<bool(std::string_view)>& mayBeWord = {});
 
 } // namespace platform

@@ -10,7 +10,9 @@
 #include <glib.h>
 #include <nuspell/dictionary.hxx>
 
+#include <atomic>
 #include <cctype>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -73,10 +75,25 @@ private:
 // the dictionary, so every reader of the same files shares one copy: the checks are bound by the memory
 // their lookups touch, and the workers of a scan then find far more of it in the processor's cache. Most
 // candidates are ruled out before that by the forms the dictionary can make, which cost far less to ask.
+// The forms take several times as long to make as the dictionary takes to load, so they are made on a
+// thread of their own while the dictionary already checks the candidates: until then, a scan's workers
+// would hand every candidate to Enchant, at several times the cost.
 struct HunspellFiles
 {
     nuspell::Dictionary dictionary;
-    std::unique_ptr<WordForms> forms; // of `dictionary`; none where they cannot stand for it
+    std::unique_ptr<WordForms> madeForms;
+    std::atomic<const WordForms*> forms =
+        nullptr;                   // of `dictionary` once made; none where they cannot stand for it
+    std::future<void> makingForms; // waited for before the rest is freed
+
+    HunspellFiles() = default;
+    HunspellFiles(const HunspellFiles&) = delete;
+    HunspellFiles& operator=(const HunspellFiles&) = delete;
+    ~HunspellFiles()
+    {
+        if (makingForms.valid())
+            makingForms.wait();
+    }
 };
 
 class HunspellFilesCheck final : public DirectWordCheck
@@ -86,8 +103,9 @@ public:
 
     bool accepts(const QByteArray& text) const override
     {
-        return everyWord(text, [this](std::string_view word) {
-            return (!files_->forms || files_->forms->mayAccept(word)) && files_->dictionary.spell(word);
+        const WordForms* forms = files_->forms.load(std::memory_order_acquire);
+        return everyWord(text, [&](std::string_view word) {
+            return (!forms || forms->mayAccept(word)) && files_->dictionary.spell(word);
         });
     }
 
@@ -163,7 +181,13 @@ private:
         } catch (...) {
             return nullptr;
         }
-        files->forms = WordForms::of(files->dictionary);
+        // `files` waits for the making thread before it frees anything. That thread takes this one's
+        // priority.
+        HunspellFiles* const making = files.get();
+        files->makingForms = std::async(std::launch::async, [making] {
+            making->madeForms = WordForms::of(making->dictionary);
+            making->forms.store(making->madeForms.get(), std::memory_order_release);
+        });
         loaded[aff] = files;
         return files;
     }

@@ -485,9 +485,20 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
         takeDirectCheck();
         if (direct_)
             refreshPersonalWords();
-        const QStringList close =
-            closeGuesses(*text, languageOf(language_),
-                         [this](const QString& candidate) { return acceptsCandidate(candidate); });
+        // Without personal words, the reader alone rules a candidate out, straight from its UTF-8; one it
+        // accepts is then checked through Enchant.
+        std::function<bool(std::string_view)> mayBeWord;
+        if (direct_ && personalWords_.isEmpty())
+            mayBeWord = [this](std::string_view candidate) {
+                return direct_->accepts(
+                    QByteArray::fromRawData(candidate.data(), qsizetype(candidate.size())));
+            };
+        const QStringList close = closeGuesses(
+            *text, languageOf(language_),
+            [this, &mayBeWord](const QString& candidate) {
+                return mayBeWord ? checkText(candidate) == SpellResult::Correct : acceptsCandidate(candidate);
+            },
+            15, mayBeWord);
         if (!close.isEmpty())
             return close;
     }

@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -68,6 +69,26 @@ char32_t folded(char32_t c)
 bool isDecidedLetter(char32_t c)
 {
     return c < 0x250 && c != 0x130 && QChar::isLetter(c);
+}
+
+// What a look-up needs of each code point below U+0250, asked of Qt once instead of for every letter of
+// every candidate.
+struct LatinLetter
+{
+    char32_t folded = 0;
+    bool decided = false; // isDecidedLetter()
+    bool lower = false;
+};
+
+const std::array<LatinLetter, 0x250>& latinLetters()
+{
+    static const std::array<LatinLetter, 0x250> letters = [] {
+        std::array<LatinLetter, 0x250> table{};
+        for (char32_t c = 0; c < table.size(); ++c)
+            table[c] = LatinLetter{folded(c), isDecidedLetter(c), QChar::isLower(c)};
+        return table;
+    }();
+    return letters;
 }
 
 } // namespace
@@ -317,9 +338,13 @@ bool WordForms::mayAccept(std::string_view word) const
     const auto& data = (const nuspell::Aff_Data&)dictionary_;
     // What the dictionary does to a word before it looks it up: its input conversions, then the characters
     // it ignores. A word it would break into pieces (at a hyphen, say) is left to it.
-    std::string text(word);
-    if (mayBeConverted(word))
-        data.input_substr_replacer.replace(text);
+    std::string changed; // only where the dictionary changes the word
+    std::string_view text = word;
+    if (mayBeConverted(word)) {
+        changed = word;
+        data.input_substr_replacer.replace(changed);
+        text = changed;
+    }
     if (!data.ignored_chars.empty()) {
         std::string kept;
         for (size_t at = 0; at < text.size();) {
@@ -328,7 +353,8 @@ bool WordForms::mayAccept(std::string_view word) const
             if (data.ignored_chars.find(text.substr(from, at - from)) == std::string::npos)
                 kept.append(text, from, at - from);
         }
-        text = kept;
+        changed = std::move(kept);
+        text = changed;
     }
     for (const auto& breaks : {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
                                data.break_table.end_word_breaks()}) {
@@ -343,12 +369,13 @@ bool WordForms::mayAccept(std::string_view word) const
     char32_t points[64];
     size_t count = 0;
     bool lower = false;
+    const std::array<LatinLetter, 0x250>& letters = latinLetters();
     for (size_t at = 0; at < text.size();) {
         const char32_t c = nextCodePoint(text, at);
-        if (count == std::size(points) || !isDecidedLetter(c))
+        if (count == std::size(points) || c >= letters.size() || !letters[c].decided)
             return true;
-        lower = lower || QChar::isLower(c);
-        points[count++] = folded(c);
+        lower = lower || letters[c].lower;
+        points[count++] = letters[c].folded;
     }
     if (count == 0 || !lower)
         return true;

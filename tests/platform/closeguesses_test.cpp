@@ -128,3 +128,54 @@ TEST(CloseGuesses, TheSystemCheckerGuessesWithThemForMisspelledWordsOnly)
             EXPECT_EQ(checker.check(guess), SpellResult::Correct) << c.tag << " " << qPrintable(guess);
     }
 }
+
+TEST(CloseGuesses, AQuickRuleOutSeesEveryCandidateInUtf8AndChangesNoGuess)
+{
+    struct Case
+    {
+        const char* word;
+        const char* language;
+        std::initializer_list<const char*> dictionary;
+    };
+    // Accents, a title-case word, a first letter whose capital is two letters ("ß" is "SS"), words run
+    // together with nouns.
+    const Case cases[] = {{"ete", "fr", {"été", "Été"}},
+                          {"Expolsion", "de", {"Explosion"}},
+                          {"ßtrase", "de", {"SStrase", "straße"}},
+                          {"genickschlagherumlungern", "de", {"Genickschlag", "herumlungern"}},
+                          {"cancion", "es", {"canción"}}};
+    for (const Case& c : cases) {
+        const QString word = QString::fromUtf8(c.word);
+        const QString language = QString::fromLatin1(c.language);
+        // Every candidate, as the full check is asked for it when nothing rules it out.
+        QStringList asked;
+        closeGuesses(word, language, [&](const QString& text) {
+            asked << text;
+            return false;
+        });
+        QStringList ruledOut;
+        closeGuesses(
+            word, language, [](const QString&) { return true; }, 15,
+            [&](std::string_view text) {
+                ruledOut << QString::fromUtf8(text.data(), qsizetype(text.size()));
+                return false;
+            });
+        EXPECT_EQ(ruledOut, asked) << c.word;
+
+        WordList list;
+        for (const char* entry : c.dictionary)
+            list.words.insert(QString::fromUtf8(entry));
+        const QStringList alone =
+            closeGuesses(word, language, [&](const QString& text) { return list(text); });
+        list.asked = 0;
+        const QStringList quick = closeGuesses(
+            word, language, [&](const QString& text) { return list(text); }, 15,
+            [&](std::string_view text) {
+                return list.words.contains(QString::fromUtf8(text.data(), qsizetype(text.size()))) ||
+                       text.find(' ') != std::string_view::npos;
+            });
+        EXPECT_FALSE(alone.isEmpty()) << c.word;
+        EXPECT_EQ(quick, alone) << c.word;
+        EXPECT_LT(list.asked, asked.size() / 2) << c.word;
+    }
+}
