@@ -24,11 +24,21 @@ QString Scanner::RenameSession::baseFor(const QString& path) const
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-platform::FileError Scanner::RenameSession::move(const QString& base, const QString& from, const QString& to)
+platform::FileSystem::Mover& Scanner::RenameSession::mover()
 {
     if (!mover_)
         mover_ = scanner_.fileSystem().openMover();
-    return mover_->move(base, from, base, to);
+    return *mover_;
+}
+
+platform::FileError Scanner::RenameSession::move(const QString& base, const QString& from, const QString& to)
+{
+    return mover().move(base, from, base, to);
+}
+
+platform::FileFacts Scanner::RenameSession::facts(const QString& path)
+{
+    return mover().facts(baseFor(path), path);
 }
 
 bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
@@ -85,7 +95,7 @@ void Scanner::RenameSession::place(const QString& path, int entry)
         byPathInOrder_.insert_or_assign(path, entry);
 }
 
-void Scanner::RenameSession::replay(const Move& move)
+void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl)
 {
     int self = -1;
     if (const auto found = byPath_.constFind(move.from); found != byPath_.cend()) {
@@ -115,8 +125,19 @@ void Scanner::RenameSession::replay(const Move& move)
         }
     }
     place(move.to, self);
-    for (const auto& [path, entry] : moved)
+    entries_[size_t(self)].url = toUrl;
+    for (const auto& [path, entry] : moved) {
         place(path, entry);
+        entries_[size_t(entry)].url = QUrl();
+    }
+}
+
+QUrl Scanner::RenameSession::urlOf(int entry)
+{
+    Entry& known = entries_[size_t(entry)];
+    if (known.url.isEmpty())
+        known.url = QUrl::fromLocalFile(known.current);
+    return known.url;
 }
 
 std::vector<qsizetype> Scanner::RenameSession::carry(Scanner& scanner, const std::vector<Move>& moves,
@@ -170,10 +191,11 @@ void Scanner::RenameSession::checkEarly(const QList<RenamePlanItem>& plan,
     early_ = std::make_unique<renamecheck::CheckPool>(checkContext());
 }
 
-void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath,
+void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
                                       const platform::FileFacts* facts)
 {
     moves_.push_back({fromPath, toPath});
+    movedTo_.push_back(toUrl);
     lastMovedFacts_ = facts ? *facts : platform::FileFacts{};
     // A folder around the item that is still to be renamed would change its path again.
     if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false))) {
@@ -239,10 +261,9 @@ void Scanner::RenameSession::apply(Names names)
     const PathEntries marks = pathEntries(model.markedForTrash_);
     const PathEntries selected = pathEntries(model.itemSelection_);
 
-    for (const Move& move : moves_)
-        replay(move);
+    for (size_t i = 0; i < moves_.size(); ++i)
+        replay(moves_[i], movedTo_[i]);
 
-    const auto urlOf = [this](int entry) { return QUrl::fromLocalFile(entries_[size_t(entry)].current); };
     const auto changed = [this](int entry) {
         return entry >= 0 && entries_[size_t(entry)].current != entries_[size_t(entry)].original;
     };

@@ -41,6 +41,9 @@ public:
     // The moves of the call go through one mover: the base is opened once for the call, and the folder of
     // a run of items once for the run, each without following a link (FileSystem::Mover).
     platform::FileError move(const QString& base, const QString& from, const QString& to);
+    // The facts of the item at `path` as a move from there would find it: looked up in the folder that the
+    // mover keeps open (reached from the path's base without following a link), not along the whole path.
+    platform::FileFacts facts(const QString& path);
     // Whether the folder lies on a FAT-family volume, asked of the file system once per folder and call.
     bool onFatFamilyVolume(const QString& folder);
     // The facts of each moved item are read right after its move, once: its identity for the batch's
@@ -54,9 +57,10 @@ public:
     // (no folder around them is in the plan), while the batch goes on moving. `depths` are the numbers of
     // path components of the plan's items.
     void checkEarly(const QList<RenamePlanItem>& plan, const std::vector<qsizetype>& depths);
-    // After each successful move of the item at `fromPath` to `toPath`; `facts` are the item's at its new
-    // place when they were read.
-    void noteMove(const QString& fromPath, const QString& toPath, const platform::FileFacts* facts = nullptr);
+    // After each successful move of the item at `fromPath` to `toPath` (whose URL is `toUrl`); `facts` are
+    // the item's at its new place when they were read.
+    void noteMove(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
+                  const platform::FileFacts* facts = nullptr);
     bool hasMoves() const { return !moves_.empty(); }
     // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
     // again, unless a scan that replaces the results follows at once (then they only carry their new
@@ -84,15 +88,19 @@ private:
         QString current;      // where the item is after the moves replayed so far
         bool renamed = false; // the item itself was moved (not only a folder around it)
         bool hasIssue = false;
+        QUrl url{}; // of `current`, once made (every list that holds the item shares it)
     };
 
+    platform::FileSystem::Mover& mover(); // opened on first use
     renamecheck::CheckContext checkContext() const;
     // Checks the names on the main thread, or for many of them on the pool's threads.
     void checkNow(std::deque<renamecheck::Job>& jobs);
     // The entry of a path of the lists that a move touched (the path or a folder around it was moved),
     // made on first use; -1 for an untouched path.
     int entryFor(const QString& path);
-    void replay(const Move& move);
+    // `toUrl`: the URL of the move's target, or none.
+    void replay(const Move& move, const QUrl& toUrl = QUrl());
+    QUrl urlOf(int entry);
     // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
     // so it keeps its path and leaves the map.
     void place(const QString& path, int entry);
@@ -106,6 +114,7 @@ private:
     bool readsFacts_ = false;
     platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
+    std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
     renamecheck::PathPrefixes sources_; // the paths moved
     std::vector<Entry> entries_;
     // Current path -> entry, touched paths only. The ordered copy, which finds everything inside a moved
