@@ -762,6 +762,12 @@ public:
     FileError move(const QString& fromBase, const QString& from, const QString& toBase,
                    const QString& to) override
     {
+        return moveReadingFacts(fromBase, from, toBase, to, nullptr);
+    }
+
+    FileError moveReadingFacts(const QString& fromBase, const QString& from, const QString& toBase,
+                               const QString& to, FileFacts* moved) override
+    {
         QString fromFolder;
         QString toFolder;
         QByteArray fromName;
@@ -782,6 +788,9 @@ public:
                 return error;
             error = moveNoReplaceAt(source, fromName, target, toName);
             if (error.ok()) {
+                // By name in the folder it was just moved into: no walk down the whole path.
+                if (moved)
+                    *moved = factsAt(target, toName.constData());
                 forgetMoved(from);
                 return error;
             }

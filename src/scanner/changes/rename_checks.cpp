@@ -132,6 +132,15 @@ PathPrefixes::Match PathPrefixes::match(QStringView path) const
     return holds(hash, path) ? Match::self : Match::none;
 }
 
+bool PathPrefixes::contains(QStringView path) const
+{
+    size_t hash = 0;
+    for (const QChar c : path)
+        hash = extend(hash, c);
+    const auto found = paths_.constFind(hash);
+    return found != paths_.cend() && std::find(found->cbegin(), found->cend(), path) != found->cend();
+}
+
 bool PathPrefixes::holdsPrefixOf(QStringView path, bool orSelf) const
 {
     const Match found = match(path);

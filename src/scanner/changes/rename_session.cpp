@@ -33,7 +33,13 @@ platform::FileSystem::Mover& Scanner::RenameSession::mover()
 
 platform::FileError Scanner::RenameSession::move(const QString& base, const QString& from, const QString& to)
 {
-    return mover().move(base, from, base, to);
+    if (!readsFacts_)
+        return mover().move(base, from, base, to);
+    platform::FileFacts moved;
+    const platform::FileError error = mover().moveReadingFacts(base, from, base, to, &moved);
+    if (error.ok())
+        lastMovedFacts_ = std::move(moved);
+    return error;
 }
 
 platform::FileFacts Scanner::RenameSession::facts(const QString& path)
@@ -55,26 +61,38 @@ void Scanner::RenameSession::noteSources()
 {
     for (const Move& move : moves_)
         sources_.add(move.from);
+    lastFolder_.clear();
     // A move from or to a place inside another moved item: that item carries a path the replay must
     // follow.
-    const auto inside = [this](const QString& path) {
-        return sources_.match(path) == renamecheck::PathPrefixes::Match::folder;
-    };
-    movesCarryOthers_ = std::any_of(moves_.cbegin(), moves_.cend(), [&inside](const Move& move) {
-        return inside(move.from) || inside(move.to);
+    movesCarryOthers_ = std::any_of(moves_.cbegin(), moves_.cend(), [this](const Move& move) {
+        return insideMoved(move.from) || insideMoved(move.to);
     });
+}
+
+bool Scanner::RenameSession::insideMoved(const QString& path)
+{
+    // As PathPrefixes::match() tells a folder apart: "/" itself is never a moved folder.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return false;
+    const QStringView folder = QStringView(path).left(slash);
+    if (lastFolder_.isEmpty() || folder != lastFolder_) {
+        lastFolder_ = folder.toString();
+        lastFolderMoved_ = sources_.holdsPrefixOf(folder, true);
+    }
+    return lastFolderMoved_;
 }
 
 int Scanner::RenameSession::entryFor(const QString& path)
 {
-    const renamecheck::PathPrefixes::Match match = sources_.match(path);
-    if (match == renamecheck::PathPrefixes::Match::none)
+    const bool inside = insideMoved(path);
+    if (!inside && !sources_.contains(path))
         return -1;
     const auto position = byPath_.constFind(path);
     if (position != byPath_.cend())
         return *position;
     // A listed path inside a moved item.
-    if (match == renamecheck::PathPrefixes::Match::folder && !movesCarryOthers_) {
+    if (inside && !movesCarryOthers_) {
         movesCarryOthers_ = true;
         for (auto known = byPath_.cbegin(); known != byPath_.cend(); ++known)
             byPathInOrder_.emplace(known.key(), known.value());
@@ -196,7 +214,6 @@ void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& to
 {
     moves_.push_back({fromPath, toPath});
     movedTo_.push_back(toUrl);
-    lastMovedFacts_ = facts ? *facts : platform::FileFacts{};
     // A folder around the item that is still to be renamed would change its path again.
     if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false))) {
         renamecheck::Job job{.path = toPath, .id = QUuid()}; // the check makes the identifier

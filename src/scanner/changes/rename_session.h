@@ -46,11 +46,12 @@ public:
     platform::FileFacts facts(const QString& path);
     // Whether the folder lies on a FAT-family volume, asked of the file system once per folder and call.
     bool onFatFamilyVolume(const QString& folder);
-    // The facts of each moved item are read right after its move, once: its identity for the batch's
-    // record, its date for the check of its new name. Undo, which records no identity, leaves this off.
+    // The facts of each moved item are read right after its move, once, in the folder it was moved into:
+    // its identity for the batch's record, its date for the check of its new name. Undo, which records no
+    // identity, leaves this off.
     void readFactsAfterMoves() { readsFacts_ = true; }
     bool readsFactsAfterMoves() const { return readsFacts_; }
-    // The facts read after the last move (when readFactsAfterMoves() is on).
+    // The facts read after the last successful move (when readFactsAfterMoves() is on).
     const platform::FileFacts& lastMovedFacts() const { return lastMovedFacts_; }
 
     // For a large plan: the renamed names are checked on worker threads as soon as their paths are final
@@ -106,6 +107,9 @@ private:
     void place(const QString& path, int entry);
     // Adds the moves' sources to `sources_`, and tells whether any move can carry other paths with it.
     void noteSources();
+    // Whether a folder around `path` is one of the moves' sources. The answer for the path's folder is
+    // kept for the next path: the lists and the moves hold the items of a folder one after another.
+    bool insideMoved(const QString& path);
 
     Scanner& scanner_;
     QString base_;
@@ -116,6 +120,8 @@ private:
     std::vector<Move> moves_;
     std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
     renamecheck::PathPrefixes sources_; // the paths moved
+    QString lastFolder_;                // insideMoved()'s last folder, and its answer
+    bool lastFolderMoved_ = false;
     std::vector<Entry> entries_;
     // Current path -> entry, touched paths only. The ordered copy, which finds everything inside a moved
     // folder as one range, is kept only when a move can carry other paths with it (a moved folder holds a

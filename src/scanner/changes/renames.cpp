@@ -232,7 +232,6 @@ void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, 
         session.noteMove(fromPath, toPath, toUrl);
         return;
     }
-    // Read in the folder the move was just made in, by name: no walk down the whole path again.
-    const platform::FileFacts facts = session.facts(toPath);
-    session.noteMove(fromPath, toPath, toUrl, &facts);
+    // The last successful move is the one to `toPath` (also for an item stranded under a hidden name).
+    session.noteMove(fromPath, toPath, toUrl, &session.lastMovedFacts());
 }
