@@ -3,6 +3,7 @@
 
 #include "model/nametools.h"
 #include "scanner/core/renewed_checker.h"
+#include "scanner/core/walk_pipeline.h"
 
 #include <algorithm>
 
@@ -79,6 +80,9 @@ void CheckPool::work()
     std::optional<scancheck::WordJudge> judge;
     if (checker.isValid())
         judge.emplace(*context_.answers, checker, *context_.words, true);
+    // The main thread goes on moving the batch meanwhile: its moves come first. The checker is made at
+    // the thread's own priority, as a scan worker's is.
+    scanwalk::lowerThisThreadsPriority();
 
     for (;;) {
         Job* job = nullptr;
