@@ -297,7 +297,6 @@ std::unique_ptr<FileSystem::FolderLookup> PosixFileSystem::lookUpIn(const QStrin
     return std::make_unique<DescriptorLookup>(folder);
 }
 
-
 namespace {
 
 // Reads the folder open at `fd`, which it takes over (and closes), a part at a time.
@@ -763,6 +762,12 @@ public:
     FileError move(const QString& fromBase, const QString& from, const QString& toBase,
                    const QString& to) override
     {
+        return moveReadingFacts(fromBase, from, toBase, to, nullptr);
+    }
+
+    FileError moveReadingFacts(const QString& fromBase, const QString& from, const QString& toBase,
+                               const QString& to, FileFacts* moved) override
+    {
         QString fromFolder;
         QString toFolder;
         QByteArray fromName;
@@ -783,6 +788,9 @@ public:
                 return error;
             error = moveNoReplaceAt(source, fromName, target, toName);
             if (error.ok()) {
+                // By name in the folder it was just moved into: no walk down the whole path.
+                if (moved)
+                    *moved = factsAt(target, toName.constData());
                 forgetMoved(from);
                 return error;
             }
@@ -834,6 +842,9 @@ private:
     // move unless `afresh` asks for it to be opened again. `kept` is set when a kept folder is given.
     int open(Side side, const QString& base, const QString& folder, bool afresh, bool* kept, FileError* error)
     {
+        // An item right in a base (most of a batch) needs nothing but the kept base.
+        if (folder == base)
+            return openBase(base, QByteArray(), error);
         Recent& recent = recent_[side];
         if (recent.fd >= 0 && recent.folder == folder && recent.base == base) {
             if (!afresh) {
@@ -848,24 +859,36 @@ private:
             *error = FileError::withMessage(EXDEV, QStringLiteral("it is outside the folder"));
             return -1;
         }
+        const int baseFd = openBase(base, baseBytes, error);
+        if (baseFd < 0 || relative.isEmpty())
+            return baseFd;
+        const int fd = openRelativeBeneath(baseFd, relative, O_PATH, error, false);
+        if (fd < 0)
+            return -1;
+        recent.close();
+        recent = {base, folder, fd};
+        return fd;
+    }
+
+    // The kept descriptor of a base, opened on first use (`bytes`: the base encoded, when at hand).
+    int openBase(const QString& base, const QByteArray& bytes, FileError* error)
+    {
+        if (lastBase_ >= 0 && lastBasePath_ == base)
+            return lastBase_;
         auto known = bases_.constFind(base);
         if (known == bases_.cend()) {
             // As openFolderBeneath() does, the base is reached as given.
-            const int fd = ::open(baseBytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const int fd = ::open((bytes.isNull() ? encoded(base) : bytes).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) {
                 *error = FileError::fromErrno(errno);
                 return -1;
             }
             known = bases_.insert(base, fd);
         }
-        if (relative.isEmpty())
-            return *known;
-        const int fd = openRelativeBeneath(*known, relative, O_PATH, error, false);
-        if (fd < 0)
-            return -1;
-        recent.close();
-        recent = {base, folder, fd};
-        return fd;
+        lastBasePath_ = base;
+        lastBase_ = *known;
+        return lastBase_;
     }
 
     // A kept folder that has just moved (itself, or with a folder around it) is no longer at its path.
@@ -880,6 +903,8 @@ private:
 
     Recent recent_[2];
     QHash<QString, int> bases_;
+    QString lastBasePath_; // the base asked for last, and its descriptor in bases_
+    int lastBase_ = -1;
 };
 
 } // namespace

@@ -176,6 +176,16 @@ public:
         // The facts of an item about to be moved, as factsBeneath() gives them, looked up in the folder
         // that the next move from there uses (a kept base is not opened again).
         virtual FileFacts facts(const QString& base, const QString& path) = 0;
+        // move(), and when it succeeds the moved item's facts at its new place in `moved`. This default
+        // asks facts() after the move; the system's mover reads them in the folder the move was made in.
+        virtual FileError moveReadingFacts(const QString& fromBase, const QString& from,
+                                           const QString& toBase, const QString& to, FileFacts* moved)
+        {
+            const FileError error = move(fromBase, from, toBase, to);
+            if (error.ok())
+                *moved = facts(toBase, to);
+            return error;
+        }
     };
     // This default makes each move with moveNoReplaceBeneath().
     virtual std::unique_ptr<Mover> openMover();

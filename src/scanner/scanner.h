@@ -912,10 +912,13 @@ private:
     class RenameSession;
     // Renames one item in its folder; never replaces anything. When a case-only rename is left half
     // done, `strandedAt` receives the item's place under its temporary name (the outcome is `failed`).
-    RenameOutcome moveItem(const QUrl& url, const QString& newName, RenameSession& session,
+    // `fromPath` as filePath() gives it.
+    RenameOutcome moveItem(const QString& fromPath, const QString& newName, RenameSession& session,
                            QUrl* strandedAt = nullptr);
-    // After each successful move (paths as filePath() gives them): the session carries the lists over.
-    void updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session);
+    // After each successful move (paths as filePath() gives them, `toUrl` the URL of `toPath`): the
+    // session carries the lists over.
+    void updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
+                           RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
     // The Trash road: nested items dropped, protected places refused, the rest moved as one batch,
     // recorded, logged and reported. Paths as filePath() gives them.

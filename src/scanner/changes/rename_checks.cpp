@@ -3,6 +3,7 @@
 
 #include "model/nametools.h"
 #include "scanner/core/renewed_checker.h"
+#include "scanner/core/walk_pipeline.h"
 
 #include <algorithm>
 
@@ -79,6 +80,9 @@ void CheckPool::work()
     std::optional<scancheck::WordJudge> judge;
     if (checker.isValid())
         judge.emplace(*context_.answers, checker, *context_.words, true);
+    // The main thread goes on moving the batch meanwhile: its moves come first. The checker is made at
+    // the thread's own priority, as a scan worker's is.
+    scanwalk::lowerThisThreadsPriority();
 
     for (;;) {
         Job* job = nullptr;
@@ -130,6 +134,15 @@ PathPrefixes::Match PathPrefixes::match(QStringView path) const
         hash = extend(hash, path[i]);
     }
     return holds(hash, path) ? Match::self : Match::none;
+}
+
+bool PathPrefixes::contains(QStringView path) const
+{
+    size_t hash = 0;
+    for (const QChar c : path)
+        hash = extend(hash, c);
+    const auto found = paths_.constFind(hash);
+    return found != paths_.cend() && std::find(found->cbegin(), found->cend(), path) != found->cend();
 }
 
 bool PathPrefixes::holdsPrefixOf(QStringView path, bool orSelf) const

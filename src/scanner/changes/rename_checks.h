@@ -101,6 +101,8 @@ public:
     // path itself, or neither.
     enum class Match { none, folder, self };
     Match match(QStringView path) const;
+    // Whether the path itself is in the set.
+    bool contains(QStringView path) const;
 
 private:
     QHash<size_t, std::vector<QString>> paths_; // by hash

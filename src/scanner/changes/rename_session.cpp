@@ -24,11 +24,27 @@ QString Scanner::RenameSession::baseFor(const QString& path) const
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-platform::FileError Scanner::RenameSession::move(const QString& base, const QString& from, const QString& to)
+platform::FileSystem::Mover& Scanner::RenameSession::mover()
 {
     if (!mover_)
         mover_ = scanner_.fileSystem().openMover();
-    return mover_->move(base, from, base, to);
+    return *mover_;
+}
+
+platform::FileError Scanner::RenameSession::move(const QString& base, const QString& from, const QString& to)
+{
+    if (!readsFacts_)
+        return mover().move(base, from, base, to);
+    platform::FileFacts moved;
+    const platform::FileError error = mover().moveReadingFacts(base, from, base, to, &moved);
+    if (error.ok())
+        lastMovedFacts_ = std::move(moved);
+    return error;
+}
+
+platform::FileFacts Scanner::RenameSession::facts(const QString& path)
+{
+    return mover().facts(baseFor(path), path);
 }
 
 bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
@@ -45,26 +61,38 @@ void Scanner::RenameSession::noteSources()
 {
     for (const Move& move : moves_)
         sources_.add(move.from);
+    lastFolder_.clear();
     // A move from or to a place inside another moved item: that item carries a path the replay must
     // follow.
-    const auto inside = [this](const QString& path) {
-        return sources_.match(path) == renamecheck::PathPrefixes::Match::folder;
-    };
-    movesCarryOthers_ = std::any_of(moves_.cbegin(), moves_.cend(), [&inside](const Move& move) {
-        return inside(move.from) || inside(move.to);
+    movesCarryOthers_ = std::any_of(moves_.cbegin(), moves_.cend(), [this](const Move& move) {
+        return insideMoved(move.from) || insideMoved(move.to);
     });
+}
+
+bool Scanner::RenameSession::insideMoved(const QString& path)
+{
+    // As PathPrefixes::match() tells a folder apart: "/" itself is never a moved folder.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return false;
+    const QStringView folder = QStringView(path).left(slash);
+    if (lastFolder_.isEmpty() || folder != lastFolder_) {
+        lastFolder_ = folder.toString();
+        lastFolderMoved_ = sources_.holdsPrefixOf(folder, true);
+    }
+    return lastFolderMoved_;
 }
 
 int Scanner::RenameSession::entryFor(const QString& path)
 {
-    const renamecheck::PathPrefixes::Match match = sources_.match(path);
-    if (match == renamecheck::PathPrefixes::Match::none)
+    const bool inside = insideMoved(path);
+    if (!inside && !sources_.contains(path))
         return -1;
     const auto position = byPath_.constFind(path);
     if (position != byPath_.cend())
         return *position;
     // A listed path inside a moved item.
-    if (match == renamecheck::PathPrefixes::Match::folder && !movesCarryOthers_) {
+    if (inside && !movesCarryOthers_) {
         movesCarryOthers_ = true;
         for (auto known = byPath_.cbegin(); known != byPath_.cend(); ++known)
             byPathInOrder_.emplace(known.key(), known.value());
@@ -85,7 +113,7 @@ void Scanner::RenameSession::place(const QString& path, int entry)
         byPathInOrder_.insert_or_assign(path, entry);
 }
 
-void Scanner::RenameSession::replay(const Move& move)
+void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl)
 {
     int self = -1;
     if (const auto found = byPath_.constFind(move.from); found != byPath_.cend()) {
@@ -115,8 +143,19 @@ void Scanner::RenameSession::replay(const Move& move)
         }
     }
     place(move.to, self);
-    for (const auto& [path, entry] : moved)
+    entries_[size_t(self)].url = toUrl;
+    for (const auto& [path, entry] : moved) {
         place(path, entry);
+        entries_[size_t(entry)].url = QUrl();
+    }
+}
+
+QUrl Scanner::RenameSession::urlOf(int entry)
+{
+    Entry& known = entries_[size_t(entry)];
+    if (known.url.isEmpty())
+        known.url = QUrl::fromLocalFile(known.current);
+    return known.url;
 }
 
 std::vector<qsizetype> Scanner::RenameSession::carry(Scanner& scanner, const std::vector<Move>& moves,
@@ -170,11 +209,11 @@ void Scanner::RenameSession::checkEarly(const QList<RenamePlanItem>& plan,
     early_ = std::make_unique<renamecheck::CheckPool>(checkContext());
 }
 
-void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath,
+void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
                                       const platform::FileFacts* facts)
 {
     moves_.push_back({fromPath, toPath});
-    lastMovedFacts_ = facts ? *facts : platform::FileFacts{};
+    movedTo_.push_back(toUrl);
     // A folder around the item that is still to be renamed would change its path again.
     if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false))) {
         renamecheck::Job job{.path = toPath, .id = QUuid()}; // the check makes the identifier
@@ -239,10 +278,9 @@ void Scanner::RenameSession::apply(Names names)
     const PathEntries marks = pathEntries(model.markedForTrash_);
     const PathEntries selected = pathEntries(model.itemSelection_);
 
-    for (const Move& move : moves_)
-        replay(move);
+    for (size_t i = 0; i < moves_.size(); ++i)
+        replay(moves_[i], movedTo_[i]);
 
-    const auto urlOf = [this](int entry) { return QUrl::fromLocalFile(entries_[size_t(entry)].current); };
     const auto changed = [this](int entry) {
         return entry >= 0 && entries_[size_t(entry)].current != entries_[size_t(entry)].original;
     };

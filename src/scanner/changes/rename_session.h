@@ -41,22 +41,27 @@ public:
     // The moves of the call go through one mover: the base is opened once for the call, and the folder of
     // a run of items once for the run, each without following a link (FileSystem::Mover).
     platform::FileError move(const QString& base, const QString& from, const QString& to);
+    // The facts of the item at `path` as a move from there would find it: looked up in the folder that the
+    // mover keeps open (reached from the path's base without following a link), not along the whole path.
+    platform::FileFacts facts(const QString& path);
     // Whether the folder lies on a FAT-family volume, asked of the file system once per folder and call.
     bool onFatFamilyVolume(const QString& folder);
-    // The facts of each moved item are read right after its move, once: its identity for the batch's
-    // record, its date for the check of its new name. Undo, which records no identity, leaves this off.
+    // The facts of each moved item are read right after its move, once, in the folder it was moved into:
+    // its identity for the batch's record, its date for the check of its new name. Undo, which records no
+    // identity, leaves this off.
     void readFactsAfterMoves() { readsFacts_ = true; }
     bool readsFactsAfterMoves() const { return readsFacts_; }
-    // The facts read after the last move (when readFactsAfterMoves() is on).
+    // The facts read after the last successful move (when readFactsAfterMoves() is on).
     const platform::FileFacts& lastMovedFacts() const { return lastMovedFacts_; }
 
     // For a large plan: the renamed names are checked on worker threads as soon as their paths are final
     // (no folder around them is in the plan), while the batch goes on moving. `depths` are the numbers of
     // path components of the plan's items.
     void checkEarly(const QList<RenamePlanItem>& plan, const std::vector<qsizetype>& depths);
-    // After each successful move of the item at `fromPath` to `toPath`; `facts` are the item's at its new
-    // place when they were read.
-    void noteMove(const QString& fromPath, const QString& toPath, const platform::FileFacts* facts = nullptr);
+    // After each successful move of the item at `fromPath` to `toPath` (whose URL is `toUrl`); `facts` are
+    // the item's at its new place when they were read.
+    void noteMove(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
+                  const platform::FileFacts* facts = nullptr);
     bool hasMoves() const { return !moves_.empty(); }
     // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
     // again, unless a scan that replaces the results follows at once (then they only carry their new
@@ -84,20 +89,27 @@ private:
         QString current;      // where the item is after the moves replayed so far
         bool renamed = false; // the item itself was moved (not only a folder around it)
         bool hasIssue = false;
+        QUrl url{}; // of `current`, once made (every list that holds the item shares it)
     };
 
+    platform::FileSystem::Mover& mover(); // opened on first use
     renamecheck::CheckContext checkContext() const;
     // Checks the names on the main thread, or for many of them on the pool's threads.
     void checkNow(std::deque<renamecheck::Job>& jobs);
     // The entry of a path of the lists that a move touched (the path or a folder around it was moved),
     // made on first use; -1 for an untouched path.
     int entryFor(const QString& path);
-    void replay(const Move& move);
+    // `toUrl`: the URL of the move's target, or none.
+    void replay(const Move& move, const QUrl& toUrl = QUrl());
+    QUrl urlOf(int entry);
     // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
     // so it keeps its path and leaves the map.
     void place(const QString& path, int entry);
     // Adds the moves' sources to `sources_`, and tells whether any move can carry other paths with it.
     void noteSources();
+    // Whether a folder around `path` is one of the moves' sources. The answer for the path's folder is
+    // kept for the next path: the lists and the moves hold the items of a folder one after another.
+    bool insideMoved(const QString& path);
 
     Scanner& scanner_;
     QString base_;
@@ -106,7 +118,10 @@ private:
     bool readsFacts_ = false;
     platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
+    std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
     renamecheck::PathPrefixes sources_; // the paths moved
+    QString lastFolder_;                // insideMoved()'s last folder, and its answer
+    bool lastFolderMoved_ = false;
     std::vector<Entry> entries_;
     // Current path -> entry, touched paths only. The ordered copy, which finds everything inside a moved
     // folder as one range, is kept only when a move can carry other paths with it (a moved folder holds a

@@ -53,29 +53,28 @@ void RenameLogWriter::append(const QList<RenameRecord>& records)
 
 namespace {
 
-// One field as NameTools::csv writes it, appended in place: a batch writes thousands of rows.
-void appendQuoted(QString& out, const QString& field)
+// One field as NameTools::csv writes it, appended in place as UTF-8: a batch writes thousands of rows.
+void appendQuoted(QByteArray& out, const QString& field)
 {
-    out += QLatin1Char('"');
-    if (field.contains(QLatin1Char('"')))
-        out += QString(field).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    out += '"';
+    const QByteArray bytes = field.toUtf8();
+    if (bytes.contains('"'))
+        out += QByteArray(bytes).replace('"', "\"\"");
     else
-        out += field;
-    out += QLatin1Char('"');
+        out += bytes;
+    out += '"';
 }
 
 } // namespace
 
 QByteArray RenameLogWriter::row(const QString& from, const QString& to) const
 {
-    QString paths;
-    paths.reserve(from.size() + to.size() + 5);
-    appendQuoted(paths, from);
-    paths += QLatin1Char(',');
-    appendQuoted(paths, to);
-    QByteArray line = rowStart_;
-    line.reserve(rowStart_.size() + paths.size() * 3 + 1);
-    line += paths.toUtf8();
+    QByteArray line;
+    line.reserve(rowStart_.size() + (from.size() + to.size()) * 3 + 6);
+    line += rowStart_;
+    appendQuoted(line, from);
+    line += ',';
+    appendQuoted(line, to);
     line += '\n';
     return line;
 }

@@ -38,9 +38,16 @@ QString childPath(const QString& folder, const QString& name)
     return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-qsizetype depthOf(const QUrl& url)
+// Whether two names differ in more than letter case. Most names are plain ASCII, for which the full
+// Unicode lower case is the ASCII one; the others are compared by it.
+bool differBeyondCase(const QString& a, const QString& b)
 {
-    return filePath(url).count(QLatin1Char('/'));
+    const auto ascii = [](const QString& text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return a.compare(b, Qt::CaseInsensitive) != 0;
+    return Text::lower(a) != Text::lower(b);
 }
 
 // "{title}: renamed {n} items. {k} skipped: a; b; c…  (Ctrl+Alt+Z to undo)"
@@ -69,9 +76,12 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
 
     // Deepest first, keeping the plan's order among equals: a folder's contents are renamed before the
     // folder, so every planned path is still valid when its turn comes.
+    std::vector<QString> paths(size_t(plan.size()));
     std::vector<qsizetype> depths(size_t(plan.size()));
-    for (qsizetype i = 0; i < plan.size(); ++i)
-        depths[size_t(i)] = depthOf(plan[i].url);
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        paths[size_t(i)] = filePath(plan[i].url);
+        depths[size_t(i)] = paths[size_t(i)].count(QLatin1Char('/'));
+    }
     std::vector<qsizetype> order(size_t(plan.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(),
@@ -98,11 +108,11 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     for (const qsizetype index : order) {
         const RenamePlanItem& item = plan[index];
         QUrl stranded;
-        const RenameOutcome outcome = moveItem(item.url, item.newName, session, &stranded);
+        const RenameOutcome outcome = moveItem(paths[size_t(index)], item.newName, session, &stranded);
         switch (outcome.kind()) {
         case RenameOutcome::Kind::renamed:
             done.append(record(item.url, outcome.url()));
-            log.append(done.last());
+            log.append(session.moves().back().from, session.moves().back().to);
             ++renamed;
             break;
         case RenameOutcome::Kind::failed:
@@ -110,7 +120,7 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
             // Left under its temporary name: logged, and kept in the batch so that undo can bring it back.
             if (!stranded.isEmpty()) {
                 done.append(record(item.url, stranded));
-                log.append(done.last());
+                log.append(session.moves().back().from, session.moves().back().to);
             }
             break;
         case RenameOutcome::Kind::unchanged:
@@ -132,11 +142,10 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     return renamed;
 }
 
-RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameSession& session,
+RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName, RenameSession& session,
                                 QUrl* strandedAt)
 {
-    // The path is worked out once; name and folder are cut from it (a batch moves thousands of items).
-    const QString fromPath = filePath(url);
+    // Name and folder are cut from the path (a batch moves thousands of items).
     const qsizetype slash = fromPath.lastIndexOf(QLatin1Char('/'));
     const QString currentName = fromPath == QLatin1String("/") ? fromPath : fromPath.mid(slash + 1);
     // A name that only looks the same (another normal form of it) is no rename: writing it would change
@@ -162,10 +171,11 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
         const platform::FileError error = move(fromPath, targetPath);
         if (error.failed())
             return RenameOutcome::failed(moveFailure(error, newName));
-        updateAfterRename(fromPath, targetPath, session);
-        return RenameOutcome::renamed(QUrl::fromLocalFile(targetPath));
+        const QUrl target = QUrl::fromLocalFile(targetPath);
+        updateAfterRename(fromPath, targetPath, target, session);
+        return RenameOutcome::renamed(target);
     };
-    if (Text::lower(newName) != Text::lower(currentName))
+    if (differBeyondCase(newName, currentName))
         return moveDirectly();
 
     // Only the case changes. A free name (a case-sensitive file system) is an ordinary move; a name
@@ -197,28 +207,31 @@ RenameOutcome Scanner::moveItem(const QUrl& url, const QString& newName, RenameS
         return RenameOutcome::failed(first.message);
     const platform::FileError second = move(temporaryPath, targetPath);
     if (second.ok()) {
-        updateAfterRename(fromPath, targetPath, session);
-        return RenameOutcome::renamed(QUrl::fromLocalFile(targetPath));
+        const QUrl target = QUrl::fromLocalFile(targetPath);
+        updateAfterRename(fromPath, targetPath, target, session);
+        return RenameOutcome::renamed(target);
     }
     const QString reason = moveFailure(second, newName);
     if (move(temporaryPath, fromPath).ok())
         return RenameOutcome::failed(reason);
     // Neither forward nor back: say where the item is rather than leave it hidden without a word.
-    updateAfterRename(fromPath, temporaryPath, session);
+    const QUrl stranded = QUrl::fromLocalFile(temporaryPath);
+    updateAfterRename(fromPath, temporaryPath, stranded, session);
     if (strandedAt)
-        *strandedAt = QUrl::fromLocalFile(temporaryPath);
+        *strandedAt = stranded;
     return RenameOutcome::failed(
         QStringLiteral("%1; it was left as the hidden item “%2” in its folder").arg(reason, temporaryName));
 }
 
-void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, RenameSession& session)
+void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
+                                RenameSession& session)
 {
     // A date read for the old path belongs to whatever is there next.
     dateCache_.remove(fromPath);
     if (!session.readsFactsAfterMoves()) {
-        session.noteMove(fromPath, toPath);
+        session.noteMove(fromPath, toPath, toUrl);
         return;
     }
-    const platform::FileFacts facts = fileSystem().facts(toPath);
-    session.noteMove(fromPath, toPath, &facts);
+    // The last successful move is the one to `toPath` (also for an item stranded under a hidden name).
+    session.noteMove(fromPath, toPath, toUrl, &session.lastMovedFacts());
 }

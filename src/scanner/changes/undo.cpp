@@ -120,8 +120,9 @@ void Scanner::undoLast()
             return nullptr;
         };
         for (auto record = batch.records.crbegin(); record != batch.records.crend(); ++record) {
+            const QString toPath = filePath(record->to);
             if (!foldersNotBack.isEmpty()) {
-                if (const QString* folder = folderNotBack(filePath(record->to))) {
+                if (const QString* folder = folderNotBack(toPath)) {
                     skipped.append(QStringLiteral("%1 (its folder “%2” couldn't be restored)")
                                        .arg(lastPathComponent(record->to), *folder));
                     continue;
@@ -131,7 +132,7 @@ void Scanner::undoLast()
                 foldersNotBack.insert(filePath(record->from), lastPathComponent(record->to));
             };
             if (record->inode != 0) {
-                const platform::FileFacts now = fileSystem().facts(filePath(record->to));
+                const platform::FileFacts now = session.facts(toPath);
                 const bool bornAgain =
                     record->birth != 0 && now.birthNanoseconds != 0 && now.birthNanoseconds != record->birth;
                 if (now.exists() &&
@@ -143,17 +144,17 @@ void Scanner::undoLast()
             }
             QUrl stranded;
             const RenameOutcome outcome =
-                moveItem(record->to, lastPathComponent(record->from), session, &stranded);
+                moveItem(toPath, lastPathComponent(record->from), session, &stranded);
             switch (outcome.kind()) {
             case RenameOutcome::Kind::renamed:
-                log.append(RenameRecord{record->to, outcome.url()});
+                log.append(session.moves().back().from, session.moves().back().to);
                 ++restored;
                 break;
             case RenameOutcome::Kind::failed:
                 skipped.append(
                     QStringLiteral("%1 (%2)").arg(lastPathComponent(record->to), outcome.reason()));
                 if (!stranded.isEmpty())
-                    log.append(RenameRecord{record->to, stranded});
+                    log.append(session.moves().back().from, session.moves().back().to);
                 notBack();
                 break;
             case RenameOutcome::Kind::unchanged:

@@ -31,19 +31,6 @@ constexpr qsizetype largestChunkSize = 256;
 // and what it has listed ahead would only fill memory (and, freed, the heap) with paths.
 constexpr size_t mostChunksWaiting = 64;
 
-// The workers run this much nicer than the rest of the process, so that the main thread and the walker
-// get their turns at once even with a worker on every core.
-constexpr int workerNiceness = 5;
-
-void lowerThisThreadsPriority()
-{
-    const pid_t thread = gettid();
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, id_t(thread));
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, id_t(thread), std::min(now + workerNiceness, 19));
-}
-
 struct ItemToCheck
 {
     QString path;
@@ -462,6 +449,19 @@ ScanDelivery ScanPipeline::take(qsizetype maxItems)
     if (!taken.empty())
         platform::release::inBackground(std::move(taken));
     return delivery;
+}
+
+// The workers run this much nicer than the rest of the process, so that the main thread and the walker
+// get their turns at once even with a worker on every core.
+constexpr int workerNiceness = 5;
+
+void lowerThisThreadsPriority()
+{
+    const pid_t thread = gettid();
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(thread), std::min(now + workerNiceness, 19));
 }
 
 } // namespace scanwalk

@@ -39,6 +39,10 @@ struct ScanSettings
     int workers = 0;     // 0: one per processor core but one, at least one and at most eight
 };
 
+// Lowers the calling thread's priority below the main thread's (a worker that checks names calls it),
+// so that the main thread gets its turn at once even with a worker on every core.
+void lowerThisThreadsPriority();
+
 // The collation key (Text::standardSortKey) by which the All Items list sorts a folder: the collator's
 // own part, without the tie-break that follows it (equal texts keep the scan's order), so that one is
 // kept per item at a small cost.
