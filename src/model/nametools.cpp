@@ -95,15 +95,26 @@ QStringList splitIntoWords(const QString& text, bool atInnerCapitals)
     return result;
 }
 
-// The letters of a word, every other character dropped.
-QStringList lettersOf(const QString& word)
+// The letters of a word, every other character dropped: views into `word`, which must outlive them.
+QList<QStringView> lettersOf(const QString& word)
 {
-    QStringList letters;
-    for (const QString& character : Text::characters(word)) {
+    const QList<qsizetype> bounds = Text::characterBoundaries(word);
+    QList<QStringView> letters;
+    letters.reserve(bounds.size());
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        const QStringView character = QStringView(word).mid(bounds[i], bounds[i + 1] - bounds[i]);
         if (Text::isLetter(character))
             letters.append(character);
     }
     return letters;
+}
+
+QString joined(const QList<QStringView>& parts)
+{
+    QString result;
+    for (const QStringView part : parts)
+        result += part;
+    return result;
 }
 
 bool isDirectoryNoFollow(const QString& path)
@@ -207,7 +218,7 @@ QStringList letterChunks(const QString& text)
 
 bool hasInnerCapitals(const QString& word)
 {
-    const QStringList letters = lettersOf(word);
+    const QList<QStringView> letters = lettersOf(word);
     if (letters.size() < 2)
         return false;
     bool anyLower = false;
@@ -224,7 +235,7 @@ bool hasInnerCapitals(const QString& word)
 
 bool isAllCaps(const QString& word)
 {
-    const QString letters = lettersOf(word).join(QString());
+    const QString letters = joined(lettersOf(word));
     if (letters.isEmpty())
         return false;
     return Text::canonicallyEqual(Text::upper(letters), letters) &&
@@ -233,11 +244,11 @@ bool isAllCaps(const QString& word)
 
 bool isAcronymOrMixedCase(const QString& word)
 {
-    const QStringList letters = lettersOf(word);
+    const QList<QStringView> letters = lettersOf(word);
     if (letters.size() < 2)
         return false;
-    const QString joined = letters.join(QString());
-    if (Text::canonicallyEqual(Text::upper(joined), joined))
+    const QString allLetters = joined(letters);
+    if (Text::canonicallyEqual(Text::upper(allLetters), allLetters))
         return true;
     bool capitalAfterFirst = false;
     bool anyLower = false;

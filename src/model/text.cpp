@@ -159,6 +159,18 @@ QList<qsizetype> characterBoundaries(QStringView text)
 {
     QList<qsizetype> boundaries;
     boundaries.reserve(text.size() + 1);
+    // Below U+0300 no character joins its neighbours but CR before LF: every one is a character of its own
+    // (Latin, the controls and the soft hyphen break on both sides). Most names are such text, and ICU's
+    // iterator costs far more than this.
+    const bool simple = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+    if (simple) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i == 0 || text[i] != u'\n' || text[i - 1] != u'\r')
+                boundaries.append(i);
+        }
+        boundaries.append(text.size());
+        return boundaries;
+    }
     icu::BreakIterator* iterator = characterIterator();
     if (!iterator) {
         // Without ICU's break data, fall back to code points rather than cutting surrogate pairs.

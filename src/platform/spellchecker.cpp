@@ -15,9 +15,12 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -351,6 +354,8 @@ void EnchantSpellChecker::forgetDirectCheck()
     personalWords_.clear();
     personalTime_ = {};
     personalSize_ = -1;
+    excludeLookedAt_ = {};
+    excludePathBytes_.clear();
 }
 
 void EnchantSpellChecker::takeDirectCheck()
@@ -439,6 +444,8 @@ SpellResult EnchantSpellChecker::checkText(const QString& text)
     SpellResult result = SpellResult::Correct;
     for (const QString& part : words) {
         const QByteArray bytes = part.toUtf8();
+        if (readerAcceptsUnexcluded(bytes))
+            continue;
         const SearchBudget budget(searchPace_);
         const int answer = enchant_dict_check(dict_, bytes.constData(), bytes.size());
         if (answer < 0)
@@ -471,7 +478,37 @@ bool EnchantSpellChecker::secondOpinionAccepts(const QString& word, const QByteA
     }
     if (!reader || !reader->accepts(bytes))
         return false;
-    return !readWordFile(excludeListPath()).contains(word);
+    return excludeListIsEmpty() || !readWordFile(excludeListPath()).contains(word);
+}
+
+// Enchant's check answers "wrong" for a word on the exclude list, "right" for one in the personal list or
+// this session's, and else asks the provider; before each check it looks at both lists' files on disk. With
+// no exclude list, a word the provider accepts is right whatever the personal list holds, so for aspell
+// (whose reader is a speller configured as Enchant's) an accepted word needs neither Enchant nor the disk;
+// a rejected one still goes through Enchant, for the personal list. The exclude list is looked at ten times
+// a second at most: Enchant itself sees a change only once the file's time has moved on, in whole seconds.
+bool EnchantSpellChecker::readerAcceptsUnexcluded(const QByteArray& bytes)
+{
+    if (provider_ != QLatin1String("aspell"))
+        return false;
+    takeDirectCheck();
+    return direct_ && excludeListIsEmpty() && direct_->accepts(bytes);
+}
+
+bool EnchantSpellChecker::excludeListIsEmpty()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (excludeLookedAt_ != std::chrono::steady_clock::time_point{} &&
+        now - excludeLookedAt_ < std::chrono::milliseconds(100))
+        return excludeEmpty_;
+    if (excludePathBytes_.isEmpty())
+        excludePathBytes_ = QFile::encodeName(excludeListPath());
+    struct stat info;
+    excludeEmpty_ = ::stat(excludePathBytes_.constData(), &info) == 0
+                        ? S_ISREG(info.st_mode) && info.st_size == 0
+                        : errno == ENOENT || errno == ENOTDIR;
+    excludeLookedAt_ = now;
+    return excludeEmpty_;
 }
 
 QStringList EnchantSpellChecker::guesses(const QString& word)
@@ -534,6 +571,7 @@ bool EnchantSpellChecker::learn(const QString& word)
     // A word on the exclude list stays wrong whatever else says it is right; learning takes it off, as
     // Enchant's own add does.
     if (readWordFile(excludeListPath()).contains(*text)) {
+        excludeLookedAt_ = {};
         if (!removeLineFromFile(excludeListPath(), *text))
             return false;
         return reopenDictionary();

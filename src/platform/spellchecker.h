@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -132,6 +133,11 @@ private:
     void takeDirectCheck();
     // Reads the personal word list again when the file has changed.
     void refreshPersonalWords();
+    // Whether the exclude list is missing or empty, looked at no more than ten times a second.
+    bool excludeListIsEmpty();
+    // Whether an aspell dictionary's own reader accepts a word that no exclude list can take back: then
+    // Enchant's check would say the same, and its two stat() calls per check are spared.
+    bool readerAcceptsUnexcluded(const QByteArray& bytes);
     void forgetDirectCheck();
     void close();
     QString excludeListPath() const;
@@ -156,6 +162,10 @@ private:
     QSet<QString> personalWords_;
     QDateTime personalTime_;
     qint64 personalSize_ = -1;
+    // excludeListIsEmpty()'s last answer and when it was read from the disk.
+    bool excludeEmpty_ = false;
+    std::chrono::steady_clock::time_point excludeLookedAt_{};
+    QByteArray excludePathBytes_;
 };
 
 using SpellCheckerFactory = std::function<std::unique_ptr<SpellChecker>()>;

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -31,6 +34,42 @@ TEST(TextCharacters, ClustersNotCodeUnits)
         EXPECT_EQ(Text::characterCount(u8(text)), count) << text;
     EXPECT_THAT(Text::characters(u8("nai\u0308ve")), ElementsAre("n", "a", u8("i\u0308"), "v", "e"));
     EXPECT_THAT(Text::characterBoundaries(u8("a\U00010400")), ElementsAre(0, 1, 3));
+}
+
+// Most names are Latin text, which takes a shorter road than ICU's iterator; it must cut exactly where ICU
+// does, for every pair of characters below U+0300 and next to the first combining marks.
+TEST(TextCharacters, LatinTextCutWhereIcuCutsIt)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> icuCharacters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    const auto icuBoundaries = [&](const QString& text) {
+        const icu::UnicodeString source(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+        icuCharacters->setText(source);
+        QList<qsizetype> result;
+        for (int32_t at = icuCharacters->first(); at != icu::BreakIterator::DONE; at = icuCharacters->next())
+            result.append(at);
+        return result;
+    };
+    std::vector<char16_t> seconds;
+    for (char16_t c = 0; c < 0x300; c += (c < 0x100 ? 1 : 7))
+        seconds.push_back(c);
+    for (char16_t c : {u'\u0300', u'\u0301', u'\u0308', u'\u200D', u'\u034F', u'\u1100'})
+        seconds.push_back(c);
+    int differing = 0;
+    for (char16_t first = 0; first < 0x300; ++first) {
+        for (char16_t second : seconds) {
+            const char16_t pair[] = {first, second};
+            const char16_t inWord[] = {u'a', first, second, u'\r'};
+            for (const QString& text : {QString(reinterpret_cast<const QChar*>(pair), 2),
+                                        QString(reinterpret_cast<const QChar*>(inWord), 4)}) {
+                if (Text::characterBoundaries(text) != icuBoundaries(text) && ++differing <= 5)
+                    ADD_FAILURE() << "U+" << std::hex << int(first) << " U+" << int(second);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(TextCharacters, Classes)

@@ -4,12 +4,14 @@
 #include "platform/spellchecker.h"
 #include "support/test_environment.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace platform;
@@ -340,6 +342,29 @@ TEST(EnchantSpellChecker, AWordHunspellKnowsIsCorrectInEnglishUnlessExcluded)
     exclude.close();
     checker = checkerFor(QStringLiteral("en_US"));
     EXPECT_EQ(checker->check(QStringLiteral("falafel")), SpellResult::Misspelled);
+    exclude.remove();
+}
+
+// A word the dictionary knows is wrong once another application puts it on the exclude list, on a checker
+// that is already open: Enchant sees the list change once the file's time has moved on, and the checker's
+// own shortcut for the words aspell accepts looks at the list at least ten times a second.
+TEST(EnchantSpellChecker, AWordPutOnTheExcludeListIsWrongOnAnOpenChecker)
+{
+    auto checker = checkerFor(QStringLiteral("en_US"));
+    ASSERT_TRUE(checker);
+    for (const char* word : {"house", "garden"})
+        EXPECT_EQ(checker->check(QString::fromUtf8(word)), SpellResult::Correct) << word;
+
+    QFile exclude(EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/en_US.exc"));
+    ASSERT_TRUE(exclude.open(QIODevice::WriteOnly | QIODevice::Append));
+    exclude.write("house\n");
+    exclude.flush();
+    exclude.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
+    exclude.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(checker->check(QStringLiteral("house")), SpellResult::Misspelled);
+    EXPECT_EQ(checker->check(QStringLiteral("garden")), SpellResult::Correct);
+    EXPECT_EQ(checkerFor(QStringLiteral("en_US"))->check(QStringLiteral("house")), SpellResult::Misspelled);
     exclude.remove();
 }
 
