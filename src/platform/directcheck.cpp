@@ -51,6 +51,13 @@ public:
         });
     }
 
+    bool rejects(const QByteArray& text) const override
+    {
+        return !everyWord(text, [this](std::string_view word) {
+            return aspell_speller_check(speller_, word.data(), int(word.size())) != 0;
+        });
+    }
+
     // Configured as Enchant's aspell provider configures its speller.
     static std::unique_ptr<DirectWordCheck> open(const QString& tag)
     {

@@ -21,6 +21,8 @@ public:
     virtual ~DirectWordCheck() = default;
     // Whether the dictionary knows every word of the UTF-8 text (words are separated by single spaces).
     virtual bool accepts(const QByteArray& text) const = 0;
+    // Whether the dictionary turns down a word of the text (an error in the dictionary is neither).
+    virtual bool rejects(const QByteArray& text) const { return !accepts(text); }
 
     // A reader of the dictionary that Enchant's `provider` ("aspell", "hunspell") opens for `tag`, or
     // nothing when there is none for that provider or its files are missing. Loading a hunspell dictionary

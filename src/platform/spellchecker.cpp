@@ -321,6 +321,9 @@ bool EnchantSpellChecker::reopenDictionary()
         close();
         return false;
     }
+    sessionWords_ = false;
+    personalList_ = {};
+    excludeList_ = {};
     return true;
 }
 
@@ -354,8 +357,9 @@ void EnchantSpellChecker::forgetDirectCheck()
     personalWords_.clear();
     personalTime_ = {};
     personalSize_ = -1;
-    excludeLookedAt_ = {};
-    excludePathBytes_.clear();
+    excludeList_ = {};
+    personalList_ = {};
+    sessionWords_ = false;
 }
 
 void EnchantSpellChecker::takeDirectCheck()
@@ -444,8 +448,11 @@ SpellResult EnchantSpellChecker::checkText(const QString& text)
     SpellResult result = SpellResult::Correct;
     for (const QString& part : words) {
         const QByteArray bytes = part.toUtf8();
-        if (readerAcceptsUnexcluded(bytes))
+        if (const std::optional<bool> correct = aspellAnswers(bytes)) {
+            if (!*correct && !secondOpinionAccepts(part, bytes))
+                result = SpellResult::Misspelled;
             continue;
+        }
         const SearchBudget budget(searchPace_);
         const int answer = enchant_dict_check(dict_, bytes.constData(), bytes.size());
         if (answer < 0)
@@ -478,37 +485,42 @@ bool EnchantSpellChecker::secondOpinionAccepts(const QString& word, const QByteA
     }
     if (!reader || !reader->accepts(bytes))
         return false;
-    return excludeListIsEmpty() || !readWordFile(excludeListPath()).contains(word);
+    return isEmpty(excludeList_, excludeListPath()) || !readWordFile(excludeListPath()).contains(word);
 }
 
 // Enchant's check answers "wrong" for a word on the exclude list, "right" for one in the personal list or
 // this session's, and else asks the provider; before each check it looks at both lists' files on disk. With
-// no exclude list, a word the provider accepts is right whatever the personal list holds, so for aspell
-// (whose reader is a speller configured as Enchant's) an accepted word needs neither Enchant nor the disk;
-// a rejected one still goes through Enchant, for the personal list. The exclude list is looked at ten times
-// a second at most: Enchant itself sees a change only once the file's time has moved on, in whole seconds.
-bool EnchantSpellChecker::readerAcceptsUnexcluded(const QByteArray& bytes)
+// no exclude list a word the provider accepts is right, and with no personal or session words either a word
+// it rejects is wrong, so for aspell (whose reader is a speller configured as Enchant's) neither needs
+// Enchant or the disk. The lists are looked at ten times a second at most: Enchant itself sees a change only
+// once the file's time has moved on, in whole seconds.
+std::optional<bool> EnchantSpellChecker::aspellAnswers(const QByteArray& bytes)
 {
     if (provider_ != QLatin1String("aspell"))
-        return false;
+        return std::nullopt;
     takeDirectCheck();
-    return direct_ && excludeListIsEmpty() && direct_->accepts(bytes);
+    if (!direct_ || !isEmpty(excludeList_, excludeListPath()))
+        return std::nullopt;
+    if (direct_->accepts(bytes))
+        return true;
+    if (!sessionWords_ && isEmpty(personalList_, personalWordListPath()) && direct_->rejects(bytes))
+        return false;
+    return std::nullopt;
 }
 
-bool EnchantSpellChecker::excludeListIsEmpty()
+bool EnchantSpellChecker::isEmpty(WordListState& list, const QString& path)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (excludeLookedAt_ != std::chrono::steady_clock::time_point{} &&
-        now - excludeLookedAt_ < std::chrono::milliseconds(100))
-        return excludeEmpty_;
-    if (excludePathBytes_.isEmpty())
-        excludePathBytes_ = QFile::encodeName(excludeListPath());
+    if (list.lookedAt != std::chrono::steady_clock::time_point{} &&
+        now - list.lookedAt < std::chrono::milliseconds(100))
+        return list.empty;
+    if (list.path.isEmpty())
+        list.path = QFile::encodeName(path);
     struct stat info;
-    excludeEmpty_ = ::stat(excludePathBytes_.constData(), &info) == 0
-                        ? S_ISREG(info.st_mode) && info.st_size == 0
-                        : errno == ENOENT || errno == ENOTDIR;
-    excludeLookedAt_ = now;
-    return excludeEmpty_;
+    list.empty = ::stat(list.path.constData(), &info) == 0 ? S_ISREG(info.st_mode) && info.st_size == 0
+                                                           : errno == ENOENT || errno == ENOTDIR;
+    list.lookedAt = now;
+    return list.empty;
 }
 
 QStringList EnchantSpellChecker::guesses(const QString& word)
@@ -571,12 +583,14 @@ bool EnchantSpellChecker::learn(const QString& word)
     // A word on the exclude list stays wrong whatever else says it is right; learning takes it off, as
     // Enchant's own add does.
     if (readWordFile(excludeListPath()).contains(*text)) {
-        excludeLookedAt_ = {};
+        excludeList_ = {};
         if (!removeLineFromFile(excludeListPath(), *text))
             return false;
         return reopenDictionary();
     }
     enchant_dict_add_to_session(dict_, bytes.constData(), bytes.size());
+    sessionWords_ = true;
+    personalList_ = {};
     return true;
 }
 

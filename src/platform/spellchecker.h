@@ -133,11 +133,19 @@ private:
     void takeDirectCheck();
     // Reads the personal word list again when the file has changed.
     void refreshPersonalWords();
-    // Whether the exclude list is missing or empty, looked at no more than ten times a second.
-    bool excludeListIsEmpty();
-    // Whether an aspell dictionary's own reader accepts a word that no exclude list can take back: then
-    // Enchant's check would say the same, and its two stat() calls per check are spared.
-    bool readerAcceptsUnexcluded(const QByteArray& bytes);
+    // Whether a word list is missing or empty, looked at no more than ten times a second.
+    struct WordListState
+    {
+        QByteArray path;
+        bool empty = false;
+        std::chrono::steady_clock::time_point lookedAt{};
+    };
+    static bool isEmpty(WordListState& list, const QString& path);
+    // Enchant's answer for one word, where an aspell dictionary's own reader gives it without Enchant
+    // (whose check looks at the word lists on disk every time): correct when the reader accepts the word and
+    // no exclude list can take it back, misspelled when it rejects the word and neither the personal list
+    // nor this session's words can accept it; nothing otherwise.
+    std::optional<bool> aspellAnswers(const QByteArray& bytes);
     void forgetDirectCheck();
     void close();
     QString excludeListPath() const;
@@ -162,10 +170,10 @@ private:
     QSet<QString> personalWords_;
     QDateTime personalTime_;
     qint64 personalSize_ = -1;
-    // excludeListIsEmpty()'s last answer and when it was read from the disk.
-    bool excludeEmpty_ = false;
-    std::chrono::steady_clock::time_point excludeLookedAt_{};
-    QByteArray excludePathBytes_;
+    WordListState excludeList_;
+    WordListState personalList_;
+    // Words learned into this dictionary's session since it was opened.
+    bool sessionWords_ = false;
 };
 
 using SpellCheckerFactory = std::function<std::unique_ptr<SpellChecker>()>;

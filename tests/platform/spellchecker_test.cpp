@@ -345,27 +345,34 @@ TEST(EnchantSpellChecker, AWordHunspellKnowsIsCorrectInEnglishUnlessExcluded)
     exclude.remove();
 }
 
-// A word the dictionary knows is wrong once another application puts it on the exclude list, on a checker
-// that is already open: Enchant sees the list change once the file's time has moved on, and the checker's
-// own shortcut for the words aspell accepts looks at the list at least ten times a second.
-TEST(EnchantSpellChecker, AWordPutOnTheExcludeListIsWrongOnAnOpenChecker)
+// Another application's changes to the word lists count on a checker that is already open: Enchant sees a
+// list change once the file's time has moved on, and the checker's own shortcut past Enchant for aspell's
+// answers looks at the lists at least ten times a second.
+TEST(EnchantSpellChecker, WordListsChangedByAnotherApplicationCountOnAnOpenChecker)
 {
     auto checker = checkerFor(QStringLiteral("en_US"));
     ASSERT_TRUE(checker);
     for (const char* word : {"house", "garden"})
         EXPECT_EQ(checker->check(QString::fromUtf8(word)), SpellResult::Correct) << word;
+    EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Misspelled);
 
-    QFile exclude(EnchantSpellChecker::personalWordListFolder() + QStringLiteral("/en_US.exc"));
-    ASSERT_TRUE(exclude.open(QIODevice::WriteOnly | QIODevice::Append));
-    exclude.write("house\n");
-    exclude.flush();
-    exclude.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
-    exclude.close();
+    const QString folder = EnchantSpellChecker::personalWordListFolder();
+    const auto appendLine = [](const QString& path, const char* line) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(line);
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
+    };
+    appendLine(folder + QStringLiteral("/en_US.exc"), "house\n");
+    appendLine(folder + QStringLiteral("/en_US.dic"), "quillfeathers\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(checker->check(QStringLiteral("house")), SpellResult::Misspelled);
     EXPECT_EQ(checker->check(QStringLiteral("garden")), SpellResult::Correct);
+    EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Correct);
     EXPECT_EQ(checkerFor(QStringLiteral("en_US"))->check(QStringLiteral("house")), SpellResult::Misspelled);
-    exclude.remove();
+    QFile::remove(folder + QStringLiteral("/en_US.exc"));
+    QFile::remove(folder + QStringLiteral("/en_US.dic"));
 }
 
 namespace {
