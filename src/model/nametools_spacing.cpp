@@ -156,7 +156,11 @@ QString fixSpacing(const QString& text)
 
 QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds, const QSet<QString>& keepHyphenated)
 {
-    const NameParts parts = splitName(url);
+    return cleanedName(splitName(url), kinds, keepHyphenated);
+}
+
+QString cleanedName(const NameParts& parts, const QSet<CleanupKind>& kinds, const QSet<QString>& keepHyphenated)
+{
     QString stem = parts.stem;
     QString ext = parts.ext;
     if (kinds.contains(CleanupKind::spaces)) {

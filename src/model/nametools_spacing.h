@@ -2,6 +2,7 @@
 
 // NameTools: spacing, dashes and hyphenated words.
 
+#include "model/nametools.h"
 #include "model/types.h"
 
 #include <QSet>
@@ -22,6 +23,9 @@ QString fixSpacing(const QString& text);
 // "House - Car") except in the hyphenated words of `keepHyphenated` (lower case). A stem that the
 // clean-ups would leave empty stays as it was.
 QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds,
+                    const QSet<QString>& keepHyphenated = {});
+// The same for a name already split (splitName), without asking the disk whether the item is a folder.
+QString cleanedName(const NameParts& parts, const QSet<CleanupKind>& kinds,
                     const QSet<QString>& keepHyphenated = {});
 
 // Runs of letters joined by "-" or "–" ("e-mail", "up-to-date"), every occurrence in order.

@@ -131,8 +131,8 @@ void NameCheck::checkWord(const QString& word)
     found.append(Misspelling{.word = word, .suggestions = suggestions, .reason = reason});
 }
 
-// Whether the clean-up could change the name at all. NameTools::cleanedName reads the item from disk, so
-// the many names that have nothing to clean are let through without it.
+// Whether the clean-up could change the name at all, so that the many names that have nothing to clean are
+// let through without working the clean-up out.
 bool mayClean(CleanupKind kind, const NameTools::NameParts& parts)
 {
     if (kind == CleanupKind::spaces)
@@ -222,7 +222,11 @@ std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& part
         if (!wanted || !mayClean(kind, parts) ||
             accepted.ignoredCleanups.contains(path + QLatin1Char('|') + kind.rawValue()))
             continue;
-        const QString newName = NameTools::cleanedName(url, {kind}, accepted.keptHyphenated);
+        // A file's parts are what splitName would find; a folder's may not be (a package keeps its
+        // extension), so that one is split from the disk as the fix will split it.
+        const QString newName = parts.isFolder
+                                    ? NameTools::cleanedName(url, {kind}, accepted.keptHyphenated)
+                                    : NameTools::cleanedName(parts, {kind}, accepted.keptHyphenated);
         if (newName != name && NameTools::isValidName(newName))
             cleanups.append(NameCleanup{.kind = kind, .newName = newName});
     }
