@@ -230,11 +230,16 @@ TEST(NameCheck, CleanUpsOfStraySpacesInTheExtensionAndOfOddHyphens)
         {"Dr. Smith notes", {}},
         {"well\u2011known.txt", {{CleanupKind::dashes, QStringLiteral("well-known.txt")}}},
         {"foo\u2012bar.txt", {{CleanupKind::dashes, QString::fromUtf8("foo\u2013bar.txt")}}},
+        // Dashes are spaced out only between letters, whatever their script.
+        {"caf\u00e9-noir.txt", {{CleanupKind::dashes, QString::fromUtf8("Caf\u00e9 - Noir.txt")}}},
+        {"notes - Paris.txt", {}},
+        {"2024-01 notes-.txt", {}},
     };
     ScannerFixture f;
     f.spellChecker->addWords({QStringLiteral("notes"), QStringLiteral("photo"), QStringLiteral("trip"),
                               QStringLiteral("photos"), QStringLiteral("Smith"), QStringLiteral("well"),
-                              QStringLiteral("known"), QStringLiteral("foo"), QStringLiteral("bar")});
+                              QStringLiteral("known"), QStringLiteral("foo"), QStringLiteral("bar"),
+                              QString::fromUtf8("caf\u00e9"), QStringLiteral("noir"), QStringLiteral("Paris")});
     auto scanner = f.makeScanner();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,11 +138,22 @@ bool mayClean(CleanupKind kind, const NameTools::NameParts& parts)
     if (kind == CleanupKind::spaces)
         return NameTools::fixSpacing(parts.stem) != parts.stem ||
                Text::trimmedCharacters(parts.ext, Text::TrimSet::whitespace) != parts.ext;
-    // A hyphen-minus or an en dash may be spaced out; a non-breaking hyphen or a figure dash written into
-    // the name may become one.
-    return std::any_of(parts.stem.cbegin(), parts.stem.cend(), [](QChar c) {
-        return c == u'-' || c == u'\u2013' || c == u'\u2011' || c == u'\u2012';
-    });
+    // A non-breaking hyphen or a figure dash written into the name may become a dash; a hyphen-minus or an
+    // en dash is spaced out only between two letters, so not where a neighbour is an ASCII character
+    // other than a letter (that neighbour is a whole character of its own, and no letter).
+    const QString& stem = parts.stem;
+    const auto asciiNonLetter = [](QChar c) {
+        return c.unicode() < 0x80 && !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+    };
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        const QChar c = stem[i];
+        if (c == u'\u2011' || c == u'\u2012')
+            return true;
+        if ((c == u'-' || c == u'\u2013') && i > 0 && i + 1 < stem.size() && !asciiNonLetter(stem[i - 1]) &&
+            !asciiNonLetter(stem[i + 1]))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
