@@ -246,14 +246,27 @@ bool isLowerCaseLetter(QStringView character)
 // --- Case mapping -------------------------------------------------------------------------------------
 
 // The root locale: no Turkish dotless i, no Lithuanian dots, whatever the user's language.
+namespace {
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+} // namespace
+
+// ASCII letters map to ASCII letters alone in every case mapping of the root locale; most names are
+// ASCII, and ICU's copies cost far more than this.
 QString upper(QStringView text)
 {
+    if (isAscii(text))
+        return text.toString().toUpper();
     icu::UnicodeString s = icuCopy(text);
     return fromIcu(s.toUpper(icu::Locale::getRoot()));
 }
 
 QString lower(QStringView text)
 {
+    if (isAscii(text))
+        return text.toString().toLower();
     icu::UnicodeString s = icuCopy(text);
     return fromIcu(s.toLower(icu::Locale::getRoot()));
 }
@@ -311,7 +324,7 @@ bool isNfc(QStringView text)
 QString wordKey(QStringView word)
 {
     // Most words are ASCII, and the word groups are keyed anew on every read: spare them ICU.
-    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (isAscii(word))
         return word.toString().toLower();
     // Composed again after lower-casing, which may leave a mark out of its composed place.
     return nfc(lower(nfc(word)));

@@ -14,16 +14,15 @@ Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value E
     Shard& shard = shardFor(text);
     std::unique_lock lock(shard.mutex);
     for (;;) {
-        auto found = shard.entries.find(text);
-        if (found == shard.entries.end())
-            found = shard.entries.insert(text, Entry{});
-        if ((*found).*state == State::known)
-            return (*found).*value;
-        if ((*found).*state == State::asking && mayWait) {
+        // One look-up, which adds the entry when it is missing.
+        Entry& found = shard.entries[text];
+        if (found.*state == State::known)
+            return found.*value;
+        if (found.*state == State::asking && mayWait) {
             shard.answered.wait(lock);
             continue;
         }
-        (*found).*state = State::asking;
+        found.*state = State::asking;
         break;
     }
     lock.unlock();
