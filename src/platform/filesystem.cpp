@@ -256,6 +256,7 @@ public:
             return std::nullopt;
         return DeviceInode{facts.device, facts.inode};
     }
+    FileFacts facts(const QString& name) const override { return files_.facts(pathIn(folder_, name)); }
 
 private:
     const FileSystem& files_;
@@ -267,7 +268,8 @@ class DescriptorLookup : public FileSystem::FolderLookup
 {
 public:
     explicit DescriptorLookup(const QString& folder)
-        : folder_(::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+        : path_(folder),
+          folder_(::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
     {
     }
     std::optional<DeviceInode> entry(const QString& name) const override
@@ -280,8 +282,16 @@ public:
             return std::nullopt;
         return DeviceInode{info.st_dev, info.st_ino};
     }
+    // A folder that could not be opened (it is a link now, say) is looked through by path, as facts() does.
+    FileFacts facts(const QString& name) const override
+    {
+        if (!folder_.valid())
+            return factsAt(AT_FDCWD, encoded(pathIn(path_, name)).constData());
+        return factsAt(folder_.get(), encoded(name).constData());
+    }
 
 private:
+    QString path_;
     Descriptor folder_;
 };
 

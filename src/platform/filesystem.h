@@ -120,6 +120,8 @@ public:
         // The device and inode of what is at `name` in the folder; none when nothing is there or it
         // cannot be looked at.
         virtual std::optional<DeviceInode> entry(const QString& name) const = 0;
+        // What facts() says of the item at `name` in the folder.
+        virtual FileFacts facts(const QString& name) const = 0;
     };
     // This default asks facts() of each name's path.
     virtual std::unique_ptr<FolderLookup> lookUpIn(const QString& folder) const;

@@ -290,21 +290,26 @@ void ScanPipeline::State::check()
         chunk->results.reserve(chunk->toCheck.size());
         QString folder; // of the item before, whose key `folderKey` is
         QByteArray folderKey;
+        // Items are looked at by name in their folder, kept open while the items before were in it too:
+        // no walk down the whole path for each.
+        std::unique_ptr<platform::FileSystem::FolderLookup> inFolder;
         for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
             if (cancelled.load())
                 return;
             QString ownPath(item.path.constData(), item.path.size());
             QUrl url = QUrl::fromLocalFile(ownPath);
             ItemFacts facts;
-            const platform::FileFacts file = fileSystem->facts(item.path);
-            // In UTC, whose instant costs nothing to read when the list is sorted by date.
-            if (file.exists() && file.modified.isValid())
-                facts.modified = file.modified.toUTC();
-            facts.nameKey = itemNameKey(lastPathComponent(url));
+            const QString name = lastPathComponent(url);
             if (QString itemFolder = parentPath(url); itemFolder != folder || folderKey.isNull()) {
                 folderKey = itemSortKey(itemFolder);
                 folder = std::move(itemFolder);
+                inFolder = fileSystem->lookUpIn(folder);
             }
+            const platform::FileFacts file = inFolder->facts(name);
+            // In UTC, whose instant costs nothing to read when the list is sorted by date.
+            if (file.exists() && file.modified.isValid())
+                facts.modified = file.modified.toUTC();
+            facts.nameKey = itemNameKey(name);
             facts.folderKey = folderKey;
             std::optional<Issue> issue =
                 scancheck::checkName(url, partsOf(url, item.isFolder), QUuid(), settings.check, *words, judge,
