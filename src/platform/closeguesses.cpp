@@ -73,10 +73,20 @@ void appendUtf8(std::string& out, char32_t c)
 }
 
 // The texts tried so far, in one buffer: a search makes up to a few thousand, and a set of strings cost
-// an allocation or two for each.
+// an allocation or two for each. One is kept on each thread and emptied for the next search, which then
+// finds its table and buffer as large as they grew before.
 class TriedTexts
 {
 public:
+    void clear()
+    {
+        for (const size_t at : used_)
+            slots_[at] = Slot{};
+        used_.clear();
+        texts_.clear();
+        count_ = 0;
+    }
+
     // False when the text was there already.
     bool insert(std::string_view text)
     {
@@ -88,6 +98,7 @@ public:
             Slot& slot = slots_[at];
             if (slot.hash == 0) {
                 slot = Slot{hash, uint32_t(texts_.size()), uint32_t(text.size())};
+                used_.push_back(at);
                 texts_.append(text);
                 ++count_;
                 return true;
@@ -110,6 +121,7 @@ private:
         std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 1024));
         old.swap(slots_);
         const size_t mask = slots_.size() - 1;
+        used_.clear();
         for (const Slot& slot : old) {
             if (slot.hash == 0)
                 continue;
@@ -117,13 +129,17 @@ private:
             while (slots_[at].hash != 0)
                 at = (at + 1) & mask;
             slots_[at] = slot;
+            used_.push_back(at);
         }
     }
 
     std::vector<Slot> slots_;
+    std::vector<size_t> used_; // the slots filled
     std::string texts_;
     size_t count_ = 0;
 };
+
+thread_local TriedTexts triedOnThisThread;
 
 class Search
 {
@@ -132,8 +148,9 @@ public:
            const std::function<bool(const QString&)>& isWord,
            const std::function<bool(std::string_view)>& mayBeWord)
         : word_(std::move(word)), original_(original.toUtf8().toStdString()), titleCase_(titleCase),
-          isWord_(isWord), mayBeWord_(mayBeWord)
+          isWord_(isWord), mayBeWord_(mayBeWord), tried_(triedOnThisThread)
     {
+        tried_.clear();
         for (const char32_t c : lettersOf(languageCode))
             letters_.push_back(Letter{c, plainLetter(c), isVowel(c)});
         for (const char32_t c : word_)
@@ -362,7 +379,7 @@ private:
     std::u32string edited_;
     std::string text_; // the candidate being offered, in UTF-8
     std::unordered_map<char32_t, std::string> capitals_;
-    TriedTexts tried_;
+    TriedTexts& tried_;
     std::vector<Found> found_;
 };
 

@@ -126,8 +126,38 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
                   sizeof(nuspell::Substr_Replacer) == sizeof(nuspell::Substr_Replacer::Table_Pairs));
     const auto& conversions =
         reinterpret_cast<const nuspell::Substr_Replacer::Table_Pairs&>(data.input_substr_replacer);
-    for (const auto& [from, to] : conversions)
+    // A word holds a text only where it holds that text's every byte, and so its rarest one: a look for
+    // those bytes alone sorts out nearly every word (French converts 42 texts, each with a byte that hardly
+    // any word of the language has).
+    std::array<size_t, 256> rootBytes{};
+    if (!conversions.empty()) {
+        for (size_t bucket = 0; bucket < data.words.bucket_count(); ++bucket) {
+            for (const auto& [root, flags] : data.words.bucket_data(bucket)) {
+                for (const char c : root)
+                    ++rootBytes[static_cast<unsigned char>(c)];
+            }
+        }
+    }
+    for (const auto& [from, to] : conversions) {
         conversionBytes_.push_back(bytesOf(from));
+        if (from.empty())
+            continue;
+        const auto rarest = std::min_element(from.begin(), from.end(), [&](char a, char b) {
+            return rootBytes[static_cast<unsigned char>(a)] < rootBytes[static_cast<unsigned char>(b)];
+        });
+        const auto byte = static_cast<unsigned char>(*rarest);
+        conversionKeys_[byte >> 6] |= uint64_t(1) << (byte & 63);
+    }
+    specialBytes_ = conversionKeys_;
+    for (const auto& breaks : {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
+                               data.break_table.end_word_breaks()}) {
+        for (const std::string& piece : breaks) {
+            if (piece.empty())
+                continue;
+            const auto byte = static_cast<unsigned char>(piece.front());
+            specialBytes_[byte >> 6] |= uint64_t(1) << (byte & 63);
+        }
+    }
     slots_.assign(size_t(1) << 16, 0);
 
     // A form is a word of its own; it is a part of compounds too when the root or an affix added carries
@@ -252,6 +282,31 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
             expand(expand, root, std::u16string(), 0, 0);
         }
     }
+    makeFilter();
+}
+
+// About eight bits of the filter for every text held (half a megabyte for a large German or French
+// dictionary), two of them set for each: about one look in thirty at a text not held finds both set.
+void WordForms::makeFilter()
+{
+    size_t words = 64;
+    while (words * 64 < count_ * 8)
+        words *= 2;
+    filter_.assign(words, 0);
+    filterMask_ = words - 1;
+    for (const uint64_t slot : slots_) {
+        if (slot != 0)
+            filter_[(slot >> 40) & filterMask_] |= (uint64_t(1) << ((slot >> 34) & 63)) |
+                                                   (uint64_t(1) << ((slot >> 28) & 63));
+    }
+}
+
+bool WordForms::holdsAnyOf(std::string_view text, const ByteSet& bytes)
+{
+    return std::any_of(text.begin(), text.end(), [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (bytes[byte >> 6] >> (byte & 63)) & 1;
+    });
 }
 
 WordForms::ByteSet WordForms::bytesOf(std::string_view text)
@@ -270,6 +325,8 @@ WordForms::ByteSet WordForms::bytesOf(std::string_view text)
 bool WordForms::mayBeConverted(std::string_view word) const
 {
     if (conversionBytes_.empty())
+        return false;
+    if (!holdsAnyOf(word, conversionKeys_))
         return false;
     const ByteSet held = bytesOf(word);
     return std::any_of(conversionBytes_.begin(), conversionBytes_.end(), [&](const ByteSet& needed) {
@@ -308,6 +365,9 @@ void WordForms::insert(uint64_t hash, unsigned kinds)
 std::optional<unsigned> WordForms::find(uint64_t hash) const
 {
     const uint64_t key = mixed(hash) | kindMask | 4u;
+    const uint64_t bits = (uint64_t(1) << ((key >> 34) & 63)) | (uint64_t(1) << ((key >> 28) & 63));
+    if ((filter_[(key >> 40) & filterMask_] & bits) != bits)
+        return std::nullopt;
     const size_t mask = slots_.size() - 1;
     for (size_t at = (key >> 3) & mask;; at = (at + 1) & mask) {
         const uint64_t slot = slots_[at];
@@ -338,29 +398,32 @@ bool WordForms::mayAccept(std::string_view word) const
     const auto& data = (const nuspell::Aff_Data&)dictionary_;
     // What the dictionary does to a word before it looks it up: its input conversions, then the characters
     // it ignores. A word it would break into pieces (at a hyphen, say) is left to it.
+    // Most words hold none of the bytes that begin a conversion's text or a break, and go straight on.
     std::string changed; // only where the dictionary changes the word
     std::string_view text = word;
-    if (mayBeConverted(word)) {
-        changed = word;
-        data.input_substr_replacer.replace(changed);
-        text = changed;
-    }
-    if (!data.ignored_chars.empty()) {
-        std::string kept;
-        for (size_t at = 0; at < text.size();) {
-            const size_t from = at;
-            nextCodePoint(text, at);
-            if (data.ignored_chars.find(text.substr(from, at - from)) == std::string::npos)
-                kept.append(text, from, at - from);
+    if (!data.ignored_chars.empty() || holdsAnyOf(word, specialBytes_)) {
+        if (mayBeConverted(word)) {
+            changed = word;
+            data.input_substr_replacer.replace(changed);
+            text = changed;
         }
-        changed = std::move(kept);
-        text = changed;
-    }
-    for (const auto& breaks : {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
-                               data.break_table.end_word_breaks()}) {
-        for (const std::string& piece : breaks) {
-            if (!piece.empty() && text.find(piece) != std::string::npos)
-                return true;
+        if (!data.ignored_chars.empty()) {
+            std::string kept;
+            for (size_t at = 0; at < text.size();) {
+                const size_t from = at;
+                nextCodePoint(text, at);
+                if (data.ignored_chars.find(text.substr(from, at - from)) == std::string::npos)
+                    kept.append(text, from, at - from);
+            }
+            changed = std::move(kept);
+            text = changed;
+        }
+        for (const auto& breaks : {data.break_table.start_word_breaks(),
+                                   data.break_table.middle_word_breaks(), data.break_table.end_word_breaks()}) {
+            for (const std::string& piece : breaks) {
+                if (!piece.empty() && text.find(piece) != std::string::npos)
+                    return true;
+            }
         }
     }
 
