@@ -55,7 +55,6 @@ private:
     bool mayBeConverted(std::string_view word) const;
     void makeFilter();
 
-
     const nuspell::Dictionary& dictionary_;
     std::vector<ByteSet> conversionBytes_; // of each text the dictionary's input conversion replaces
     ByteSet conversionKeys_{};             // of each of those texts its byte rarest in the dictionary's roots
