@@ -73,16 +73,15 @@ void appendUtf8(std::string& out, char32_t c)
 }
 
 // The texts tried so far, in one buffer: a search makes up to a few thousand, and a set of strings cost
-// an allocation or two for each. One is kept on each thread and emptied for the next search, which then
-// finds its table and buffer as large as they grew before.
+// an allocation or two for each. One is kept on each thread and emptied for the next search: its buffers
+// keep what they grew to, but each search starts from a small table, which stays in the processor's cache
+// for the many searches that try few texts.
 class TriedTexts
 {
 public:
     void clear()
     {
-        for (const size_t at : used_)
-            slots_[at] = Slot{};
-        used_.clear();
+        slots_.assign(firstSize, Slot{});
         texts_.clear();
         count_ = 0;
     }
@@ -98,7 +97,6 @@ public:
             Slot& slot = slots_[at];
             if (slot.hash == 0) {
                 slot = Slot{hash, uint32_t(texts_.size()), uint32_t(text.size())};
-                used_.push_back(at);
                 texts_.append(text);
                 ++count_;
                 return true;
@@ -116,25 +114,25 @@ private:
         uint32_t size = 0;
     };
 
+    static constexpr size_t firstSize = 1024;
+
     void grow()
     {
-        std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 1024));
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        used_.clear();
-        for (const Slot& slot : old) {
+        spare_.assign(std::max(slots_.size() * 2, firstSize), Slot{});
+        const size_t mask = spare_.size() - 1;
+        for (const Slot& slot : slots_) {
             if (slot.hash == 0)
                 continue;
             size_t at = slot.hash & mask;
-            while (slots_[at].hash != 0)
+            while (spare_[at].hash != 0)
                 at = (at + 1) & mask;
-            slots_[at] = slot;
-            used_.push_back(at);
+            spare_[at] = slot;
         }
+        slots_.swap(spare_);
     }
 
     std::vector<Slot> slots_;
-    std::vector<size_t> used_; // the slots filled
+    std::vector<Slot> spare_; // the table a growing one is moved into
     std::string texts_;
     size_t count_ = 0;
 };
