@@ -324,7 +324,7 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
 }
 
 // About eight bits of the filter for every text held (half a megabyte for a large German or French
-// dictionary), two of them set for each: about one look in thirty at a text not held finds both set.
+// dictionary), two of them set for each: about one look in twenty at a text not held finds both set.
 void WordForms::makeFilter()
 {
     size_t words = 64;
