@@ -73,10 +73,19 @@ void appendUtf8(std::string& out, char32_t c)
 }
 
 // The texts tried so far, in one buffer: a search makes up to a few thousand, and a set of strings cost
-// an allocation or two for each.
+// an allocation or two for each. One is kept on each thread and emptied for the next search: its buffers
+// keep what they grew to, but each search starts from a small table, which stays in the processor's cache
+// for the many searches that try few texts.
 class TriedTexts
 {
 public:
+    void clear()
+    {
+        slots_.assign(firstSize, Slot{});
+        texts_.clear();
+        count_ = 0;
+    }
+
     // False when the text was there already.
     bool insert(std::string_view text)
     {
@@ -105,25 +114,30 @@ private:
         uint32_t size = 0;
     };
 
+    static constexpr size_t firstSize = 1024;
+
     void grow()
     {
-        std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 1024));
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
+        spare_.assign(std::max(slots_.size() * 2, firstSize), Slot{});
+        const size_t mask = spare_.size() - 1;
+        for (const Slot& slot : slots_) {
             if (slot.hash == 0)
                 continue;
             size_t at = slot.hash & mask;
-            while (slots_[at].hash != 0)
+            while (spare_[at].hash != 0)
                 at = (at + 1) & mask;
-            slots_[at] = slot;
+            spare_[at] = slot;
         }
+        slots_.swap(spare_);
     }
 
     std::vector<Slot> slots_;
+    std::vector<Slot> spare_; // the table a growing one is moved into
     std::string texts_;
     size_t count_ = 0;
 };
+
+thread_local TriedTexts triedOnThisThread;
 
 class Search
 {
@@ -132,8 +146,9 @@ public:
            const std::function<bool(const QString&)>& isWord,
            const std::function<bool(std::string_view)>& mayBeWord)
         : word_(std::move(word)), original_(original.toUtf8().toStdString()), titleCase_(titleCase),
-          isWord_(isWord), mayBeWord_(mayBeWord)
+          isWord_(isWord), mayBeWord_(mayBeWord), tried_(triedOnThisThread)
     {
+        tried_.clear();
         for (const char32_t c : lettersOf(languageCode))
             letters_.push_back(Letter{c, plainLetter(c), isVowel(c)});
         for (const char32_t c : word_)
@@ -362,7 +377,7 @@ private:
     std::u32string edited_;
     std::string text_; // the candidate being offered, in UTF-8
     std::unordered_map<char32_t, std::string> capitals_;
-    TriedTexts tried_;
+    TriedTexts& tried_;
     std::vector<Found> found_;
 };
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -126,8 +129,38 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
                   sizeof(nuspell::Substr_Replacer) == sizeof(nuspell::Substr_Replacer::Table_Pairs));
     const auto& conversions =
         reinterpret_cast<const nuspell::Substr_Replacer::Table_Pairs&>(data.input_substr_replacer);
-    for (const auto& [from, to] : conversions)
+    // A word holds a text only where it holds that text's every byte, and so its rarest one: a look for
+    // those bytes alone sorts out nearly every word (French converts 42 texts, each with a byte that hardly
+    // any word of the language has).
+    std::array<size_t, 256> rootBytes{};
+    if (!conversions.empty()) {
+        for (size_t bucket = 0; bucket < data.words.bucket_count(); ++bucket) {
+            for (const auto& [root, flags] : data.words.bucket_data(bucket)) {
+                for (const char c : root)
+                    ++rootBytes[static_cast<unsigned char>(c)];
+            }
+        }
+    }
+    for (const auto& [from, to] : conversions) {
         conversionBytes_.push_back(bytesOf(from));
+        if (from.empty())
+            continue;
+        const auto rarest = std::min_element(from.begin(), from.end(), [&](char a, char b) {
+            return rootBytes[static_cast<unsigned char>(a)] < rootBytes[static_cast<unsigned char>(b)];
+        });
+        const auto byte = static_cast<unsigned char>(*rarest);
+        conversionKeys_[byte >> 6] |= uint64_t(1) << (byte & 63);
+    }
+    specialBytes_ = conversionKeys_;
+    for (const auto& breaks : {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
+                               data.break_table.end_word_breaks()}) {
+        for (const std::string& piece : breaks) {
+            if (piece.empty())
+                continue;
+            const auto byte = static_cast<unsigned char>(piece.front());
+            specialBytes_[byte >> 6] |= uint64_t(1) << (byte & 63);
+        }
+    }
     slots_.assign(size_t(1) << 16, 0);
 
     // A form is a word of its own; it is a part of compounds too when the root or an affix added carries
@@ -135,34 +168,6 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
     // be a part then). Parts are kept with every beginning of theirs, for the walk through a compound.
     const char16_t compoundFlags[] = {data.compound_flag, data.compound_begin_flag, data.compound_middle_flag,
                                       data.compound_last_flag};
-    const nuspell::Flag_Set* rootFlags = nullptr;
-    std::vector<char32_t> points;
-    const auto emit = [&](const std::string& form, const std::u16string& added) {
-        bool part = compounds_ && !data.compound_rules.empty();
-        for (const char16_t flag : compoundFlags) {
-            if (flag && (rootFlags->contains(flag) || added.find(flag) != std::u16string::npos))
-                part = true;
-        }
-        points.clear();
-        for (size_t at = 0; at < form.size();) {
-            const char32_t c = nextCodePoint(form, at);
-            if (!isDecidedLetter(c))
-                return;
-            points.push_back(folded(c));
-        }
-        if (points.empty())
-            return;
-        uint64_t hash = hashSeed;
-        for (size_t i = 0; i < points.size(); ++i) {
-            hash = hashStep(hash, points[i]);
-            const bool last = i + 1 == points.size();
-            if (last)
-                insert(hash, kindWhole | (part && form.size() >= minimumPart_ ? kindPart : 0));
-            else if (part)
-                insert(hash, 0);
-        }
-    };
-
     // A character that no word ruled out here has (an apostrophe: "l'homme") and that no affix strips
     // again: a root or affix that adds it leads to no form that counts, and is left out.
     std::u32string stripped;
@@ -174,6 +179,8 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
         noteStripped(suffix.stripping);
     for (const nuspell::Prefix& prefix : data.prefixes)
         noteStripped(prefix.stripping);
+    std::sort(stripped.begin(), stripped.end());
+    stripped.erase(std::unique(stripped.begin(), stripped.end()), stripped.end());
     const auto deadEnd = [&](const std::string& text) {
         for (size_t at = 0; at < text.size();) {
             const char32_t c = nextCodePoint(text, at);
@@ -193,65 +200,151 @@ WordForms::WordForms(const nuspell::Dictionary& dictionary, size_t mostForms)
             prefixes[prefix.flag].push_back(&prefix);
     }
 
-    // A root with up to three affixes, as the dictionary strips them: two suffixes or two prefixes at most.
-    // The first affix of a kind may carry a flag of the root or of an affix already added, a second one of
-    // the same kind only a flag that an affix added makes possible. Each affix's condition is checked on
-    // the form it is added to, as the dictionary checks it on the form it strips the affix back to.
-    const auto expand = [&](auto&& self, const std::string& form, const std::u16string& added,
-                            int suffixCount, int prefixCount) -> void {
-        if (suffixCount + prefixCount >= 3 || tooMany_)
-            return;
-        const auto addEach = [&](const auto& byFlag, bool second, auto&& fits, auto&& next) {
-            std::u16string flags = added;
-            if (!second)
-                flags.append(rootFlags->begin(), rootFlags->end());
-            std::sort(flags.begin(), flags.end());
-            flags.erase(std::unique(flags.begin(), flags.end()), flags.end());
-            for (const char16_t flag : flags) {
-                const auto entries = byFlag.find(flag);
-                if (entries == byFlag.end())
-                    continue;
-                for (const auto* affix : entries->second) {
-                    if (affix->stripping.size() > form.size() || !fits(affix->stripping) ||
-                        !affix->check_condition(form))
-                        continue;
-                    std::string derived = form;
-                    affix->to_derived(derived);
-                    const std::u16string nowAdded = added + std::u16string(affix->cont_flags);
-                    emit(derived, nowAdded);
-                    next(derived, nowAdded);
-                }
-            }
-        };
-        if (suffixCount < 2)
-            addEach(
-                suffixes, suffixCount == 1,
-                [&](const std::string& strip) {
-                    return form.compare(form.size() - strip.size(), strip.size(), strip) == 0;
-                },
-                [&](const std::string& derived, const std::u16string& nowAdded) {
-                    self(self, derived, nowAdded, suffixCount + 1, prefixCount);
-                });
-        if (prefixCount < 2)
-            addEach(
-                prefixes, prefixCount == 1,
-                [&](const std::string& strip) { return form.compare(0, strip.size(), strip) == 0; },
-                [&](const std::string& derived, const std::u16string& nowAdded) {
-                    self(self, derived, nowAdded, suffixCount, prefixCount + 1);
-                });
-    };
-
-    for (size_t bucket = 0; bucket < data.words.bucket_count(); ++bucket) {
-        for (const auto& [root, flags] : data.words.bucket_data(bucket)) {
-            rootFlags = &flags;
+    // The roots are walked in a few parts at once, each on a thread of its own (the forms take several
+    // times as long to make as the dictionary takes to load, and until they are there every candidate goes
+    // to the dictionary); the forms found go into the table in batches, one part at a time.
+    std::mutex tableLock;
+    std::atomic<bool> stop = false;
+    const auto walk = [&](size_t firstBucket, size_t endBucket) {
+        std::vector<std::pair<uint64_t, unsigned>> pending;
+        constexpr size_t pendingMost = 1 << 14;
+        const auto flush = [&] {
+            const std::lock_guard lock(tableLock);
+            for (const auto& [hash, kinds] : pending)
+                insert(hash, kinds);
+            pending.clear();
             if (tooMany_)
+                stop.store(true, std::memory_order_relaxed);
+        };
+        const nuspell::Flag_Set* rootFlags = nullptr;
+        std::vector<char32_t> points;
+        const auto emit = [&](const std::string& form, const std::u16string& added) {
+            bool part = compounds_ && !data.compound_rules.empty();
+            for (const char16_t flag : compoundFlags) {
+                if (flag && (rootFlags->contains(flag) || added.find(flag) != std::u16string::npos))
+                    part = true;
+            }
+            points.clear();
+            for (size_t at = 0; at < form.size();) {
+                const char32_t c = nextCodePoint(form, at);
+                if (!isDecidedLetter(c))
+                    return;
+                points.push_back(folded(c));
+            }
+            if (points.empty())
                 return;
-            if (deadEnd(root))
-                continue;
-            emit(root, std::u16string());
-            expand(expand, root, std::u16string(), 0, 0);
+            uint64_t hash = hashSeed;
+            for (size_t i = 0; i < points.size(); ++i) {
+                hash = hashStep(hash, points[i]);
+                const bool last = i + 1 == points.size();
+                if (last)
+                    pending.emplace_back(hash,
+                                         kindWhole | (part && form.size() >= minimumPart_ ? kindPart : 0));
+                else if (part)
+                    pending.emplace_back(hash, 0u);
+            }
+            if (pending.size() >= pendingMost)
+                flush();
+        };
+
+        // A root with up to three affixes, as the dictionary strips them: two suffixes or two prefixes at
+        // most. The first affix of a kind may carry a flag of the root or of an affix already added, a second
+        // one of the same kind only a flag that an affix added makes possible. Each affix's condition is
+        // checked on the form it is added to, as the dictionary checks it on the form it strips the affix
+        // back to.
+        const auto expand = [&](auto&& self, const std::string& form, const std::u16string& added,
+                                int suffixCount, int prefixCount) -> void {
+            if (suffixCount + prefixCount >= 3 || stop.load(std::memory_order_relaxed))
+                return;
+            const auto addEach = [&](const auto& byFlag, bool second, auto&& fits, auto&& next) {
+                std::u16string flags = added;
+                if (!second)
+                    flags.append(rootFlags->begin(), rootFlags->end());
+                std::sort(flags.begin(), flags.end());
+                flags.erase(std::unique(flags.begin(), flags.end()), flags.end());
+                for (const char16_t flag : flags) {
+                    const auto entries = byFlag.find(flag);
+                    if (entries == byFlag.end())
+                        continue;
+                    for (const auto* affix : entries->second) {
+                        if (affix->stripping.size() > form.size() || !fits(affix->stripping) ||
+                            !affix->check_condition(form))
+                            continue;
+                        std::string derived = form;
+                        affix->to_derived(derived);
+                        const std::u16string nowAdded = added + std::u16string(affix->cont_flags);
+                        emit(derived, nowAdded);
+                        next(derived, nowAdded);
+                    }
+                }
+            };
+            if (suffixCount < 2)
+                addEach(
+                    suffixes, suffixCount == 1,
+                    [&](const std::string& strip) {
+                        return form.compare(form.size() - strip.size(), strip.size(), strip) == 0;
+                    },
+                    [&](const std::string& derived, const std::u16string& nowAdded) {
+                        self(self, derived, nowAdded, suffixCount + 1, prefixCount);
+                    });
+            if (prefixCount < 2)
+                addEach(
+                    prefixes, prefixCount == 1,
+                    [&](const std::string& strip) { return form.compare(0, strip.size(), strip) == 0; },
+                    [&](const std::string& derived, const std::u16string& nowAdded) {
+                        self(self, derived, nowAdded, suffixCount, prefixCount + 1);
+                    });
+        };
+
+        for (size_t bucket = firstBucket; bucket < endBucket; ++bucket) {
+            for (const auto& [root, flags] : data.words.bucket_data(bucket)) {
+                rootFlags = &flags;
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                if (deadEnd(root))
+                    continue;
+                emit(root, std::u16string());
+                expand(expand, root, std::u16string(), 0, 0);
+            }
         }
+        flush();
+    };
+    const size_t buckets = data.words.bucket_count();
+    constexpr size_t parts = 4;
+    std::vector<std::future<void>> others;
+    for (size_t part = 1; part < parts; ++part)
+        others.push_back(
+            std::async(std::launch::async, walk, buckets * part / parts, buckets * (part + 1) / parts));
+    walk(0, buckets / parts);
+    for (std::future<void>& other : others)
+        other.get();
+    if (tooMany_)
+        return;
+    makeFilter();
+}
+
+// About eight bits of the filter for every text held (half a megabyte for a large German or French
+// dictionary), two of them set for each: about one look in twenty at a text not held finds both set.
+void WordForms::makeFilter()
+{
+    size_t words = 64;
+    while (words * 64 < count_ * 8)
+        words *= 2;
+    filter_.assign(words, 0);
+    filterMask_ = words - 1;
+    for (const uint64_t slot : slots_) {
+        if (slot != 0)
+            filter_[(slot >> 40) & filterMask_] |=
+                (uint64_t(1) << ((slot >> 34) & 63)) | (uint64_t(1) << ((slot >> 28) & 63));
     }
+}
+
+bool WordForms::holdsAnyOf(std::string_view text, const ByteSet& bytes)
+{
+    return std::any_of(text.begin(), text.end(), [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (bytes[byte >> 6] >> (byte & 63)) & 1;
+    });
 }
 
 WordForms::ByteSet WordForms::bytesOf(std::string_view text)
@@ -270,6 +363,8 @@ WordForms::ByteSet WordForms::bytesOf(std::string_view text)
 bool WordForms::mayBeConverted(std::string_view word) const
 {
     if (conversionBytes_.empty())
+        return false;
+    if (!holdsAnyOf(word, conversionKeys_))
         return false;
     const ByteSet held = bytesOf(word);
     return std::any_of(conversionBytes_.begin(), conversionBytes_.end(), [&](const ByteSet& needed) {
@@ -308,6 +403,9 @@ void WordForms::insert(uint64_t hash, unsigned kinds)
 std::optional<unsigned> WordForms::find(uint64_t hash) const
 {
     const uint64_t key = mixed(hash) | kindMask | 4u;
+    const uint64_t bits = (uint64_t(1) << ((key >> 34) & 63)) | (uint64_t(1) << ((key >> 28) & 63));
+    if ((filter_[(key >> 40) & filterMask_] & bits) != bits)
+        return std::nullopt;
     const size_t mask = slots_.size() - 1;
     for (size_t at = (key >> 3) & mask;; at = (at + 1) & mask) {
         const uint64_t slot = slots_[at];
@@ -338,29 +436,33 @@ bool WordForms::mayAccept(std::string_view word) const
     const auto& data = (const nuspell::Aff_Data&)dictionary_;
     // What the dictionary does to a word before it looks it up: its input conversions, then the characters
     // it ignores. A word it would break into pieces (at a hyphen, say) is left to it.
+    // Most words hold none of the bytes that begin a conversion's text or a break, and go straight on.
     std::string changed; // only where the dictionary changes the word
     std::string_view text = word;
-    if (mayBeConverted(word)) {
-        changed = word;
-        data.input_substr_replacer.replace(changed);
-        text = changed;
-    }
-    if (!data.ignored_chars.empty()) {
-        std::string kept;
-        for (size_t at = 0; at < text.size();) {
-            const size_t from = at;
-            nextCodePoint(text, at);
-            if (data.ignored_chars.find(text.substr(from, at - from)) == std::string::npos)
-                kept.append(text, from, at - from);
+    if (!data.ignored_chars.empty() || holdsAnyOf(word, specialBytes_)) {
+        if (mayBeConverted(word)) {
+            changed = word;
+            data.input_substr_replacer.replace(changed);
+            text = changed;
         }
-        changed = std::move(kept);
-        text = changed;
-    }
-    for (const auto& breaks : {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
-                               data.break_table.end_word_breaks()}) {
-        for (const std::string& piece : breaks) {
-            if (!piece.empty() && text.find(piece) != std::string::npos)
-                return true;
+        if (!data.ignored_chars.empty()) {
+            std::string kept;
+            for (size_t at = 0; at < text.size();) {
+                const size_t from = at;
+                nextCodePoint(text, at);
+                if (data.ignored_chars.find(text.substr(from, at - from)) == std::string::npos)
+                    kept.append(text, from, at - from);
+            }
+            changed = std::move(kept);
+            text = changed;
+        }
+        for (const auto& breaks :
+             {data.break_table.start_word_breaks(), data.break_table.middle_word_breaks(),
+              data.break_table.end_word_breaks()}) {
+            for (const std::string& piece : breaks) {
+                if (!piece.empty() && text.find(piece) != std::string::npos)
+                    return true;
+            }
         }
     }
 

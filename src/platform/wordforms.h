@@ -51,13 +51,21 @@ private:
     // The bytes of a text, one bit each: a text holds a string only when it holds every byte of it.
     using ByteSet = std::array<uint64_t, 4>;
     static ByteSet bytesOf(std::string_view text);
+    static bool holdsAnyOf(std::string_view text, const ByteSet& bytes);
     bool mayBeConverted(std::string_view word) const;
+    void makeFilter();
 
     const nuspell::Dictionary& dictionary_;
     std::vector<ByteSet> conversionBytes_; // of each text the dictionary's input conversion replaces
+    ByteSet conversionKeys_{};             // of each of those texts its byte rarest in the dictionary's roots
+    ByteSet specialBytes_{};               // those, and the first byte of each break
     bool compounds_ = false;
     size_t minimumPart_ = 1;
     std::vector<uint64_t> slots_; // a form's hash with bit 0 set for a whole form; 0 is an empty slot
+    // Two bits of the slot's hash for every text held, in a table small enough to stay in a core's cache:
+    // most candidates are no form, and a look here answers for most of them without reading the slots.
+    std::vector<uint64_t> filter_;
+    size_t filterMask_ = 0;
     size_t count_ = 0;
     size_t mostForms_ = 0;
     bool tooMany_ = false;
