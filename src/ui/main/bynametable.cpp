@@ -520,8 +520,7 @@ void ByNameTable::measureNames(std::span<const Issue> rows)
     for (const Issue& row : rows) {
         if (!ColumnFit::reachesCap(widestName_)) {
             QString name = row.name();
-            const auto width = nameWidths_.constFind(name);
-            if (width != nameWidths_.constEnd())
+            if (const int* width = nameWidths_.find(name))
                 widestName_ = std::max(widestName_, *width);
             else
                 unmeasured_.append(std::move(name));
@@ -541,10 +540,9 @@ bool ByNameTable::measureWaiting(bool all)
         if (!all && spent.nsecsElapsed() > budgetNs)
             break;
         const QString name = unmeasured_.takeLast();
-        auto width = nameWidths_.constFind(name);
-        if (width == nameWidths_.constEnd())
-            width = nameWidths_.insert(name, ColumnFit::measure(name, true));
-        widestName_ = std::max(widestName_, *width);
+        const int* known = nameWidths_.find(name);
+        const int width = known ? *known : nameWidths_.insert(name, ColumnFit::measure(name, true));
+        widestName_ = std::max(widestName_, width);
     }
     if (ColumnFit::reachesCap(widestName_))
         unmeasured_.clear();

@@ -7,6 +7,7 @@
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
+#include "ui/common/paint_threads.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
 #include "ui/main/bynametable.h"
@@ -235,6 +236,8 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     : QMainWindow(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("mainWindow"));
+    // Before any scan: a paint that had to start the painting threads while a scan begins waits for them.
+    PaintThreads::keepPaintThreads();
     setWindowIcon(Icons::applicationIcon());
     setMinimumSize(Theme::points(1040), Theme::points(640));
     setAcceptDrops(true);
