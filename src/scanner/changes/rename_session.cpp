@@ -248,13 +248,39 @@ void Scanner::RenameSession::checkNow(std::deque<renamecheck::Job>& jobs)
     }
 }
 
-void Scanner::RenameSession::apply(Names names)
+void Scanner::RenameSession::apply()
 {
     if (moves_.empty())
         return;
     noteSources();
 
     Scanner& model = scanner_;
+    using PathEntries = std::vector<std::pair<QString, int>>;
+    const auto pathEntries = [this](const QSet<QString>& paths) {
+        PathEntries entries;
+        entries.reserve(size_t(paths.size()));
+        for (const QString& path : paths)
+            entries.emplace_back(path, entryFor(path));
+        return entries;
+    };
+    const auto rewritten = [this](const PathEntries& entries) {
+        QSet<QString> paths;
+        paths.reserve(qsizetype(entries.size()));
+        for (const auto& [path, entry] : entries)
+            paths.insert(entry >= 0 ? entries_[size_t(entry)].current : path);
+        return paths;
+    };
+    if (rescanFollows_) {
+        // The scan that follows replaces everything else, and retires a scan that is running.
+        if (!model.markedForTrash_.isEmpty()) {
+            const PathEntries marks = pathEntries(model.markedForTrash_);
+            for (const Move& move : moves_)
+                replay(move);
+            model.setMarkedForTrash(rewritten(marks));
+        }
+        return;
+    }
+
     std::vector<int> issueEntries;
     issueEntries.reserve(size_t(model.issues_.size()));
     for (const Issue& issue : model.issues_) {
@@ -267,14 +293,6 @@ void Scanner::RenameSession::apply(Names names)
     itemEntries.reserve(size_t(model.allItems_.size()));
     for (const QUrl& item : model.allItems_)
         itemEntries.push_back(entryFor(listPath(item)));
-    using PathEntries = std::vector<std::pair<QString, int>>;
-    const auto pathEntries = [this](const QSet<QString>& paths) {
-        PathEntries entries;
-        entries.reserve(size_t(paths.size()));
-        for (const QString& path : paths)
-            entries.emplace_back(path, entryFor(path));
-        return entries;
-    };
     const PathEntries marks = pathEntries(model.markedForTrash_);
     const PathEntries selected = pathEntries(model.itemSelection_);
 
@@ -307,18 +325,16 @@ void Scanner::RenameSession::apply(Names names)
     };
     std::vector<renamecheck::Job*> checkOf(size_t(model.issues_.size()), nullptr);
     std::vector<renamecheck::Job*> newIssueChecks;
-    if (names == Names::checkAgain) {
-        for (qsizetype i = 0; i < model.issues_.size(); ++i) {
-            const int entry = issueEntries[size_t(i)];
-            if (entry >= 0 && entries_[size_t(entry)].renamed)
-                checkOf[size_t(i)] = jobFor(entry);
-        }
-        for (const int entry : renamedOrder_) {
-            if (!entries_[size_t(entry)].hasIssue)
-                newIssueChecks.push_back(jobFor(entry));
-        }
-        checkNow(checkedNow);
+    for (qsizetype i = 0; i < model.issues_.size(); ++i) {
+        const int entry = issueEntries[size_t(i)];
+        if (entry >= 0 && entries_[size_t(entry)].renamed)
+            checkOf[size_t(i)] = jobFor(entry);
     }
+    for (const int entry : renamedOrder_) {
+        if (!entries_[size_t(entry)].hasIssue)
+            newIssueChecks.push_back(jobFor(entry));
+    }
+    checkNow(checkedNow);
 
     QList<Issue> issues;
     issues.reserve(model.issues_.size());
@@ -361,13 +377,6 @@ void Scanner::RenameSession::apply(Names names)
     }
     model.setAllItems(std::move(items));
 
-    const auto rewritten = [this](const PathEntries& entries) {
-        QSet<QString> paths;
-        paths.reserve(qsizetype(entries.size()));
-        for (const auto& [path, entry] : entries)
-            paths.insert(entry >= 0 ? entries_[size_t(entry)].current : path);
-        return paths;
-    };
     if (!model.markedForTrash_.isEmpty())
         model.setMarkedForTrash(rewritten(marks));
     if (!model.itemSelection_.isEmpty())

@@ -63,11 +63,14 @@ public:
     void noteMove(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
                   const platform::FileFacts* facts = nullptr);
     bool hasMoves() const { return !moves_.empty(); }
-    // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
-    // again, unless a scan that replaces the results follows at once (then they only carry their new
-    // paths, which keeps the deletion marks that the scan keeps).
-    enum class Names { checkAgain, rescanFollows };
-    void apply(Names names = Names::checkAgain);
+    // Set before the moves when a scan of the open folder follows the call at once (an undo): that scan
+    // replaces the lists, the selection and the dates, so apply() carries only the deletion marks over
+    // (the scan keeps the marks that exist) and the moves leave the dates of their old paths to it.
+    void rescanFollows() { rescanFollows_ = true; }
+    bool rescanFollowsMoves() const { return rescanFollows_; }
+    // Rebuilds and assigns the lists, and checks the renamed names again; does nothing when no move was
+    // made.
+    void apply();
 
     // The path of a file URL as the lists compare it: filePath(), computed the fast way for the plain
     // local URLs that the model makes. Public for tests.
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<platform::FileSystem::Mover> mover_; // opened on the first move
     QHash<QString, bool> fatFamily_;                     // by folder
     bool readsFacts_ = false;
+    bool rescanFollows_ = false;
     platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
     std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
