@@ -49,18 +49,25 @@ platform::FileFacts Scanner::RenameSession::facts(const QString& path)
 
 bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
 {
+    // A batch holds the items of a folder one after another.
+    if (!lastFatFolder_.isNull() && folder == lastFatFolder_)
+        return lastFatFamily_;
+    lastFatFolder_ = folder;
     const auto known = fatFamily_.constFind(folder);
     if (known != fatFamily_.cend())
-        return *known;
-    const bool fat = scanner_.fileSystem().isFatFamilyVolume(folder);
-    fatFamily_.insert(folder, fat);
-    return fat;
+        return lastFatFamily_ = *known;
+    lastFatFamily_ = scanner_.fileSystem().isFatFamilyVolume(folder);
+    fatFamily_.insert(folder, lastFatFamily_);
+    return lastFatFamily_;
 }
 
 void Scanner::RenameSession::noteSources()
 {
-    for (const Move& move : moves_)
+    byPath_.reserve(qsizetype(moves_.size()) * 2);
+    for (const Move& move : moves_) {
         sources_.add(move.from);
+        byPath_.insert(move.from, -1);
+    }
     lastFolder_.clear();
     // A move from or to a place inside another moved item: that item carries a path the replay must
     // follow.
@@ -85,21 +92,29 @@ bool Scanner::RenameSession::insideMoved(const QString& path)
 
 int Scanner::RenameSession::entryFor(const QString& path)
 {
-    const bool inside = insideMoved(path);
-    if (!inside && !sources_.contains(path))
-        return -1;
-    const auto position = byPath_.constFind(path);
-    if (position != byPath_.cend())
+    // Every move's source is in byPath_ (noteSources()), so a path outside the moved folders is looked
+    // up once.
+    const auto position = byPath_.find(path);
+    const bool known = position != byPath_.end();
+    if (known && *position >= 0)
         return *position;
+    const bool inside = !known && insideMoved(path);
+    if (!known && !inside)
+        return -1;
     // A listed path inside a moved item.
     if (inside && !movesCarryOthers_) {
         movesCarryOthers_ = true;
-        for (auto known = byPath_.cbegin(); known != byPath_.cend(); ++known)
-            byPathInOrder_.emplace(known.key(), known.value());
+        for (auto held = byPath_.cbegin(); held != byPath_.cend(); ++held) {
+            if (held.value() >= 0)
+                byPathInOrder_.emplace(held.key(), held.value());
+        }
     }
     const int entry = int(entries_.size());
     entries_.push_back(Entry{.original = path, .current = path});
-    byPath_.insert(path, entry);
+    if (known)
+        *position = entry;
+    else
+        byPath_.insert(path, entry);
     if (movesCarryOthers_)
         byPathInOrder_.emplace(path, entry);
     return entry;
@@ -113,15 +128,16 @@ void Scanner::RenameSession::place(const QString& path, int entry)
         byPathInOrder_.insert_or_assign(path, entry);
 }
 
-void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl)
+void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl, int index)
 {
     int self = -1;
     if (const auto found = byPath_.constFind(move.from); found != byPath_.cend()) {
         self = *found;
         byPath_.erase(found);
-        if (movesCarryOthers_)
+        if (self >= 0 && movesCarryOthers_)
             byPathInOrder_.erase(move.from);
-    } else {
+    }
+    if (self < 0) {
         self = int(entries_.size());
         entries_.push_back(Entry{.original = QString(), .current = move.from});
     }
@@ -129,6 +145,7 @@ void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl)
         entries_[size_t(self)].renamed = true;
         renamedOrder_.push_back(self);
     }
+    entries_[size_t(self)].lastMove = index;
 
     // Everything inside the moved item: "P/" sorts before every longer path that starts with it, and a
     // sibling such as "Photos 2" lies outside the range of "Photos/".
@@ -214,12 +231,17 @@ void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& to
 {
     moves_.push_back({fromPath, toPath});
     movedTo_.push_back(toUrl);
+    if (!early_)
+        return;
     // A folder around the item that is still to be renamed would change its path again.
-    if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false))) {
+    if (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false)) {
         renamecheck::Job job{.path = toPath, .id = QUuid()}; // the check makes the identifier
         if (facts)
             job.modifiedAtMove = renamecheck::modifiedDate(*facts);
         early_->add(std::move(job));
+        earlyJobOfMove_.push_back(earlyJobs_++);
+    } else {
+        earlyJobOfMove_.push_back(-1);
     }
 }
 
@@ -297,7 +319,7 @@ void Scanner::RenameSession::apply()
     const PathEntries selected = pathEntries(model.itemSelection_);
 
     for (size_t i = 0; i < moves_.size(); ++i)
-        replay(moves_[i], movedTo_[i]);
+        replay(moves_[i], movedTo_[i], int(i));
 
     const auto changed = [this](int entry) {
         return entry >= 0 && entries_[size_t(entry)].current != entries_[size_t(entry)].original;
@@ -307,20 +329,26 @@ void Scanner::RenameSession::apply()
     // an issue inside a renamed folder keeps everything but its path. A renamed item that had no
     // findings before may have some now; it is checked under a new identifier and added at the end.
     // Checks that the threads made while the batch was moving are taken when they fit.
-    QHash<QString, renamecheck::Job*> checkedEarly;
+    // The check of an item's last move fits while the item is still where that move put it.
+    std::vector<bool> earlyTaken;
     if (early_) {
         early_->finish();
-        for (renamecheck::Job& job : early_->jobs()) {
-            if (job.done)
-                checkedEarly.insert(job.path, &job);
-        }
+        earlyTaken.resize(early_->jobs().size());
     }
     std::deque<renamecheck::Job> checkedNow;
     const auto jobFor = [&](int entry) -> renamecheck::Job* {
-        const QString& path = entries_[size_t(entry)].current;
-        if (renamecheck::Job* early = checkedEarly.take(path))
-            return early;
-        checkedNow.push_back({.path = path, .id = QUuid::createUuid()});
+        const Entry& item = entries_[size_t(entry)];
+        if (early_ && item.lastMove >= 0) {
+            const int index = earlyJobOfMove_[size_t(item.lastMove)];
+            if (index >= 0 && !earlyTaken[size_t(index)]) {
+                renamecheck::Job& early = early_->jobs()[size_t(index)];
+                if (early.done && early.path == item.current) {
+                    earlyTaken[size_t(index)] = true;
+                    return &early;
+                }
+            }
+        }
+        checkedNow.push_back({.path = item.current, .id = QUuid::createUuid()});
         return &checkedNow.back();
     };
     std::vector<renamecheck::Job*> checkOf(size_t(model.issues_.size()), nullptr);
