@@ -1,7 +1,20 @@
 // The lists carried over to new paths after the moves of one call (see rename_session.h).
 #include "scanner/changes/rename_session.h"
 
+#include "platform/release.h"
+
 #include <algorithm>
+
+Scanner::RenameSession::~RenameSession()
+{
+    // A large batch leaves tens of thousands of paths, URLs and checks behind: they are freed off the
+    // main thread, as the results of a scan are.
+    if (moves_.size() >= renamecheck::poolThreshold)
+        platform::release::inBackground(std::move(moves_), std::move(movedTo_), std::move(entries_),
+                                        std::move(byPath_), std::move(byPathInOrder_), std::move(sources_),
+                                        std::move(renamedOrder_), std::move(early_), std::move(planned_),
+                                        std::move(earlyJobOfMove_));
+}
 
 QString Scanner::RenameSession::listPath(const QUrl& url)
 {
@@ -236,8 +249,11 @@ void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& to
     // A folder around the item that is still to be renamed would change its path again.
     if (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false)) {
         renamecheck::Job job{.path = toPath, .id = QUuid()}; // the check makes the identifier
-        if (facts)
+        if (facts) {
             job.modifiedAtMove = renamecheck::modifiedDate(*facts);
+            if (facts->exists())
+                job.directoryAtMove = facts->isDirectory();
+        }
         early_->add(std::move(job));
         earlyJobOfMove_.push_back(earlyJobs_++);
     } else {
