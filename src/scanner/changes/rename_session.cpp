@@ -1,20 +1,7 @@
 // The lists carried over to new paths after the moves of one call (see rename_session.h).
 #include "scanner/changes/rename_session.h"
 
-#include "platform/release.h"
-
 #include <algorithm>
-
-Scanner::RenameSession::~RenameSession()
-{
-    // A large batch leaves tens of thousands of paths, URLs and checks behind: they are freed off the
-    // main thread, as the results of a scan are.
-    if (moves_.size() >= renamecheck::poolThreshold)
-        platform::release::inBackground(std::move(moves_), std::move(movedTo_), std::move(entries_),
-                                        std::move(byPath_), std::move(byPathInOrder_), std::move(sources_),
-                                        std::move(renamedOrder_), std::move(early_), std::move(planned_),
-                                        std::move(earlyJobOfMove_));
-}
 
 QString Scanner::RenameSession::listPath(const QUrl& url)
 {
@@ -30,8 +17,9 @@ QString Scanner::RenameSession::listPath(const QUrl& url)
 
 QString Scanner::RenameSession::baseFor(const QString& path) const
 {
-    if (!base_.isEmpty() && path.size() > base_.size() &&
-        path.startsWith(base_.endsWith(QLatin1Char('/')) ? base_ : base_ + QLatin1Char('/')))
+    // Inside the base: its path followed by "/" (made without a new string, once per move and read).
+    if (!base_.isEmpty() && path.size() > base_.size() && path.startsWith(base_) &&
+        (base_.endsWith(QLatin1Char('/')) || path[base_.size()] == QLatin1Char('/')))
         return base_;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);

@@ -30,9 +30,6 @@ class Scanner::RenameSession
 {
 public:
     explicit RenameSession(Scanner& scanner) : scanner_(scanner) {}
-    ~RenameSession();
-    RenameSession(const RenameSession&) = delete;
-    RenameSession& operator=(const RenameSession&) = delete;
 
     // The folder the moves start from: each item's folder is opened from there without following a link
     // (FileSystem::moveNoReplaceBeneath). An item outside it, or with no base set, starts from its own
