@@ -278,9 +278,12 @@ void Scanner::RenameSession::apply()
 {
     if (moves_.empty())
         return;
+    Scanner& model = scanner_;
+    // The scan that follows replaces everything else, and retires a scan that is running.
+    if (rescanFollows_ && model.markedForTrash_.isEmpty())
+        return;
     noteSources();
 
-    Scanner& model = scanner_;
     using PathEntries = std::vector<std::pair<QString, int>>;
     const auto pathEntries = [this](const QSet<QString>& paths) {
         PathEntries entries;
@@ -297,13 +300,10 @@ void Scanner::RenameSession::apply()
         return paths;
     };
     if (rescanFollows_) {
-        // The scan that follows replaces everything else, and retires a scan that is running.
-        if (!model.markedForTrash_.isEmpty()) {
-            const PathEntries marks = pathEntries(model.markedForTrash_);
-            for (const Move& move : moves_)
-                replay(move);
-            model.setMarkedForTrash(rewritten(marks));
-        }
+        const PathEntries marks = pathEntries(model.markedForTrash_);
+        for (const Move& move : moves_)
+            replay(move);
+        model.setMarkedForTrash(rewritten(marks));
         return;
     }
 
