@@ -65,10 +65,8 @@ bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
 void Scanner::RenameSession::noteSources()
 {
     byPath_.reserve(qsizetype(moves_.size()) * 2);
-    for (const Move& move : moves_) {
-        sources_.add(move.from);
+    for (const Move& move : moves_)
         byPath_.insert(move.from, -1);
-    }
     lastFolder_.clear();
     // A move from or to a place inside another moved item: that item carries a path the replay must
     // follow.
@@ -86,7 +84,13 @@ bool Scanner::RenameSession::insideMoved(const QString& path)
     const QStringView folder = QStringView(path).left(slash);
     if (lastFolder_.isEmpty() || folder != lastFolder_) {
         lastFolder_ = folder.toString();
-        lastFolderMoved_ = sources_.holdsPrefixOf(folder, true);
+        // byPath_ holds every move's source and, besides, only paths at or inside one: a folder (or the
+        // folder itself) found there was moved or lies inside a moved one.
+        lastFolderMoved_ = false;
+        for (qsizetype end = 1; end <= folder.size() && !lastFolderMoved_; ++end) {
+            if (end == folder.size() || folder[end] == QLatin1Char('/'))
+                lastFolderMoved_ = byPath_.contains(end == folder.size() ? lastFolder_ : lastFolder_.left(end));
+        }
     }
     return lastFolderMoved_;
 }

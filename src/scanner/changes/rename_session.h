@@ -109,11 +109,12 @@ private:
     // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
     // so it keeps its path and leaves the map.
     void place(const QString& path, int entry);
-    // Adds the moves' sources to `sources_` and to `byPath_` (with no entry yet), and tells whether any
-    // move can carry other paths with it.
+    // Adds the moves' sources to `byPath_` (with no entry yet), and tells whether any move can carry other
+    // paths with it.
     void noteSources();
-    // Whether a folder around `path` is one of the moves' sources. The answer for the path's folder is
-    // kept for the next path: the lists and the moves hold the items of a folder one after another.
+    // Whether a folder around `path` is one of the moves' sources (asked before the moves are replayed).
+    // The answer for the path's folder is kept for the next path: the lists and the moves hold the items
+    // of a folder one after another.
     bool insideMoved(const QString& path);
 
     Scanner& scanner_;
@@ -127,7 +128,6 @@ private:
     platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
     std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
-    renamecheck::PathPrefixes sources_; // the paths moved
     QString lastFolder_;                // insideMoved()'s last folder, and its answer
     bool lastFolderMoved_ = false;
     std::vector<Entry> entries_;
