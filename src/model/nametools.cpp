@@ -186,15 +186,31 @@ bool isPackage(const QString& path)
     return !ext.isEmpty() && packageExtensions().contains(Text::lower(ext)) && isDirectoryNoFollow(path);
 }
 
-NameParts splitName(const QUrl& url)
+namespace {
+
+template <typename IsDirectory> NameParts splitNameOf(const QUrl& url, IsDirectory isDirectory)
 {
-    const QString path = filePath(url);
     const QString name = lastPathComponent(url);
     const QString ext = pathExtension(name);
     const bool packageName = !ext.isEmpty() && packageExtensions().contains(Text::lower(ext));
-    if (!path.isEmpty() && !packageName && isDirectoryNoFollow(path))
+    if (!packageName && isDirectory())
         return {name, QString(), true};
     return {deletingPathExtension(name), ext, false};
+}
+
+} // namespace
+
+NameParts splitName(const QUrl& url)
+{
+    return splitNameOf(url, [&url] {
+        const QString path = filePath(url);
+        return !path.isEmpty() && isDirectoryNoFollow(path);
+    });
+}
+
+NameParts splitName(const QUrl& url, bool isDirectory)
+{
+    return splitNameOf(url, [isDirectory] { return isDirectory; });
 }
 
 QString joinName(const QString& stem, const QString& ext)

@@ -28,6 +28,8 @@ struct NameParts
 // Reads the item (links are not followed): a directory that is not a package keeps its whole name;
 // anything else, also an item that cannot be read, is split at its extension.
 NameParts splitName(const QUrl& url);
+// The same for an item whose kind is known (read right after it was moved): the disk is not asked.
+NameParts splitName(const QUrl& url, bool isDirectory);
 // The stem alone when the extension is empty, else stem + "." + extension.
 QString joinName(const QString& stem, const QString& ext);
 

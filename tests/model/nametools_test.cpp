@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 
@@ -63,6 +64,9 @@ TEST(SplitName, FoldersPackagesAndFiles)
         EXPECT_EQ(parts.stem, c.expected.stem) << c.name;
         EXPECT_EQ(parts.ext, c.expected.ext) << c.name;
         EXPECT_EQ(parts.isFolder, c.expected.isFolder) << c.name;
+        // Told the kind the disk has (as the rename road reads it after a move), it splits the same.
+        const QFileInfo item(url.toLocalFile());
+        EXPECT_EQ(NameTools::splitName(url, item.isDir() && !item.isSymLink()), parts) << c.name;
     }
 }
 

@@ -102,8 +102,11 @@ void CheckPool::work()
             return *job->modified;
         };
         // Written here, read by the main thread after the join.
-        job->result = scancheck::checkName(url, NameTools::splitName(url), job->id, context_.options,
-                                           *context_.words, *judge, modified);
+        const NameTools::NameParts parts = job->directoryAtMove
+                                               ? NameTools::splitName(url, *job->directoryAtMove)
+                                               : NameTools::splitName(url);
+        job->result =
+            scancheck::checkName(url, parts, job->id, context_.options, *context_.words, *judge, modified);
         job->done = true;
     }
 }

@@ -53,8 +53,10 @@ struct Job
     bool done = false; // false when the thread had no spell checker: the main thread checks it then
     std::optional<Issue> result{};
     std::optional<QDateTime> modified{}; // read for an item with findings, for the model's date cache
-    // The date read right after the move, when it was: the check then asks the disk nothing more.
+    // The date and kind read right after the move, when they were: the check then asks the disk nothing
+    // more (no stat by path for each renamed name).
     std::optional<QDateTime> modifiedAtMove{};
+    std::optional<bool> directoryAtMove{};
 };
 
 // An item's date as the lists show it: the distant past for an item that is gone or has none.

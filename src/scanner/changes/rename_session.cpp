@@ -17,8 +17,9 @@ QString Scanner::RenameSession::listPath(const QUrl& url)
 
 QString Scanner::RenameSession::baseFor(const QString& path) const
 {
-    if (!base_.isEmpty() && path.size() > base_.size() &&
-        path.startsWith(base_.endsWith(QLatin1Char('/')) ? base_ : base_ + QLatin1Char('/')))
+    // Inside the base: its path followed by "/" (made without a new string, once per move and read).
+    if (!base_.isEmpty() && path.size() > base_.size() && path.startsWith(base_) &&
+        (base_.endsWith(QLatin1Char('/')) || path[base_.size()] == QLatin1Char('/')))
         return base_;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
@@ -49,18 +50,23 @@ platform::FileFacts Scanner::RenameSession::facts(const QString& path)
 
 bool Scanner::RenameSession::onFatFamilyVolume(const QString& folder)
 {
+    // A batch holds the items of a folder one after another.
+    if (!lastFatFolder_.isNull() && folder == lastFatFolder_)
+        return lastFatFamily_;
+    lastFatFolder_ = folder;
     const auto known = fatFamily_.constFind(folder);
     if (known != fatFamily_.cend())
-        return *known;
-    const bool fat = scanner_.fileSystem().isFatFamilyVolume(folder);
-    fatFamily_.insert(folder, fat);
-    return fat;
+        return lastFatFamily_ = *known;
+    lastFatFamily_ = scanner_.fileSystem().isFatFamilyVolume(folder);
+    fatFamily_.insert(folder, lastFatFamily_);
+    return lastFatFamily_;
 }
 
 void Scanner::RenameSession::noteSources()
 {
+    byPath_.reserve(qsizetype(moves_.size()) * 2);
     for (const Move& move : moves_)
-        sources_.add(move.from);
+        byPath_.insert(move.from, -1);
     lastFolder_.clear();
     // A move from or to a place inside another moved item: that item carries a path the replay must
     // follow.
@@ -78,28 +84,42 @@ bool Scanner::RenameSession::insideMoved(const QString& path)
     const QStringView folder = QStringView(path).left(slash);
     if (lastFolder_.isEmpty() || folder != lastFolder_) {
         lastFolder_ = folder.toString();
-        lastFolderMoved_ = sources_.holdsPrefixOf(folder, true);
+        // byPath_ holds every move's source and, besides, only paths at or inside one: a folder (or the
+        // folder itself) found there was moved or lies inside a moved one.
+        lastFolderMoved_ = false;
+        for (qsizetype end = 1; end <= folder.size() && !lastFolderMoved_; ++end) {
+            if (end == folder.size() || folder[end] == QLatin1Char('/'))
+                lastFolderMoved_ = byPath_.contains(end == folder.size() ? lastFolder_ : lastFolder_.left(end));
+        }
     }
     return lastFolderMoved_;
 }
 
 int Scanner::RenameSession::entryFor(const QString& path)
 {
-    const bool inside = insideMoved(path);
-    if (!inside && !sources_.contains(path))
-        return -1;
-    const auto position = byPath_.constFind(path);
-    if (position != byPath_.cend())
+    // Every move's source is in byPath_ (noteSources()), so a path outside the moved folders is looked
+    // up once.
+    const auto position = byPath_.find(path);
+    const bool known = position != byPath_.end();
+    if (known && *position >= 0)
         return *position;
+    const bool inside = !known && insideMoved(path);
+    if (!known && !inside)
+        return -1;
     // A listed path inside a moved item.
     if (inside && !movesCarryOthers_) {
         movesCarryOthers_ = true;
-        for (auto known = byPath_.cbegin(); known != byPath_.cend(); ++known)
-            byPathInOrder_.emplace(known.key(), known.value());
+        for (auto held = byPath_.cbegin(); held != byPath_.cend(); ++held) {
+            if (held.value() >= 0)
+                byPathInOrder_.emplace(held.key(), held.value());
+        }
     }
     const int entry = int(entries_.size());
     entries_.push_back(Entry{.original = path, .current = path});
-    byPath_.insert(path, entry);
+    if (known)
+        *position = entry;
+    else
+        byPath_.insert(path, entry);
     if (movesCarryOthers_)
         byPathInOrder_.emplace(path, entry);
     return entry;
@@ -113,15 +133,16 @@ void Scanner::RenameSession::place(const QString& path, int entry)
         byPathInOrder_.insert_or_assign(path, entry);
 }
 
-void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl)
+void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl, int index)
 {
     int self = -1;
     if (const auto found = byPath_.constFind(move.from); found != byPath_.cend()) {
         self = *found;
         byPath_.erase(found);
-        if (movesCarryOthers_)
+        if (self >= 0 && movesCarryOthers_)
             byPathInOrder_.erase(move.from);
-    } else {
+    }
+    if (self < 0) {
         self = int(entries_.size());
         entries_.push_back(Entry{.original = QString(), .current = move.from});
     }
@@ -129,6 +150,7 @@ void Scanner::RenameSession::replay(const Move& move, const QUrl& toUrl)
         entries_[size_t(self)].renamed = true;
         renamedOrder_.push_back(self);
     }
+    entries_[size_t(self)].lastMove = index;
 
     // Everything inside the moved item: "P/" sorts before every longer path that starts with it, and a
     // sibling such as "Photos 2" lies outside the range of "Photos/".
@@ -214,12 +236,20 @@ void Scanner::RenameSession::noteMove(const QString& fromPath, const QString& to
 {
     moves_.push_back({fromPath, toPath});
     movedTo_.push_back(toUrl);
+    if (!early_)
+        return;
     // A folder around the item that is still to be renamed would change its path again.
-    if (early_ && (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false))) {
+    if (planned_.isEmpty() || !planned_.holdsPrefixOf(toPath, false)) {
         renamecheck::Job job{.path = toPath, .id = QUuid()}; // the check makes the identifier
-        if (facts)
+        if (facts) {
             job.modifiedAtMove = renamecheck::modifiedDate(*facts);
+            if (facts->exists())
+                job.directoryAtMove = facts->isDirectory();
+        }
         early_->add(std::move(job));
+        earlyJobOfMove_.push_back(earlyJobs_++);
+    } else {
+        earlyJobOfMove_.push_back(-1);
     }
 }
 
@@ -248,13 +278,39 @@ void Scanner::RenameSession::checkNow(std::deque<renamecheck::Job>& jobs)
     }
 }
 
-void Scanner::RenameSession::apply(Names names)
+void Scanner::RenameSession::apply()
 {
     if (moves_.empty())
         return;
+    Scanner& model = scanner_;
+    // The scan that follows replaces everything else, and retires a scan that is running.
+    if (rescanFollows_ && model.markedForTrash_.isEmpty())
+        return;
     noteSources();
 
-    Scanner& model = scanner_;
+    using PathEntries = std::vector<std::pair<QString, int>>;
+    const auto pathEntries = [this](const QSet<QString>& paths) {
+        PathEntries entries;
+        entries.reserve(size_t(paths.size()));
+        for (const QString& path : paths)
+            entries.emplace_back(path, entryFor(path));
+        return entries;
+    };
+    const auto rewritten = [this](const PathEntries& entries) {
+        QSet<QString> paths;
+        paths.reserve(qsizetype(entries.size()));
+        for (const auto& [path, entry] : entries)
+            paths.insert(entry >= 0 ? entries_[size_t(entry)].current : path);
+        return paths;
+    };
+    if (rescanFollows_) {
+        const PathEntries marks = pathEntries(model.markedForTrash_);
+        for (const Move& move : moves_)
+            replay(move);
+        model.setMarkedForTrash(rewritten(marks));
+        return;
+    }
+
     std::vector<int> issueEntries;
     issueEntries.reserve(size_t(model.issues_.size()));
     for (const Issue& issue : model.issues_) {
@@ -267,19 +323,11 @@ void Scanner::RenameSession::apply(Names names)
     itemEntries.reserve(size_t(model.allItems_.size()));
     for (const QUrl& item : model.allItems_)
         itemEntries.push_back(entryFor(listPath(item)));
-    using PathEntries = std::vector<std::pair<QString, int>>;
-    const auto pathEntries = [this](const QSet<QString>& paths) {
-        PathEntries entries;
-        entries.reserve(size_t(paths.size()));
-        for (const QString& path : paths)
-            entries.emplace_back(path, entryFor(path));
-        return entries;
-    };
     const PathEntries marks = pathEntries(model.markedForTrash_);
     const PathEntries selected = pathEntries(model.itemSelection_);
 
     for (size_t i = 0; i < moves_.size(); ++i)
-        replay(moves_[i], movedTo_[i]);
+        replay(moves_[i], movedTo_[i], int(i));
 
     const auto changed = [this](int entry) {
         return entry >= 0 && entries_[size_t(entry)].current != entries_[size_t(entry)].original;
@@ -289,36 +337,40 @@ void Scanner::RenameSession::apply(Names names)
     // an issue inside a renamed folder keeps everything but its path. A renamed item that had no
     // findings before may have some now; it is checked under a new identifier and added at the end.
     // Checks that the threads made while the batch was moving are taken when they fit.
-    QHash<QString, renamecheck::Job*> checkedEarly;
+    // The check of an item's last move fits while the item is still where that move put it.
+    std::vector<bool> earlyTaken;
     if (early_) {
         early_->finish();
-        for (renamecheck::Job& job : early_->jobs()) {
-            if (job.done)
-                checkedEarly.insert(job.path, &job);
-        }
+        earlyTaken.resize(early_->jobs().size());
     }
     std::deque<renamecheck::Job> checkedNow;
     const auto jobFor = [&](int entry) -> renamecheck::Job* {
-        const QString& path = entries_[size_t(entry)].current;
-        if (renamecheck::Job* early = checkedEarly.take(path))
-            return early;
-        checkedNow.push_back({.path = path, .id = QUuid::createUuid()});
+        const Entry& item = entries_[size_t(entry)];
+        if (early_ && item.lastMove >= 0) {
+            const int index = earlyJobOfMove_[size_t(item.lastMove)];
+            if (index >= 0 && !earlyTaken[size_t(index)]) {
+                renamecheck::Job& early = early_->jobs()[size_t(index)];
+                if (early.done && early.path == item.current) {
+                    earlyTaken[size_t(index)] = true;
+                    return &early;
+                }
+            }
+        }
+        checkedNow.push_back({.path = item.current, .id = QUuid::createUuid()});
         return &checkedNow.back();
     };
     std::vector<renamecheck::Job*> checkOf(size_t(model.issues_.size()), nullptr);
     std::vector<renamecheck::Job*> newIssueChecks;
-    if (names == Names::checkAgain) {
-        for (qsizetype i = 0; i < model.issues_.size(); ++i) {
-            const int entry = issueEntries[size_t(i)];
-            if (entry >= 0 && entries_[size_t(entry)].renamed)
-                checkOf[size_t(i)] = jobFor(entry);
-        }
-        for (const int entry : renamedOrder_) {
-            if (!entries_[size_t(entry)].hasIssue)
-                newIssueChecks.push_back(jobFor(entry));
-        }
-        checkNow(checkedNow);
+    for (qsizetype i = 0; i < model.issues_.size(); ++i) {
+        const int entry = issueEntries[size_t(i)];
+        if (entry >= 0 && entries_[size_t(entry)].renamed)
+            checkOf[size_t(i)] = jobFor(entry);
     }
+    for (const int entry : renamedOrder_) {
+        if (!entries_[size_t(entry)].hasIssue)
+            newIssueChecks.push_back(jobFor(entry));
+    }
+    checkNow(checkedNow);
 
     QList<Issue> issues;
     issues.reserve(model.issues_.size());
@@ -361,13 +413,6 @@ void Scanner::RenameSession::apply(Names names)
     }
     model.setAllItems(std::move(items));
 
-    const auto rewritten = [this](const PathEntries& entries) {
-        QSet<QString> paths;
-        paths.reserve(qsizetype(entries.size()));
-        for (const auto& [path, entry] : entries)
-            paths.insert(entry >= 0 ? entries_[size_t(entry)].current : path);
-        return paths;
-    };
     if (!model.markedForTrash_.isEmpty())
         model.setMarkedForTrash(rewritten(marks));
     if (!model.itemSelection_.isEmpty())

@@ -63,11 +63,14 @@ public:
     void noteMove(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
                   const platform::FileFacts* facts = nullptr);
     bool hasMoves() const { return !moves_.empty(); }
-    // Rebuilds and assigns the lists; does nothing when no move was made. Renamed names are checked
-    // again, unless a scan that replaces the results follows at once (then they only carry their new
-    // paths, which keeps the deletion marks that the scan keeps).
-    enum class Names { checkAgain, rescanFollows };
-    void apply(Names names = Names::checkAgain);
+    // Set before the moves when a scan of the open folder follows the call at once (an undo): that scan
+    // replaces the lists, the selection and the dates, so apply() carries only the deletion marks over
+    // (the scan keeps the marks that exist) and the moves leave the dates of their old paths to it.
+    void rescanFollows() { rescanFollows_ = true; }
+    bool rescanFollowsMoves() const { return rescanFollows_; }
+    // Rebuilds and assigns the lists, and checks the renamed names again; does nothing when no move was
+    // made.
+    void apply();
 
     // The path of a file URL as the lists compare it: filePath(), computed the fast way for the plain
     // local URLs that the model makes. Public for tests.
@@ -89,7 +92,8 @@ private:
         QString current;      // where the item is after the moves replayed so far
         bool renamed = false; // the item itself was moved (not only a folder around it)
         bool hasIssue = false;
-        QUrl url{}; // of `current`, once made (every list that holds the item shares it)
+        QUrl url{};        // of `current`, once made (every list that holds the item shares it)
+        int lastMove = -1; // the move that last moved the item itself
     };
 
     platform::FileSystem::Mover& mover(); // opened on first use
@@ -99,31 +103,36 @@ private:
     // The entry of a path of the lists that a move touched (the path or a folder around it was moved),
     // made on first use; -1 for an untouched path.
     int entryFor(const QString& path);
-    // `toUrl`: the URL of the move's target, or none.
-    void replay(const Move& move, const QUrl& toUrl = QUrl());
+    // `toUrl`: the URL of the move's target, or none; `index`: the move's place in moves_.
+    void replay(const Move& move, const QUrl& toUrl = QUrl(), int index = -1);
     QUrl urlOf(int entry);
     // Puts an entry under a path. An entry already there is stale (the disk said the place was free),
     // so it keeps its path and leaves the map.
     void place(const QString& path, int entry);
-    // Adds the moves' sources to `sources_`, and tells whether any move can carry other paths with it.
+    // Adds the moves' sources to `byPath_` (with no entry yet), and tells whether any move can carry other
+    // paths with it.
     void noteSources();
-    // Whether a folder around `path` is one of the moves' sources. The answer for the path's folder is
-    // kept for the next path: the lists and the moves hold the items of a folder one after another.
+    // Whether a folder around `path` is one of the moves' sources (asked before the moves are replayed).
+    // The answer for the path's folder is kept for the next path: the lists and the moves hold the items
+    // of a folder one after another.
     bool insideMoved(const QString& path);
 
     Scanner& scanner_;
     QString base_;
     std::unique_ptr<platform::FileSystem::Mover> mover_; // opened on the first move
     QHash<QString, bool> fatFamily_;                     // by folder
+    QString lastFatFolder_;                              // the folder asked about last, and its answer
+    bool lastFatFamily_ = false;
     bool readsFacts_ = false;
+    bool rescanFollows_ = false;
     platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
     std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
-    renamecheck::PathPrefixes sources_; // the paths moved
     QString lastFolder_;                // insideMoved()'s last folder, and its answer
     bool lastFolderMoved_ = false;
     std::vector<Entry> entries_;
-    // Current path -> entry, touched paths only. The ordered copy, which finds everything inside a moved
+    // Current path -> entry, touched paths only; -1 for the source of a move that no entry is at yet (a
+    // path of the lists is looked up once, whether it is a move's source or not). The ordered copy, which finds everything inside a moved
     // folder as one range, is kept only when a move can carry other paths with it (a moved folder holds a
     // listed or moved path): a batch of files skips its costly comparisons.
     QHash<QString, int> byPath_;
@@ -132,5 +141,7 @@ private:
     std::vector<int> renamedOrder_; // entries moved, in the order of their first move
 
     std::unique_ptr<renamecheck::CheckPool> early_; // checks started while moving
+    std::vector<int> earlyJobOfMove_;               // by move: its place in early_->jobs(), or -1
+    int earlyJobs_ = 0;
     renamecheck::PathPrefixes planned_;             // the paths of the plan that may hold others
 };

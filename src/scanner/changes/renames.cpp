@@ -226,8 +226,9 @@ RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName,
 void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
                                 RenameSession& session)
 {
-    // A date read for the old path belongs to whatever is there next.
-    dateCache_.remove(fromPath);
+    // A date read for the old path belongs to whatever is there next (a rescan that follows drops them all).
+    if (!session.rescanFollowsMoves())
+        dateCache_.remove(fromPath);
     if (!session.readsFactsAfterMoves()) {
         session.noteMove(fromPath, toPath, toUrl);
         return;

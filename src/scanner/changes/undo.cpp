@@ -107,6 +107,10 @@ void Scanner::undoLast()
     } else {
         RenameSession session(*this);
         session.setBase(batch.base);
+        // The folder is scanned again right after (as scan() does unless it refuses a protected place):
+        // checking the names now would be thrown away.
+        if (root_ && !(skipProtected_ && NameTools::isProtectedLocation(*root_)))
+            session.rescanFollows();
         // A folder that stays under its new name takes its contents with it: their recorded places
         // (inside the folder's old name) are empty, and "No such file or directory" would not say why.
         QHash<QString, QString> foldersNotBack; // old path → name it still has
@@ -161,10 +165,7 @@ void Scanner::undoLast()
                 break;
             }
         }
-        // The folder is scanned again right after (as scan() does unless it refuses a protected place):
-        // checking the names now would be thrown away.
-        const bool rescanFollows = root_ && !(skipProtected_ && NameTools::isProtectedLocation(*root_));
-        session.apply(rescanFollows ? RenameSession::Names::rescanFollows : RenameSession::Names::checkAgain);
+        session.apply();
     }
 
     const QString message = undoMessage(batch, restored, skipped) + log.refusal();

@@ -18,30 +18,36 @@ class DateCache
 public:
     const QDateTime* find(const QString& path) const
     {
-        const QHash<QString, QDateTime>& part = partFor(path);
-        const auto found = part.constFind(path);
+        const Key key = keyOf(path);
+        const QHash<Key, QDateTime>& part = partFor(key);
+        const auto found = part.constFind(key);
         return found == part.cend() ? nullptr : &found.value();
     }
     void insert(QString path, const QDateTime& date)
     {
-        QHash<QString, QDateTime>& part = partFor(path);
-        part.insert(std::move(path), date);
+        Key key = keyOf(std::move(path));
+        QHash<Key, QDateTime>& part = partFor(key);
+        part.insert(std::move(key), date);
     }
-    void remove(const QString& path) { partFor(path).remove(path); }
+    void remove(const QString& path)
+    {
+        const Key key = keyOf(path);
+        partFor(key).remove(key);
+    }
     void clear()
     {
-        for (QHash<QString, QDateTime>& part : parts_)
+        for (QHash<Key, QDateTime>& part : parts_)
             part.clear();
     }
     void reserve(qsizetype size)
     {
-        for (QHash<QString, QDateTime>& part : parts_)
+        for (QHash<Key, QDateTime>& part : parts_)
             part.reserve(size / qsizetype(partCount) + 1);
     }
     qsizetype size() const
     {
         qsizetype total = 0;
-        for (const QHash<QString, QDateTime>& part : parts_)
+        for (const QHash<Key, QDateTime>& part : parts_)
             total += part.size();
         return total;
     }
@@ -49,11 +55,26 @@ public:
 private:
     static constexpr size_t partCount = 64;
 
-    QHash<QString, QDateTime>& partFor(const QString& path) { return parts_[qHash(path) % partCount]; }
-    const QHash<QString, QDateTime>& partFor(const QString& path) const
+    // A path with its hash, worked out once for the part and the part's table. The paths of one folder
+    // often have one length: the hash tells them apart before their text is compared.
+    struct Key
     {
-        return parts_[qHash(path) % partCount];
+        QString path;
+        size_t hash = 0;
+
+        bool operator==(const Key& other) const { return hash == other.hash && path == other.path; }
+        friend size_t qHash(const Key& key, size_t seed) noexcept { return key.hash ^ seed; }
+    };
+    static Key keyOf(QString path)
+    {
+        const size_t hash = qHash(path);
+        return {std::move(path), hash};
     }
 
-    std::array<QHash<QString, QDateTime>, partCount> parts_;
+    // The part by the hash's top bits: the tables pick their buckets by its low ones.
+    static size_t partOf(const Key& key) { return (key.hash >> (sizeof(size_t) * 8 - 6)) % partCount; }
+    QHash<Key, QDateTime>& partFor(const Key& key) { return parts_[partOf(key)]; }
+    const QHash<Key, QDateTime>& partFor(const Key& key) const { return parts_[partOf(key)]; }
+
+    std::array<QHash<Key, QDateTime>, partCount> parts_;
 };
