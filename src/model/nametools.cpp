@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 #include <vector>
@@ -36,6 +38,20 @@ std::vector<CharacterClass> classify(QStringView text, bool withCase)
         c.start = boundaries[i];
         c.length = boundaries[i + 1] - boundaries[i];
         const QStringView character = text.mid(c.start, c.length);
+        if (c.length == 1 && character[0].unicode() < 0x80) {
+            // An ASCII character: a letter is a capital or a lower-case letter, no ICU needed.
+            const QChar ascii = character[0];
+            c.apostrophe = ascii == QChar(apostrophe);
+            c.capital = ascii >= u'A' && ascii <= u'Z';
+            c.lowerCase = ascii >= u'a' && ascii <= u'z';
+            c.wordCharacter = c.apostrophe || c.capital || c.lowerCase;
+            if (!withCase) {
+                c.capital = false;
+                c.lowerCase = false;
+            }
+            result.push_back(c);
+            continue;
+        }
         const char32_t first = Text::firstCodePoint(character);
         c.apostrophe = first == apostrophe || first == rightSingleQuote;
         c.wordCharacter = c.apostrophe || Text::isLetter(character);
@@ -105,6 +121,34 @@ QList<QStringView> lettersOf(const QString& word)
         const QStringView character = QStringView(word).mid(bounds[i], bounds[i + 1] - bounds[i]);
         if (Text::isLetter(character))
             letters.append(character);
+    }
+    return letters;
+}
+
+// The case of an ASCII word's letters, worked out without ICU: an ASCII letter is a capital or a
+// lower-case letter of its own, and every other ASCII character is no letter.
+struct AsciiLetters
+{
+    qsizetype count = 0;
+    bool anyCapital = false;
+    bool anyLower = false;
+    bool capitalAfterFirst = false;
+};
+
+std::optional<AsciiLetters> asciiLettersOf(const QString& word)
+{
+    AsciiLetters letters;
+    for (const QChar c : word) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        const bool capital = c >= u'A' && c <= u'Z';
+        const bool lower = c >= u'a' && c <= u'z';
+        if (!capital && !lower)
+            continue;
+        letters.anyCapital = letters.anyCapital || capital;
+        letters.anyLower = letters.anyLower || lower;
+        letters.capitalAfterFirst = letters.capitalAfterFirst || (capital && letters.count > 0);
+        ++letters.count;
     }
     return letters;
 }
@@ -234,6 +278,8 @@ QStringList letterChunks(const QString& text)
 
 bool hasInnerCapitals(const QString& word)
 {
+    if (const std::optional<AsciiLetters> ascii = asciiLettersOf(word))
+        return ascii->count >= 2 && ascii->anyLower && ascii->capitalAfterFirst;
     const QList<QStringView> letters = lettersOf(word);
     if (letters.size() < 2)
         return false;
@@ -251,6 +297,8 @@ bool hasInnerCapitals(const QString& word)
 
 bool isAllCaps(const QString& word)
 {
+    if (const std::optional<AsciiLetters> ascii = asciiLettersOf(word))
+        return ascii->anyCapital && !ascii->anyLower;
     const QString letters = joined(lettersOf(word));
     if (letters.isEmpty())
         return false;
@@ -260,6 +308,8 @@ bool isAllCaps(const QString& word)
 
 bool isAcronymOrMixedCase(const QString& word)
 {
+    if (const std::optional<AsciiLetters> ascii = asciiLettersOf(word))
+        return ascii->count >= 2 && (!ascii->anyLower || ascii->capitalAfterFirst);
     const QList<QStringView> letters = lettersOf(word);
     if (letters.size() < 2)
         return false;

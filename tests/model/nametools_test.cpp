@@ -167,6 +167,8 @@ TEST(Capitals, Tests)
         {"123", false, false, false},
         {"a1B", true, false, true},
         {"3D", false, true, false}, // one letter only: no acronym for Change Case
+        {"re-Do", true, false, true}, // only letters count: the hyphen is passed over
+        {"U.S.A.", false, true, true},
         {"\u00C6\u00D8", false, true, true},
         {"\u6771\u4EAC", false, false, true}, // no case: equal to their upper-case form
         {"E\u0301COLE", false, true, true},
