@@ -350,6 +350,28 @@ TEST(NameCheck, EveryTextReachesTheCheckerOncePerScanAndOnlyReportedWordsAreGues
     EXPECT_EQ(f.spellChecker->checkCalls(QStringLiteral("summerholiday")), 2);
 }
 
+// The split of a misspelled word is kept for the names that share the word, until a taught word may change
+// it: a piece taught to the dictionary counts at once.
+TEST(NameCheck, ASplitKeptForAWordFollowsAPieceTaughtSinceIt)
+{
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("the"), QStringLiteral("sat"), QStringLiteral("notes")});
+    auto scanner = f.makeScanner();
+    scanner->setSuggestSpacedDashes(false);
+    const auto check = [&](const char* name) {
+        const QUrl url =
+            QUrl::fromLocalFile(testenv::writeFile(f.folder + QLatin1Char('/') + QString::fromUtf8(name)));
+        const std::optional<Issue> issue = scanner->check(url, QUuid::createUuid());
+        return issue ? issue->misspellings : QList<Misspelling>();
+    };
+    EXPECT_EQ(check("thecatsat.txt"), QList<Misspelling>{flagged("thecatsat", {})});
+    EXPECT_EQ(check("thecatsat notes.txt"), QList<Misspelling>{flagged("thecatsat", {})});
+
+    scanner->learn(QStringLiteral("cat"));
+    EXPECT_EQ(check("thecatsat 2.txt"),
+              QList<Misspelling>{flagged("thecatsat", {"the cat sat", "The Cat Sat"}, FlagReason::spaces)});
+}
+
 TEST(NameCheck, CheckerLanguageFollowsTheChosenLanguage)
 {
     ScannerFixture f;

@@ -60,8 +60,32 @@ SpellAnswers::suggestionsIfMisspelled(const QString& text, platform::SpellChecke
     return guesses(text, checker, mayWait);
 }
 
+QList<QStringList> SpellAnswers::splitsOf(const QString& text,
+                                          const std::function<QList<QStringList>()>& make)
+{
+    SplitShard& shard = splitShards_[qHash(text) % splitShardCount];
+    const quint64 recordedBefore = recorded_.load();
+    {
+        const std::lock_guard lock(shard.mutex);
+        if (const auto found = shard.splits.constFind(text); found != shard.splits.cend())
+            return *found;
+    }
+    QList<QStringList> splits = make();
+    const std::lock_guard lock(shard.mutex);
+    // record() counts before it empties the shards under their locks: a split made over answers that
+    // changed meanwhile is either not kept or emptied away.
+    if (recorded_.load() == recordedBefore)
+        shard.splits.insert(text, splits);
+    return splits;
+}
+
 void SpellAnswers::record(const QString& text, const std::optional<QStringList>& answer)
 {
+    ++recorded_;
+    for (SplitShard& splitShard : splitShards_) {
+        const std::lock_guard lock(splitShard.mutex);
+        splitShard.splits.clear();
+    }
     Shard& shard = shardFor(text);
     {
         const std::lock_guard lock(shard.mutex);

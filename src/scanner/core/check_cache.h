@@ -15,7 +15,9 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,6 +46,10 @@ public:
     // just taught to the system dictionary), or the guesses of a misspelled text.
     void record(const QString& text, const std::optional<QStringList>& answer);
 
+    // The ways a misspelled word splits into words, as `make` works them out over these answers: kept for
+    // the scan, since many names share their misspelled words. Recording an answer forgets them all.
+    QList<QStringList> splitsOf(const QString& text, const std::function<QList<QStringList>()>& make);
+
     bool isEmpty() const;
     qsizetype size() const;
 
@@ -71,6 +77,16 @@ private:
 
     static constexpr size_t shardCount = 64;
     std::array<Shard, shardCount> shards_;
+
+    struct SplitShard
+    {
+        std::mutex mutex;
+        QHash<QString, QList<QStringList>> splits;
+    };
+    static constexpr size_t splitShardCount = 16;
+    std::array<SplitShard, splitShardCount> splitShards_;
+    // Counts the recorded answers: a split worked out before one is not kept.
+    std::atomic<quint64> recorded_{0};
 };
 
 // The model's handle on the answers of the current scan. Emptying it starts a new set of answers, so that

@@ -95,8 +95,11 @@ void NameCheck::checkWord(const QString& word)
     std::optional<QString> reason;
 
     if (options.findMissingSpaces && (length > 7 || guesses.isEmpty())) {
-        const QList<QStringList> splits = NameTools::splitRunTogether(
-            lw, 3, options.languageCode, [this](const QString& piece) { return !judge.isMisspelled(piece); });
+        // Many names share a misspelled word: its splits are worked out once a scan.
+        const QList<QStringList> splits = judge.runTogetherSplits(lw, [&] {
+            return NameTools::splitRunTogether(lw, 3, options.languageCode,
+                                               [this](const QString& piece) { return !judge.isMisspelled(piece); });
+        });
         if (!splits.isEmpty()) {
             QStringList splitTexts;
             for (const QStringList& split : splits) {
@@ -200,6 +203,15 @@ bool WordJudge::isMisspelled(const QString& text)
     if (accepted_.learnedCovers(text))
         return false;
     return answers_.isMisspelled(text, checker_, mayWait_);
+}
+
+QList<QStringList> WordJudge::runTogetherSplits(const QString& word,
+                                                const std::function<QList<QStringList>()>& make)
+{
+    // Taught words count as right in the pieces too (isMisspelled), which the kept splits do not know.
+    if (!accepted_.learned.isEmpty())
+        return make();
+    return answers_.splitsOf(word, make);
 }
 
 std::optional<QStringList> WordJudge::suggestionsIfMisspelled(const QString& text)
