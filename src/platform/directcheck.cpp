@@ -51,6 +51,19 @@ public:
         });
     }
 
+    std::optional<std::vector<std::string>> guesses(const QByteArray& word) const override
+    {
+        std::vector<std::string> result;
+        const AspellWordList* list = aspell_speller_suggest(speller_, word.constData(), int(word.size()));
+        if (!list)
+            return result;
+        AspellStringEnumeration* elements = aspell_word_list_elements(list);
+        while (const char* guess = aspell_string_enumeration_next(elements))
+            result.emplace_back(guess);
+        delete_aspell_string_enumeration(elements);
+        return result;
+    }
+
     bool rejects(const QByteArray& text) const override
     {
         return !everyWord(text, [this](std::string_view word) {

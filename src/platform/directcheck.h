@@ -12,6 +12,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +26,14 @@ public:
     virtual bool accepts(const QByteArray& text) const = 0;
     // Whether the dictionary turns down a word of the text (an error in the dictionary is neither).
     virtual bool rejects(const QByteArray& text) const { return !accepts(text); }
+    // The dictionary's own guesses for a word, best first, where the reader makes them (aspell's speller
+    // does, as Enchant's provider asks it; the speller keeps memory for each until it is freed); nothing
+    // where it does not.
+    virtual std::optional<std::vector<std::string>> guesses(const QByteArray& word) const
+    {
+        (void)word;
+        return std::nullopt;
+    }
 
     // A reader of the dictionary that Enchant's `provider` ("aspell", "hunspell") opens for `tag`, or
     // nothing when there is none for that provider or its files are missing. Loading a hunspell dictionary

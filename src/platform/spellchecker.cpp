@@ -349,7 +349,11 @@ void EnchantSpellChecker::forgetDirectCheck()
         if (!direct_)
             direct_ = std::move(loaded);
     }
-    // The next instance on this thread takes it over (a scan's worker renews its checker).
+    // The next instance on this thread takes it over (a scan's worker renews its checker), unless it has
+    // made guesses: aspell's speller keeps memory for each until it is freed.
+    if (directGuessed_)
+        direct_.reset();
+    directGuessed_ = false;
     DirectWordCheck::keep(directProvider_, directTag_, std::move(direct_));
     directAsked_ = false;
     directProvider_.clear();
@@ -552,18 +556,42 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
             return close;
     }
     const QByteArray bytes = text->toUtf8();
+    QStringList result;
+    const auto add = [&result](const char* guessBytes) {
+        const QString guess = QString::fromUtf8(guessBytes).normalized(QString::NormalizationForm_C);
+        if (!guess.isEmpty() && !result.contains(guess))
+            result.append(guess);
+    };
+    // Enchant hands on the provider's guesses but empty and invalid ones, and those of the exclude list,
+    // followed by those of the personal list.
+    if (const std::optional<std::vector<std::string>> own = aspellGuesses(bytes)) {
+        for (const std::string& guess : *own) {
+            if (!guess.empty() && g_utf8_validate(guess.data(), gssize(guess.size()), nullptr))
+                add(guess.c_str());
+        }
+        return result;
+    }
     size_t count = 0;
     const SearchBudget budget(searchPace_);
     char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);
-    QStringList result;
-    for (size_t i = 0; list && i < count; ++i) {
-        const QString guess = QString::fromUtf8(list[i]).normalized(QString::NormalizationForm_C);
-        if (!guess.isEmpty() && !result.contains(guess))
-            result.append(guess);
-    }
+    for (size_t i = 0; list && i < count; ++i)
+        add(list[i]);
     if (list)
         enchant_dict_free_string_list(dict_, list);
     return result;
+}
+
+std::optional<std::vector<std::string>> EnchantSpellChecker::aspellGuesses(const QByteArray& bytes)
+{
+    if (provider_ != QLatin1String("aspell"))
+        return std::nullopt;
+    takeDirectCheck();
+    if (!direct_ || sessionWords_ || !isEmpty(excludeList_, excludeListPath()) ||
+        !isEmpty(personalList_, personalWordListPath()))
+        return std::nullopt;
+    std::optional<std::vector<std::string>> guesses = direct_->guesses(bytes);
+    directGuessed_ = directGuessed_ || guesses.has_value();
+    return guesses;
 }
 
 // Learning goes into Enchant's personal word list only, through a dictionary of that list alone: Enchant's

@@ -13,6 +13,8 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // Enchant's own handle types, so that users of this header need not include enchant.h.
 struct str_enchant_broker;
@@ -146,6 +148,10 @@ private:
     // no exclude list can take it back, misspelled when it rejects the word and neither the personal list
     // nor this session's words can accept it; nothing otherwise.
     std::optional<bool> aspellAnswers(const QByteArray& bytes);
+    // Enchant's guesses for a word where aspell's own speller gives them: while no word list or session
+    // word can add a guess or take one back, they are the speller's own (then the reader is not kept for
+    // the next checker, for the memory its guesses hold).
+    std::optional<std::vector<std::string>> aspellGuesses(const QByteArray& bytes);
     void forgetDirectCheck();
     void close();
     QString excludeListPath() const;
@@ -174,6 +180,8 @@ private:
     WordListState personalList_;
     // Words learned into this dictionary's session since it was opened.
     bool sessionWords_ = false;
+    // Whether direct_ has made guesses.
+    bool directGuessed_ = false;
 };
 
 using SpellCheckerFactory = std::function<std::unique_ptr<SpellChecker>()>;

@@ -15,7 +15,9 @@
 #include <thread>
 
 using namespace platform;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 
 namespace {
 
@@ -355,6 +357,7 @@ TEST(EnchantSpellChecker, WordListsChangedByAnotherApplicationCountOnAnOpenCheck
     for (const char* word : {"house", "garden"})
         EXPECT_EQ(checker->check(QString::fromUtf8(word)), SpellResult::Correct) << word;
     EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Misspelled);
+    EXPECT_THAT(checker->guesses(QStringLiteral("recieve")), Contains(QStringLiteral("receive")));
 
     const QString folder = EnchantSpellChecker::personalWordListFolder();
     const auto appendLine = [](const QString& path, const char* line) {
@@ -364,12 +367,15 @@ TEST(EnchantSpellChecker, WordListsChangedByAnotherApplicationCountOnAnOpenCheck
         file.flush();
         file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
     };
-    appendLine(folder + QStringLiteral("/en_US.exc"), "house\n");
+    appendLine(folder + QStringLiteral("/en_US.exc"), "house\nreceive\n");
     appendLine(folder + QStringLiteral("/en_US.dic"), "quillfeathers\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(checker->check(QStringLiteral("house")), SpellResult::Misspelled);
     EXPECT_EQ(checker->check(QStringLiteral("garden")), SpellResult::Correct);
     EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Correct);
+    // Guesses leave out the excluded words and take in the personal ones.
+    EXPECT_THAT(checker->guesses(QStringLiteral("recieve")), Not(Contains(QStringLiteral("receive"))));
+    EXPECT_THAT(checker->guesses(QStringLiteral("quillfeather")), Contains(QStringLiteral("quillfeathers")));
     EXPECT_EQ(checkerFor(QStringLiteral("en_US"))->check(QStringLiteral("house")), SpellResult::Misspelled);
     QFile::remove(folder + QStringLiteral("/en_US.exc"));
     QFile::remove(folder + QStringLiteral("/en_US.dic"));
