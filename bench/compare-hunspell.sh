@@ -5,7 +5,7 @@
 #
 # 1. A first scan writes the distinct misspelled words it reported (and warms the disk cache).
 # 2. `hunspell -a` is timed over those words.
-# 3. A second scan is timed; its result line is printed, then the ratio of the two times.
+# 3. The scan is timed three times; its result lines are printed, the median's again, then the ratio.
 set -euo pipefail
 
 usage() { echo "usage: $0 CORPUS [--lang en|es|fr|de] [--bench PATH]" >&2; exit 2; }
@@ -42,10 +42,19 @@ hunspell -a -d "$dict" < "$work/input" > /dev/null
 end=$(date +%s.%N)
 hunspell_seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
 
-line=$("$bench" scan "$corpus" --lang "$lang" 2> /dev/null)
+# The scan is timed three times and the median taken: on a virtual machine the first run of eight busy
+# threads after a minute of one busy core is slower (0.59-0.84 s against 0.54-0.67 s for the runs that
+# follow it, 100k English corpus), which says nothing of the scan.
+lines=()
+for run in 1 2 3; do
+  lines+=("$("$bench" scan "$corpus" --lang "$lang" 2> /dev/null)")
+done
+# The fourth field at "=" begins with the seconds.
+line=$(printf '%s\n' "${lines[@]}" | sort -t= -k4 -n | sed -n 2p)
 scan_seconds=$(sed -n 's/.* seconds=\([0-9.]*\) .*/\1/p' <<< "$line")
 
 printf 'hunspell -a -d %s: %d distinct misspelled words in %.2f s\n' "$dict" "$count" "$hunspell_seconds"
-echo "$line"
+printf '%s\n' "${lines[@]}"
+echo "median: $line"
 awk -v h="$hunspell_seconds" -v s="$scan_seconds" \
   'BEGIN { printf "ratio hunspell/scan = %.1f (the goal is at least 100)\n", (s > 0 ? h / s : 0) }'
