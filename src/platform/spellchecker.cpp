@@ -364,6 +364,8 @@ void EnchantSpellChecker::forgetDirectCheck()
     excludeList_ = {};
     personalList_ = {};
     sessionWords_ = false;
+    secondOpinion_.reset();
+    secondOpinionTaken_ = false;
 }
 
 void EnchantSpellChecker::takeDirectCheck()
@@ -478,15 +480,17 @@ bool EnchantSpellChecker::secondOpinionAccepts(const QString& word, const QByteA
         return false;
     static std::mutex mutex;
     static std::map<QString, std::shared_ptr<const DirectWordCheck>> readers;
-    std::shared_ptr<const DirectWordCheck> reader;
-    {
+    // Taken once per instance: the lock is shared by every thread.
+    if (!secondOpinionTaken_) {
         const std::lock_guard lock(mutex);
         auto found = readers.find(language_);
         if (found == readers.end())
             found = readers.emplace(language_, DirectWordCheck::open(QStringLiteral("hunspell"), language_))
                         .first;
-        reader = found->second;
+        secondOpinion_ = found->second;
+        secondOpinionTaken_ = true;
     }
+    const DirectWordCheck* reader = secondOpinion_.get();
     if (!reader || !reader->accepts(bytes))
         return false;
     return isEmpty(excludeList_, excludeListPath()) || !readWordFile(excludeListPath()).contains(word);

@@ -182,6 +182,9 @@ private:
     bool sessionWords_ = false;
     // Whether direct_ has made guesses.
     bool directGuessed_ = false;
+    // The language's hunspell dictionary, for the words aspell rejects (shared by the process's instances).
+    std::shared_ptr<const DirectWordCheck> secondOpinion_;
+    bool secondOpinionTaken_ = false;
 };
 
 using SpellCheckerFactory = std::function<std::unique_ptr<SpellChecker>()>;

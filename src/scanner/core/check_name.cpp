@@ -31,7 +31,8 @@ struct NameCheck
     const AcceptedWords& accepted;
     WordJudge& judge;
     QList<Misspelling> found;
-    QSet<QString> handled;
+    // A name holds a few words: a list looked through costs less than a set made for each name.
+    QStringList handled;
 
     void checkChunk(const QString& chunk);
     void checkWord(const QString& word);
@@ -47,7 +48,7 @@ void NameCheck::checkChunk(const QString& chunk)
         if (options.checkOddCapitals && Text::characterCount(chunk) >= options.minLength &&
             !judge.isMisspelled(lc)) {
             if (!handled.contains(lc)) {
-                handled.insert(lc);
+                handled.append(lc);
                 const bool capitalFirst = Text::isUppercase(Text::firstCodePoint(chunk));
                 found.append(Misspelling{.word = chunk,
                                          .suggestions = {capitalFirst ? NameTools::capitalizeFirst(lc) : lc},
@@ -73,7 +74,7 @@ void NameCheck::checkWord(const QString& word)
         return;
     if (handled.contains(lw))
         return;
-    handled.insert(lw);
+    handled.append(lw);
 
     // An all-capitals word is fine in any form the dictionary knows: lower case ("REPORT"), as written
     // ("NASDAQ"), or capitalised, as names are listed ("PARIS"). Its guesses are those of the lower case.
