@@ -971,6 +971,8 @@ private:
     void watchResultsForCaches();                            // from the constructor, before any view connects
     void forgetCachedItemRows();                             // the dates were read again
     void forgetVisibleIssueOrder(); // `issues` changed other than by appending, or the order
+    // Once the By Name order has been read, the name keys of appended rows are made as they arrive.
+    void keepIssueKeysUp();
     // The All Items rows of `allItems` from what the scan's workers found of each item, in its order.
     void adoptItemFacts(scanwalk::ItemFactList facts);
     // Takes the rows and ranks made off the main thread from what adoptItemFacts was given, waiting for

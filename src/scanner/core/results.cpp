@@ -439,6 +439,25 @@ void Scanner::watchResultsForCaches()
     connect(this, &Scanner::allItemsChanged, this, &Scanner::forgetCachedItemRows, Qt::DirectConnection);
 }
 
+namespace {
+// The name keys of the rows of `issues` that `keys` does not hold yet.
+void appendIssueKeys(std::vector<SortKey>& keys, const QList<Issue>& issues)
+{
+    for (auto i = qsizetype(keys.size()); i < issues.size(); ++i)
+        keys.push_back(SortKey(NameOrder::sortKey(issues[i].name())));
+}
+} // namespace
+
+// A delivery's rows at a time: all of them at the view's next refresh made that one turn long (ICU's sort
+// keys, some 250 rows a turn during a scan, 4,000 at a refresh).
+void Scanner::keepIssueKeysUp()
+{
+    ResultsCache& cache = resultsCache();
+    if (issueSort_.isEmpty() || cache.issueKeys.empty())
+        return; // not read yet, or made anew on the next read
+    appendIssueKeys(cache.issueKeys, issues_);
+}
+
 void Scanner::forgetVisibleIssueOrder()
 {
     ResultsCache& cache = resultsCache();
@@ -564,8 +583,7 @@ const std::vector<qsizetype>& Scanner::visibleIssueOrder() const
     }
 
     // Every sort key orders by name, so the first one decides; equal names keep their list order.
-    for (auto i = qsizetype(cache.issueKeys.size()); i < issues_.size(); ++i)
-        cache.issueKeys.push_back(SortKey(NameOrder::sortKey(issues_[i].name())));
+    appendIssueKeys(cache.issueKeys, issues_);
     const bool reverse = issueSort_.first().comparator.order == Qt::DescendingOrder;
     const std::vector<SortKey>& keys = cache.issueKeys;
     const auto before = [&keys, reverse](qsizetype a, qsizetype b) {

@@ -123,6 +123,7 @@ void Scanner::appendIssues(QList<Issue> batch)
         QList<Issue> next = issues_;
         next.append(std::move(batch));
         setIssuesInternal(std::move(next));
+        keepIssueKeysUp();
         return;
     }
     // Every selected identifier and word is in `issues` already, and appending keeps them there: the
@@ -130,6 +131,7 @@ void Scanner::appendIssues(QList<Issue> batch)
     issues_.append(std::move(batch));
     Q_EMIT issuesChanged();
     Q_EMIT changed(Property::issues);
+    keepIssueKeysUp();
 }
 
 void Scanner::rememberSelectionsChecked()
