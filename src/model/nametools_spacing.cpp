@@ -159,7 +159,8 @@ QString cleanedName(const QUrl& url, const QSet<CleanupKind>& kinds, const QSet<
     return cleanedName(splitName(url), kinds, keepHyphenated);
 }
 
-QString cleanedName(const NameParts& parts, const QSet<CleanupKind>& kinds, const QSet<QString>& keepHyphenated)
+QString cleanedName(const NameParts& parts, const QSet<CleanupKind>& kinds,
+                    const QSet<QString>& keepHyphenated)
 {
     QString stem = parts.stem;
     QString ext = parts.ext;

@@ -29,9 +29,8 @@ public:
     // The dictionary's own guesses for a word, best first, where the reader makes them (aspell's speller
     // does, as Enchant's provider asks it; the speller keeps memory for each until it is freed); nothing
     // where it does not.
-    virtual std::optional<std::vector<std::string>> guesses(const QByteArray& word) const
+    virtual std::optional<std::vector<std::string>> guesses(const QByteArray& /*word*/) const
     {
-        (void)word;
         return std::nullopt;
     }
 

@@ -166,7 +166,7 @@ TEST(Capitals, Tests)
         {"NASAs", true, false, true},
         {"123", false, false, false},
         {"a1B", true, false, true},
-        {"3D", false, true, false}, // one letter only: no acronym for Change Case
+        {"3D", false, true, false},   // one letter only: no acronym for Change Case
         {"re-Do", true, false, true}, // only letters count: the hyphen is passed over
         {"U.S.A.", false, true, true},
         {"\u00C6\u00D8", false, true, true},

@@ -239,7 +239,8 @@ TEST(NameCheck, CleanUpsOfStraySpacesInTheExtensionAndOfOddHyphens)
     f.spellChecker->addWords({QStringLiteral("notes"), QStringLiteral("photo"), QStringLiteral("trip"),
                               QStringLiteral("photos"), QStringLiteral("Smith"), QStringLiteral("well"),
                               QStringLiteral("known"), QStringLiteral("foo"), QStringLiteral("bar"),
-                              QString::fromUtf8("caf\u00e9"), QStringLiteral("noir"), QStringLiteral("Paris")});
+                              QString::fromUtf8("caf\u00e9"), QStringLiteral("noir"),
+                              QStringLiteral("Paris")});
     auto scanner = f.makeScanner();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

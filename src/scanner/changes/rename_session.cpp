@@ -89,7 +89,8 @@ bool Scanner::RenameSession::insideMoved(const QString& path)
         lastFolderMoved_ = false;
         for (qsizetype end = 1; end <= folder.size() && !lastFolderMoved_; ++end) {
             if (end == folder.size() || folder[end] == QLatin1Char('/'))
-                lastFolderMoved_ = byPath_.contains(end == folder.size() ? lastFolder_ : lastFolder_.left(end));
+                lastFolderMoved_ =
+                    byPath_.contains(end == folder.size() ? lastFolder_ : lastFolder_.left(end));
         }
     }
     return lastFolderMoved_;

@@ -132,9 +132,9 @@ private:
     bool lastFolderMoved_ = false;
     std::vector<Entry> entries_;
     // Current path -> entry, touched paths only; -1 for the source of a move that no entry is at yet (a
-    // path of the lists is looked up once, whether it is a move's source or not). The ordered copy, which finds everything inside a moved
-    // folder as one range, is kept only when a move can carry other paths with it (a moved folder holds a
-    // listed or moved path): a batch of files skips its costly comparisons.
+    // path of the lists is looked up once, whether it is a move's source or not). The ordered copy, which
+    // finds everything inside a moved folder as one range, is kept only when a move can carry other paths
+    // with it (a moved folder holds a listed or moved path): a batch of files skips its costly comparisons.
     QHash<QString, int> byPath_;
     std::map<QString, int> byPathInOrder_;
     bool movesCarryOthers_ = false;

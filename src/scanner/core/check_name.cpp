@@ -98,8 +98,9 @@ void NameCheck::checkWord(const QString& word)
     if (options.findMissingSpaces && (length > 7 || guesses.isEmpty())) {
         // Many names share a misspelled word: its splits are worked out once a scan.
         const QList<QStringList> splits = judge.runTogetherSplits(lw, [&] {
-            return NameTools::splitRunTogether(lw, 3, options.languageCode,
-                                               [this](const QString& piece) { return !judge.isMisspelled(piece); });
+            return NameTools::splitRunTogether(lw, 3, options.languageCode, [this](const QString& piece) {
+                return !judge.isMisspelled(piece);
+            });
         });
         if (!splits.isEmpty()) {
             QStringList splitTexts;

@@ -100,7 +100,8 @@ public:
     std::optional<QStringList> suggestionsIfMisspelled(const QString& text);
     // The splits of a misspelled word that `make` works out with isMisspelled(), kept in the answers while
     // no taught word counts as right besides them.
-    QList<QStringList> runTogetherSplits(const QString& word, const std::function<QList<QStringList>()>& make);
+    QList<QStringList> runTogetherSplits(const QString& word,
+                                         const std::function<QList<QStringList>()>& make);
 
 private:
     SpellAnswers& answers_;
