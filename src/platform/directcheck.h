@@ -1,12 +1,12 @@
 #pragma once
 
 // A second reader of the dictionary that serves a language, used to sort out the many candidate words of the
-// quick guesses (closeGuesses) and, where aspell serves, to answer plain checks while no word list can change
-// the answer. Enchant's own check reads the state of the personal word list and of the exclude list from
-// disk on every call (two stat() calls), which costs more than the check itself with aspell and a fifth of it
-// with hunspell; this one asks the dictionary alone, in memory. It answers for the dictionary only: a
-// candidate it accepts still goes through Enchant, which applies the personal and exclude lists, and words of
-// the personal list are handed to Enchant directly. See docs/ARCHITECTURE.md, "Spell checker".
+// quick guesses (closeGuesses) and, where aspell serves and in French and Spanish, to answer plain checks
+// while no word list can change the answer. Enchant's own check reads the state of the personal word list
+// and of the exclude list from disk on every call (two stat() calls), which costs more than the check itself
+// with aspell and a fifth of it with hunspell; this one asks the dictionary alone, in memory. It answers for
+// the dictionary only: the checker applies the personal and exclude lists, through Enchant whenever they
+// hold words. See docs/ARCHITECTURE.md, "Spell checker".
 
 #include <QByteArray>
 #include <QString>

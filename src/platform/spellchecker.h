@@ -143,11 +143,13 @@ private:
         std::chrono::steady_clock::time_point lookedAt{};
     };
     static bool isEmpty(WordListState& list, const QString& path);
-    // Enchant's answer for one word, where an aspell dictionary's own reader gives it without Enchant
-    // (whose check looks at the word lists on disk every time): correct when the reader accepts the word and
-    // no exclude list can take it back, misspelled when it rejects the word and neither the personal list
-    // nor this session's words can accept it; nothing otherwise.
-    std::optional<bool> aspellAnswers(const QByteArray& bytes);
+    // Enchant's answer for one word, where the dictionary's own reader gives it without Enchant (whose check
+    // looks at the word lists on disk every time): correct when the reader accepts the word and no exclude
+    // list can take it back, misspelled when it rejects the word and neither the personal list nor this
+    // session's words can accept it; nothing otherwise, and for a word as long as hunspell's longest.
+    std::optional<bool> readerAnswers(const QByteArray& bytes);
+    static bool readerAnswersChecks(const QString& provider, const QString& languageCode);
+    static constexpr qsizetype readerLongestWord = 90;
     // Enchant's guesses for a word where aspell's own speller gives them: while no word list or session
     // word can add a guess or take one back, they are the speller's own (then the reader is not kept for
     // the next checker, for the memory its guesses hold).

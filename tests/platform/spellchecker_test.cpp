@@ -350,35 +350,79 @@ TEST(EnchantSpellChecker, AWordHunspellKnowsIsCorrectInEnglishUnlessExcluded)
 // Another application's changes to the word lists count on a checker that is already open: Enchant sees a
 // list change once the file's time has moved on, and the checker's own shortcut past Enchant for aspell's
 // answers looks at the lists at least ten times a second.
+// Where the dictionary's own reader answers (aspell's English, hunspell's French and Spanish), it does so
+// only while no word list can change the answer.
 TEST(EnchantSpellChecker, WordListsChangedByAnotherApplicationCountOnAnOpenChecker)
 {
-    auto checker = checkerFor(QStringLiteral("en_US"));
-    ASSERT_TRUE(checker);
-    for (const char* word : {"house", "garden"})
-        EXPECT_EQ(checker->check(QString::fromUtf8(word)), SpellResult::Correct) << word;
-    EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Misspelled);
-    EXPECT_THAT(checker->guesses(QStringLiteral("recieve")), Contains(QStringLiteral("receive")));
-
-    const QString folder = EnchantSpellChecker::personalWordListFolder();
-    const auto appendLine = [](const QString& path, const char* line) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
-        file.write(line);
-        file.flush();
-        file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
+    struct Case
+    {
+        const char* tag;
+        const char* excluded;
+        const char* kept;
+        const char* typo;
+        const char* correction;
     };
-    appendLine(folder + QStringLiteral("/en_US.exc"), "house\nreceive\n");
-    appendLine(folder + QStringLiteral("/en_US.dic"), "quillfeathers\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(checker->check(QStringLiteral("house")), SpellResult::Misspelled);
-    EXPECT_EQ(checker->check(QStringLiteral("garden")), SpellResult::Correct);
-    EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Correct);
-    // Guesses leave out the excluded words and take in the personal ones.
-    EXPECT_THAT(checker->guesses(QStringLiteral("recieve")), Not(Contains(QStringLiteral("receive"))));
-    EXPECT_THAT(checker->guesses(QStringLiteral("quillfeather")), Contains(QStringLiteral("quillfeathers")));
-    EXPECT_EQ(checkerFor(QStringLiteral("en_US"))->check(QStringLiteral("house")), SpellResult::Misspelled);
-    QFile::remove(folder + QStringLiteral("/en_US.exc"));
-    QFile::remove(folder + QStringLiteral("/en_US.dic"));
+    for (const Case& language : {Case{"en_US", "house", "garden", "recieve", "receive"},
+                                 Case{"fr_FR", "maison", "jardin", "fenêtrre", "fenêtre"},
+                                 Case{"es_ES", "casa", "jardín", "ventanna", "ventana"}}) {
+        const QString tag = QString::fromUtf8(language.tag);
+        auto checker = checkerFor(tag);
+        if (!checker)
+            continue;
+        const QString excluded = QString::fromUtf8(language.excluded);
+        const QString kept = QString::fromUtf8(language.kept);
+        const QString correction = QString::fromUtf8(language.correction);
+        // Asked for a while, so that the reader, loaded on the side, is there before the lists change.
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_EQ(checker->check(excluded), SpellResult::Correct) << language.tag;
+            EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Misspelled)
+                << language.tag;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_THAT(checker->guesses(QString::fromUtf8(language.typo)), Contains(correction)) << language.tag;
+
+        const QString folder = EnchantSpellChecker::personalWordListFolder();
+        const auto appendLine = [](const QString& path, const QString& line) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+            file.write(line.toUtf8());
+            file.flush();
+            file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime);
+        };
+        appendLine(folder + QLatin1Char('/') + tag + QStringLiteral(".exc"),
+                   excluded + QLatin1Char('\n') + correction + QLatin1Char('\n'));
+        appendLine(folder + QLatin1Char('/') + tag + QStringLiteral(".dic"),
+                   QStringLiteral("quillfeathers\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(checker->check(excluded), SpellResult::Misspelled) << language.tag;
+        EXPECT_EQ(checker->check(kept), SpellResult::Correct) << language.tag;
+        EXPECT_EQ(checker->check(QStringLiteral("quillfeathers")), SpellResult::Correct) << language.tag;
+        // Guesses leave out the excluded words and take in the personal ones.
+        EXPECT_THAT(checker->guesses(QString::fromUtf8(language.typo)), Not(Contains(correction)))
+            << language.tag;
+        EXPECT_THAT(checker->guesses(QStringLiteral("quillfeather")),
+                    Contains(QStringLiteral("quillfeathers")))
+            << language.tag;
+        EXPECT_EQ(checkerFor(tag)->check(excluded), SpellResult::Misspelled) << language.tag;
+        QFile::remove(folder + QLatin1Char('/') + tag + QStringLiteral(".exc"));
+        QFile::remove(folder + QLatin1Char('/') + tag + QStringLiteral(".dic"));
+    }
+}
+
+// hunspell misreads a few of its own dictionary's words that Nuspell, the reader, accepts ("Bugallón" is
+// listed with a space after it): a fresh checker gives the same answer before its reader has loaded as after.
+TEST(EnchantSpellChecker, AFreshCheckerAnswersAsItWillOnceItsReaderIsThere)
+{
+    for (const char* tag : {"es_ES", "fr_FR"}) {
+        if (!checkerFor(QString::fromUtf8(tag)))
+            continue;
+        for (const char* word : {"Bugallón", "Jagüey", "Avar", "PH-MÈTRE", "casa", "quillfeathers"}) {
+            auto fresh = checkerFor(QString::fromUtf8(tag));
+            const SpellResult first = fresh->check(QString::fromUtf8(word));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_EQ(fresh->check(QString::fromUtf8(word)), first) << tag << " " << word;
+        }
+    }
 }
 
 namespace {
