@@ -306,6 +306,9 @@ bool EnchantSpellChecker::open(const QString& tag)
     provider_ = description.provider;
     searchPace_ = searchPaceOf(languageOf(openedTag));
     forgetDirectCheck();
+    // Where the reader answers checks, the first check waits for it: it starts loading now.
+    if (provider_ == QLatin1String("hunspell") && readerAnswersChecks(provider_, languageOf(language_)))
+        takeDirectCheck();
     return true;
 }
 
