@@ -11,9 +11,7 @@
 #include <QHash>
 #include <QString>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 class DateCache
 {
@@ -57,39 +55,26 @@ public:
 private:
     static constexpr size_t partCount = 64;
 
-    // The paths of one folder often have one length and differ near their end: two keys are compared
-    // there first, before the whole text, which begins with the folder they share.
+    // A path with its hash, worked out once for the part and the part's table. The paths of one folder
+    // often have one length: the hash tells them apart before their text is compared. A table's removal
+    // hashes again every entry after the removed one, which then costs nothing: without the hash kept,
+    // a million paths took 16 MB less but renames and their undo a tenth longer.
     struct Key
     {
         QString path;
-
-        bool operator==(const Key& other) const
-        {
-            const qsizetype size = path.size();
-            if (size != other.path.size())
-                return false;
-            const QChar* const mine = path.constData();
-            const QChar* const theirs = other.path.constData();
-            constexpr qsizetype endLength = 8;
-            if (size >= endLength && std::memcmp(mine + size - endLength, theirs + size - endLength,
-                                                 endLength * sizeof(QChar)) != 0)
-                return false;
-            return std::memcmp(mine, theirs, size_t(size) * sizeof(QChar)) == 0;
-        }
-        friend size_t qHash(const Key& key, size_t seed) noexcept { return qHash(key.path, seed); }
-    };
-    static Key keyOf(QString path) { return {std::move(path)}; }
-
-    // The part by a short hash of the path's end, where the items of a folder differ; the tables hash the
-    // whole path.
-    static size_t partOf(const Key& key)
-    {
-        const QString& path = key.path;
         size_t hash = 0;
-        for (qsizetype i = std::max<qsizetype>(0, path.size() - 16); i < path.size(); ++i)
-            hash = hash * 31 + path.at(i).unicode();
-        return hash % partCount;
+
+        bool operator==(const Key& other) const { return hash == other.hash && path == other.path; }
+        friend size_t qHash(const Key& key, size_t seed) noexcept { return key.hash ^ seed; }
+    };
+    static Key keyOf(QString path)
+    {
+        const size_t hash = qHash(path);
+        return {std::move(path), hash};
     }
+
+    // The part by the hash's top bits: the tables pick their buckets by its low ones.
+    static size_t partOf(const Key& key) { return (key.hash >> (sizeof(size_t) * 8 - 6)) % partCount; }
     QHash<Key, QDateTime>& partFor(const Key& key) { return parts_[partOf(key)]; }
     const QHash<Key, QDateTime>& partFor(const Key& key) const { return parts_[partOf(key)]; }
 
