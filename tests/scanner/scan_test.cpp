@@ -5,6 +5,7 @@
 
 #include "platform/fakes/fake_filesystem.h"
 #include "scanner/core/walk_folder.h"
+#include "scanner/core/walk_pipeline.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 using ::testing::ElementsAre;
@@ -692,5 +696,51 @@ TEST(Scan, AFolderRenamedBeforeTheWalkListsItIsWalkedWhereItIsNow)
     EXPECT_THAT(relativePaths(scanner->allItems(), f.root),
                 UnorderedElementsAre("Album", "Album/notes.txt", "Photos", "Photos/leaf.txt", "Pictures",
                                      "Pictures/a teh.txt"));
-    EXPECT_THAT(issuePaths(scanner->issues(), f.root), UnorderedElementsAre("Pictures", "Pictures/a teh.txt"));
+    EXPECT_THAT(issuePaths(scanner->issues(), f.root),
+                UnorderedElementsAre("Pictures", "Pictures/a teh.txt"));
+}
+
+// A word whose guesses a worker is still working out (a slow dictionary search) holds up no other names:
+// the other workers check the names after it meanwhile, and every item still gets its findings, in order.
+TEST(Scan, NamesWaitingForAnotherWorkersGuessesDoNotHoldUpTheRest)
+{
+    if (scanwalk::ScanPipeline::defaultWorkerCount() < 2)
+        GTEST_SKIP() << "one worker";
+    ScanFixture f;
+    constexpr int items = 60;
+    QStringList words;
+    for (int i = 0; i < items; ++i) {
+        const QString word = QStringLiteral("qx") + QChar(u'a' + i / 26) + QChar(u'a' + i % 26);
+        words.append(word);
+        f.file(word + QStringLiteral(" slowword.txt"));
+        f.spellChecker->setGuesses(word, {QStringLiteral("guess")});
+    }
+    f.spellChecker->setGuesses(QStringLiteral("slowword"), {QStringLiteral("slow word")});
+    std::atomic<bool> heldUp = false;
+    f.spellChecker->setBeforeGuesses([&](const QString& word) {
+        if (word != QLatin1String("slowword"))
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (f.spellChecker->guessesCalls() < 20) {
+            if (waited.elapsed() > 5000) {
+                heldUp = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto scanner = f.scannerOnDisk();
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+
+    EXPECT_FALSE(heldUp);
+    EXPECT_EQ(f.spellChecker->guessesCalls(QStringLiteral("slowword")), 1);
+    ASSERT_EQ(scanner->issues().size(), items);
+    for (qsizetype i = 0; i < items; ++i) {
+        const Issue& issue = scanner->issues().at(i);
+        EXPECT_EQ(issue.url.fileName(), words.at(i) + QStringLiteral(" slowword.txt"));
+        ASSERT_EQ(issue.misspellings.size(), 2) << i;
+        EXPECT_EQ(issue.misspellings.at(1).suggestions, QStringList{QStringLiteral("slow word")}) << i;
+    }
 }

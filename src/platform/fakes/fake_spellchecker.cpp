@@ -163,8 +163,21 @@ SpellResult FakeSpellChecker::check(const QString& word)
     return SpellResult::Correct;
 }
 
+void FakeSpellChecker::setBeforeGuesses(std::function<void(const QString& word)> hook)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->beforeGuesses = std::move(hook);
+}
+
 QStringList FakeSpellChecker::guesses(const QString& word)
 {
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard lock(state_->mutex);
+        hook = state_->beforeGuesses;
+    }
+    if (hook)
+        hook(word);
     std::lock_guard lock(state_->mutex);
     ++state_->guessesTotal;
     ++state_->guessesCounts[word];

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +30,9 @@ public:
     void setGuesses(const QString& word, const QStringList& guesses);
     void setErrorWords(const QStringList& words);
     void setAvailableLanguages(const QStringList& tags);
+    // Called with the word at the start of every guesses() of any clone, outside the lock: a test can hold
+    // a search there as a slow dictionary would.
+    void setBeforeGuesses(std::function<void(const QString& word)> hook);
 
     // Calls made so far, by all clones together.
     int checkCalls() const;
@@ -68,6 +72,7 @@ private:
         QStringList learnLog;
         QStringList unlearnLog;
         int cloneTotal = 0;
+        std::function<void(const QString&)> beforeGuesses;
     };
 
     FakeSpellChecker(std::shared_ptr<State> state, const QString& language);

@@ -9,7 +9,7 @@ SpellAnswers::Shard& SpellAnswers::shardFor(const QString& text)
 
 template <typename Value, typename Ask>
 Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value Entry::*value, bool mayWait,
-                               Ask ask)
+                               bool deferWhenBusy, Ask ask)
 {
     Shard& shard = shardFor(text);
     std::unique_lock lock(shard.mutex);
@@ -19,6 +19,8 @@ Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value E
         if (found.*state == State::known)
             return found.*value;
         if (found.*state == State::asking && mayWait) {
+            if (deferWhenBusy)
+                throw GuessesUnderWay{};
             shard.answered.wait(lock);
             continue;
         }
@@ -43,13 +45,15 @@ Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value E
 
 bool SpellAnswers::isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait)
 {
-    return answerOnce(text, &Entry::verdict, &Entry::misspelled, mayWait,
+    return answerOnce(text, &Entry::verdict, &Entry::misspelled, mayWait, false,
                       [&] { return checker.check(text) == platform::SpellResult::Misspelled; });
 }
 
-QStringList SpellAnswers::guesses(const QString& text, platform::SpellChecker& checker, bool mayWait)
+QStringList SpellAnswers::guesses(const QString& text, platform::SpellChecker& checker, bool mayWait,
+                                  bool deferWhenBusy)
 {
-    return answerOnce(text, &Entry::guessing, &Entry::guesses, mayWait, [&] { return checker.guesses(text); });
+    return answerOnce(text, &Entry::guessing, &Entry::guesses, mayWait, deferWhenBusy,
+                      [&] { return checker.guesses(text); });
 }
 
 std::optional<QStringList>

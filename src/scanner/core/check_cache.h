@@ -24,6 +24,13 @@
 
 namespace scancheck {
 
+// What SpellAnswers::guesses() throws, when asked to, for guesses that another thread is working out: a
+// search of the dictionary's own can take a few hundred milliseconds, which a scan's worker spends better on
+// other names before it comes back to this one.
+struct GuessesUnderWay
+{
+};
+
 // The answers of one scan in one language. Safe to use from any number of threads.
 class SpellAnswers
 {
@@ -36,8 +43,11 @@ public:
     // text that another thread is asking about right now is asked again instead of waited for: the
     // main thread never waits on a worker.
     bool isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait = true);
-    // The guesses for a text (best first, possibly none). Asked of the checker only the first time.
-    QStringList guesses(const QString& text, platform::SpellChecker& checker, bool mayWait = true);
+    // The guesses for a text (best first, possibly none). Asked of the checker only the first time. With
+    // `deferWhenBusy`, a text whose guesses another thread is asking for right now throws GuessesUnderWay
+    // instead of waiting.
+    QStringList guesses(const QString& text, platform::SpellChecker& checker, bool mayWait = true,
+                        bool deferWhenBusy = false);
     // Nothing when the text is spelled right, else its guesses.
     std::optional<QStringList> suggestionsIfMisspelled(const QString& text, platform::SpellChecker& checker,
                                                        bool mayWait = true);
@@ -73,7 +83,8 @@ private:
     // One answer of the checker for the text, asked at most once: `state` and `value` are that answer's
     // fields of the entry, `ask` asks the checker (outside the lock).
     template <typename Value, typename Ask>
-    Value answerOnce(const QString& text, State Entry::*state, Value Entry::*value, bool mayWait, Ask ask);
+    Value answerOnce(const QString& text, State Entry::*state, Value Entry::*value, bool mayWait,
+                     bool deferWhenBusy, Ask ask);
 
     static constexpr size_t shardCount = 64;
     std::array<Shard, shardCount> shards_;

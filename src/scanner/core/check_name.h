@@ -89,14 +89,20 @@ QSet<QString> hyphenatedAmong(const QSet<QString>& words);
 class WordJudge
 {
 public:
+    // With `deferBusyGuesses`, guesses() throws GuessesUnderWay for a text whose guesses another thread is
+    // working out, and so does checkName() with this judge.
     WordJudge(SpellAnswers& answers, platform::SpellChecker& checker, const AcceptedWords& accepted,
-              bool mayWait)
-        : answers_(answers), checker_(checker), accepted_(accepted), mayWait_(mayWait)
+              bool mayWait, bool deferBusyGuesses = false)
+        : answers_(answers), checker_(checker), accepted_(accepted), mayWait_(mayWait),
+          deferBusyGuesses_(deferBusyGuesses)
     {
     }
 
     bool isMisspelled(const QString& text);
-    QStringList guesses(const QString& text) { return answers_.guesses(text, checker_, mayWait_); }
+    QStringList guesses(const QString& text)
+    {
+        return answers_.guesses(text, checker_, mayWait_, deferBusyGuesses_);
+    }
     std::optional<QStringList> suggestionsIfMisspelled(const QString& text);
     // The splits of a misspelled word that `make` works out with isMisspelled(), kept in the answers while
     // no taught word counts as right besides them.
@@ -108,6 +114,7 @@ private:
     platform::SpellChecker& checker_;
     const AcceptedWords& accepted_;
     bool mayWait_;
+    bool deferBusyGuesses_;
 };
 
 // The findings for one item, or nothing when its name is fine. `parts` is the item's stem, extension and

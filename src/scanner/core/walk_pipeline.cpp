@@ -272,13 +272,96 @@ void ScanPipeline::State::check()
     lowerThisThreadsPriority();
     SharedFindings shared;
 
+    // An item whose name has a word that another worker is asking the dictionary's own guesses for (up to a
+    // few hundred milliseconds) is put aside while this worker checks the names after it, and its chunk is
+    // handed on once all of its items are checked. The names shared by many items are met by every worker
+    // at once at the start of a scan: waiting for one another took 7–15 % of a French scan's worker time.
+    struct PutAside
+    {
+        std::shared_ptr<Chunk> chunk;
+        qsizetype index = 0;
+        std::shared_ptr<const scancheck::AcceptedWords> words;
+        ItemToCheck item;
+        QUrl url;
+        ItemFacts facts;
+        QString ownPath;
+    };
+    std::deque<PutAside> putAside;
+    std::map<const Chunk*, qsizetype> waitingIn; // items put aside, by chunk
+    constexpr size_t mostPutAside = 64;
+
+    // The result of one item, or GuessesUnderWay thrown when `mayDefer` (the arguments are then untouched).
+    const auto checkItem = [&](const ItemToCheck& item, QUrl& url, ItemFacts& facts, QString& ownPath,
+                               const scancheck::AcceptedWords& words, bool mayDefer) {
+        scancheck::WordJudge judge(*answers, checker, words, true, mayDefer);
+        std::optional<Issue> issue =
+            scancheck::checkName(url, partsOf(url, item.isFolder), QUuid(), settings.check, words, judge,
+                                 [&] { return facts.modified; });
+        if (issue)
+            shared.share(*issue);
+        // The path only serves the date cache of an item with findings.
+        QString path = issue ? std::move(ownPath) : QString();
+        return CheckedItem{.url = std::move(url),
+                           .path = std::move(path),
+                           .issue = std::move(issue),
+                           .wordsGeneration = words.generation,
+                           .movesSeen = item.movesSeen,
+                           .facts = std::move(facts)};
+    };
+    const auto handOn = [this](std::shared_ptr<Chunk> chunk) {
+        chunk->toCheck.clear();
+        bool readyNow = false;
+        bool last = false;
+        {
+            const std::lock_guard lock(mutex);
+            readyNow = chunk->sequence == nextToTake;
+            done.emplace(chunk->sequence, std::move(chunk));
+            last = allDone();
+        }
+        if (readyNow || last)
+            notifyReady(last);
+    };
+    // Checks the items put aside whose guesses have come meanwhile (all of them, waiting, without
+    // `mayDefer`), and hands on the chunks that are then complete.
+    const auto checkPutAside = [&](bool mayDefer) {
+        for (auto next = putAside.begin(); next != putAside.end();) {
+            if (cancelled.load())
+                return;
+            try {
+                next->chunk->results[next->index] =
+                    checkItem(next->item, next->url, next->facts, next->ownPath, *next->words, mayDefer);
+            } catch (const scancheck::GuessesUnderWay&) {
+                ++next;
+                continue;
+            }
+            std::shared_ptr<Chunk> chunk = std::move(next->chunk);
+            next = putAside.erase(next);
+            if (const auto waiting = waitingIn.find(chunk.get()); --waiting->second == 0) {
+                waitingIn.erase(waiting);
+                handOn(std::move(chunk));
+            }
+        }
+    };
+
     for (;;) {
         std::shared_ptr<Chunk> chunk;
         {
             std::unique_lock lock(mutex);
-            workReady.wait(lock, [this] { return cancelled.load() || !queue.empty() || walkEnded; });
-            if (cancelled.load() || queue.empty())
+            const auto workOrEnd = [this] { return cancelled.load() || !queue.empty() || walkEnded; };
+            if (!putAside.empty() && !workOrEnd()) {
+                // Nothing else to check for now: the answers are waited for.
+                lock.unlock();
+                checkPutAside(false);
+                continue;
+            }
+            workReady.wait(lock, workOrEnd);
+            if (cancelled.load())
                 return;
+            if (queue.empty()) {
+                lock.unlock();
+                checkPutAside(false);
+                return;
+            }
             chunk = std::move(queue.front());
             queue.pop_front();
         }
@@ -286,16 +369,16 @@ void ScanPipeline::State::check()
 
         // The snapshot of this chunk; the main thread checks again what arrives checked against an old one.
         const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
-        scancheck::WordJudge judge(*answers, checker, *words, true);
-        chunk->results.reserve(chunk->toCheck.size());
+        chunk->results.resize(chunk->toCheck.size());
         QString folder; // of the item before, whose key `folderKey` is
         QByteArray folderKey;
         // Items are looked at by name in their folder, kept open while the items before were in it too:
         // no walk down the whole path for each.
         std::unique_ptr<platform::FileSystem::FolderLookup> inFolder;
-        for (const ItemToCheck& item : std::as_const(chunk->toCheck)) {
+        for (qsizetype index = 0; index < chunk->toCheck.size(); ++index) {
             if (cancelled.load())
                 return;
+            const ItemToCheck& item = chunk->toCheck.at(index);
             QString ownPath(item.path.constData(), item.path.size());
             QUrl url = QUrl::fromLocalFile(ownPath);
             ItemFacts facts;
@@ -311,32 +394,22 @@ void ScanPipeline::State::check()
                 facts.modified = file.modified.toUTC();
             facts.nameKey = itemNameKey(name);
             facts.folderKey = folderKey;
-            std::optional<Issue> issue =
-                scancheck::checkName(url, partsOf(url, item.isFolder), QUuid(), settings.check, *words, judge,
-                                     [&] { return facts.modified; });
-            if (issue)
-                shared.share(*issue);
-            // The path only serves the date cache of an item with findings.
-            QString path = issue ? std::move(ownPath) : QString();
-            chunk->results.append(CheckedItem{.url = std::move(url),
-                                              .path = std::move(path),
-                                              .issue = std::move(issue),
-                                              .wordsGeneration = words->generation,
-                                              .movesSeen = item.movesSeen,
-                                              .facts = std::move(facts)});
+            try {
+                chunk->results[index] = checkItem(item, url, facts, ownPath, *words, true);
+            } catch (const scancheck::GuessesUnderWay&) {
+                putAside.push_back(PutAside{.chunk = chunk,
+                                            .index = index,
+                                            .words = words,
+                                            .item = item,
+                                            .url = std::move(url),
+                                            .facts = std::move(facts),
+                                            .ownPath = std::move(ownPath)});
+                ++waitingIn[chunk.get()];
+            }
         }
-        chunk->toCheck.clear();
-
-        bool readyNow = false;
-        bool last = false;
-        {
-            const std::lock_guard lock(mutex);
-            readyNow = chunk->sequence == nextToTake;
-            done.emplace(chunk->sequence, std::move(chunk));
-            last = allDone();
-        }
-        if (readyNow || last)
-            notifyReady(last);
+        if (!waitingIn.contains(chunk.get()))
+            handOn(std::move(chunk));
+        checkPutAside(putAside.size() <= mostPutAside);
     }
 }
 
