@@ -307,7 +307,8 @@ bool EnchantSpellChecker::open(const QString& tag)
     searchPace_ = searchPaceOf(languageOf(openedTag));
     forgetDirectCheck();
     // Where the reader answers checks, the first check waits for it: it starts loading now.
-    if (provider_ == QLatin1String("hunspell") && readerAnswersChecks(provider_, languageOf(language_)))
+    readerAnswers_ = readerAnswersChecks(provider_, languageOf(language_));
+    if (readerAnswers_ && provider_ == QLatin1String("hunspell"))
         takeDirectCheck();
     return true;
 }
@@ -341,6 +342,7 @@ void EnchantSpellChecker::close()
     language_.clear();
     provider_.clear();
     searchPace_ = {};
+    readerAnswers_ = false;
     forgetDirectCheck();
 }
 
@@ -507,12 +509,12 @@ bool EnchantSpellChecker::secondOpinionAccepts(const QString& word, const QByteA
 // once the file's time has moved on, in whole seconds.
 std::optional<bool> EnchantSpellChecker::readerAnswers(const QByteArray& bytes)
 {
-    if (!readerAnswersChecks(provider_, languageOf(language_)) || bytes.size() >= readerLongestWord)
+    if (!readerAnswers_ || bytes.size() >= readerLongestWord)
         return std::nullopt;
     takeDirectCheck();
     // Nuspell and hunspell part on a handful of words: the reader is waited for (it loads in 50–100 ms),
-    // so that no answer depends on how soon it is there.
-    if (provider_ == QLatin1String("hunspell") && directLoading_.valid())
+    // so that no answer depends on how soon it is there. aspell's reader gives Enchant's answers.
+    if (directLoading_.valid() && provider_ == QLatin1String("hunspell"))
         direct_ = directLoading_.get();
     if (!direct_ || !isEmpty(excludeList_, excludeListPath()))
         return std::nullopt;

@@ -164,7 +164,8 @@ private:
     str_enchant_dict* personal_ = nullptr;
     QString language_;
     QString provider_;
-    SearchPace searchPace_; // of the language, for every check and guess search
+    SearchPace searchPace_;      // of the language, for every check and guess search
+    bool readerAnswers_ = false; // readerAnswersChecks() of the provider and language
     // The dictionary alone, for the quick guesses' candidates: loaded on another thread when guesses are
     // prepared or first asked (a hunspell dictionary and its forms take 0.3–1 s), Enchant checks them until
     // it is there.

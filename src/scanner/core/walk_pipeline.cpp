@@ -369,7 +369,7 @@ void ScanPipeline::State::check()
 
         // The snapshot of this chunk; the main thread checks again what arrives checked against an old one.
         const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
-        chunk->results.resize(chunk->toCheck.size());
+        chunk->results.reserve(chunk->toCheck.size());
         QString folder; // of the item before, whose key `folderKey` is
         QByteArray folderKey;
         // Items are looked at by name in their folder, kept open while the items before were in it too:
@@ -395,8 +395,9 @@ void ScanPipeline::State::check()
             facts.nameKey = itemNameKey(name);
             facts.folderKey = folderKey;
             try {
-                chunk->results[index] = checkItem(item, url, facts, ownPath, *words, true);
+                chunk->results.append(checkItem(item, url, facts, ownPath, *words, true));
             } catch (const scancheck::GuessesUnderWay&) {
+                chunk->results.append(CheckedItem{}); // its place, filled in once it is checked
                 putAside.push_back(PutAside{.chunk = chunk,
                                             .index = index,
                                             .words = words,
