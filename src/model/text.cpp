@@ -245,7 +245,6 @@ bool isLowerCaseLetter(QStringView character)
 
 // --- Case mapping -------------------------------------------------------------------------------------
 
-// The root locale: no Turkish dotless i, no Lithuanian dots, whatever the user's language.
 namespace {
 bool isAscii(QStringView text)
 {
@@ -253,8 +252,9 @@ bool isAscii(QStringView text)
 }
 } // namespace
 
-// ASCII letters map to ASCII letters alone in every case mapping of the root locale; most names are
-// ASCII, and ICU's copies cost far more than this.
+// The root locale: no Turkish dotless i, no Lithuanian dots, whatever the user's language. ASCII letters
+// map to ASCII letters alone in every case mapping of the root locale; most names are ASCII, and ICU's
+// copies cost far more than this.
 QString upper(QStringView text)
 {
     if (isAscii(text))

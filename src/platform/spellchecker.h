@@ -166,9 +166,10 @@ private:
     QString provider_;
     SearchPace searchPace_;      // of the language, for every check and guess search
     bool readerAnswers_ = false; // readerAnswersChecks() of the provider and language
-    // The dictionary alone, for the quick guesses' candidates: loaded on another thread when guesses are
-    // prepared or first asked (a hunspell dictionary and its forms take 0.3–1 s), Enchant checks them until
-    // it is there.
+    // The dictionary alone, for the quick guesses' candidates and, where readerAnswers_, the checks: loaded
+    // on another thread when guesses are prepared, the language opens (where it answers checks) or it is
+    // first asked (a hunspell dictionary and its forms take 0.3–1 s). Enchant checks the candidates until
+    // it is there; checks that it answers wait for it.
     std::unique_ptr<DirectWordCheck> direct_;
     std::future<std::unique_ptr<DirectWordCheck>> directLoading_;
     bool directAsked_ = false;
