@@ -488,16 +488,16 @@ public:
     QString label(ResultsMode mode) const;
     QList<Issue> visibleIssues() const; // the By Name rows
     // What rows appended to `issues` add to the By Name rows, so that a table need not take the whole
-    // list again while a scan runs: the rows they bring, in table order, each with the number of rows
-    // that came before it among those visibleIssues() gave when `issues` had `from` rows. Nothing when
-    // `revision` is no longer visibleIssuesRevision(), which changes whenever `issues` changes other than
-    // by appending, and with the search text and the sort order.
+    // list again while a scan runs: the rows that issues `from` to `upTo` (not included) bring, in table
+    // order, each with the number of rows that came before it among those visibleIssues() gave when
+    // `issues` had `from` rows. Nothing when `revision` is no longer visibleIssuesRevision(), which changes
+    // whenever `issues` changes other than by appending, and with the search text and the sort order.
     struct IssueArrivals
     {
         QList<Issue> rows;
         QList<qsizetype> places;
     };
-    std::optional<IssueArrivals> visibleIssuesSince(qsizetype from, quint64 revision) const;
+    std::optional<IssueArrivals> visibleIssuesSince(qsizetype from, qsizetype upTo, quint64 revision) const;
     quint64 visibleIssuesRevision() const;
     QList<WordGroup> wordGroups() const;        // every word group, unfiltered, in group order
     QList<WordGroup> visibleWordGroups() const; // the By Word rows
@@ -967,7 +967,9 @@ private:
     ResultsCache& resultsCache() const;
     const QList<WordGroup>& issueGroups() const; // groups(issues_), kept
     ResultsCache& groupedIssues() const;         // the groups of every issue, in order of first appearance
-    const std::vector<qsizetype>& visibleIssueOrder() const; // visible(issues_) as places in `issues`, kept
+    // visible(issues_) as places in `issues`, kept; sorting in the issues after `through` may wait for a
+    // later call.
+    const std::vector<qsizetype>& visibleIssueOrder(std::optional<qsizetype> through = std::nullopt) const;
     void watchResultsForCaches();                            // from the constructor, before any view connects
     void forgetCachedItemRows();                             // the dates were read again
     void forgetVisibleIssueOrder(); // `issues` changed other than by appending, or the order

@@ -5,6 +5,8 @@
 #include "ui/main/bynametable.h"
 #include "ui/main/columnfit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -252,6 +254,65 @@ TEST(ByNameTable, RowsThatArriveWhileAScanRunsGoInAtTheirPlacesAndKeepTheSelecti
         EXPECT_EQ(table.selectionModel()->currentIndex().row(), f.rowOf(picked));
         EXPECT_EQ(table.nameColumnMinimum(), ColumnFit::nameWidth(f.scanner->visibleIssues()));
         EXPECT_EQ(resets, 0);
+    }
+}
+
+TEST(ByNameTable, ThousandsOfRowsArrivingAtOnceComeInOverSeveralTurnsAlwaysInOrder)
+{
+    // Two deliveries far larger than one refresh takes in, shuffled, into a list sorted each way: every
+    // refresh shows a sorted list that only grows, the row picked meanwhile stays selected, and the
+    // table ends with every row, without a reset. A flush (before a context menu) takes the rest at once.
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        SCOPED_TRACE(testing::Message() << "order " << int(order));
+        TableFixture f;
+        f.scanner->setIssueSort({IssueSortKey{.comparator = NameOrder{order}}});
+        ByNameTable& table = f.makeTable();
+        int resets = 0;
+        QObject::connect(table.rowsModel(), &QAbstractItemModel::modelAboutToBeReset, [&] { ++resets; });
+        qsizetype shownBefore = 0;
+        int outOfOrder = 0;
+        int refreshes = 0;
+        QObject::connect(&table, &ByNameTable::rowsRefreshed, [&] {
+            const QStringList names = f.shownNames();
+            ++refreshes;
+            const auto sortedWay = [order](const QString& a, const QString& b) {
+                return order == Qt::AscendingOrder ? a < b : b < a;
+            };
+            if (!std::is_sorted(names.cbegin(), names.cend(), sortedWay) || names.size() < shownBefore)
+                ++outOfOrder;
+            shownBefore = names.size();
+        });
+        const auto batch = [&f](int first, int count) {
+            QList<Issue> issues;
+            for (int i = 0; i < count; ++i) {
+                // A stride through the numbers, so that each delivery sorts in among the rows before.
+                const int number = first + (i * 7919) % count * 2;
+                issues << Issue{.url = QUrl::fromLocalFile(f.path(
+                                    QStringLiteral("Teh %1.txt").arg(number, 5, 10, QLatin1Char('0')))),
+                                .misspellings = {Misspelling{.word = QStringLiteral("Teh")}}};
+            }
+            return issues;
+        };
+        ScannerTestAccess::appendIssues(*f.scanner, batch(0, 2500));
+        f.turn();
+        ASSERT_EQ(f.shownNames(), f.visibleNames());
+        const QString picked = f.shownNames().value(1200);
+        f.select({picked});
+        const int refreshesBefore = refreshes;
+        ScannerTestAccess::appendIssues(*f.scanner, batch(1, 2600));
+        f.turn();
+        EXPECT_GT(refreshes - refreshesBefore, 1);
+        EXPECT_EQ(f.shownNames(), f.visibleNames());
+        EXPECT_EQ(f.shownNames().size(), 5100);
+        EXPECT_EQ(outOfOrder, 0);
+        EXPECT_THAT(f.viewSelection(), ElementsAre(picked));
+        EXPECT_EQ(table.nameColumnMinimum(), ColumnFit::nameWidth(f.scanner->visibleIssues()));
+        EXPECT_EQ(resets, 0);
+
+        ScannerTestAccess::appendIssues(*f.scanner, batch(10000, 3000));
+        table.flush();
+        EXPECT_EQ(f.shownNames(), f.visibleNames());
+        EXPECT_EQ(f.shownNames().size(), 8100);
     }
 }
 

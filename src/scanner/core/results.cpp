@@ -559,24 +559,25 @@ QList<Issue> Scanner::visible(const QList<Issue>& list) const
     return sorted;
 }
 
-const std::vector<qsizetype>& Scanner::visibleIssueOrder() const
+const std::vector<qsizetype>& Scanner::visibleIssueOrder(std::optional<qsizetype> through) const
 {
     ResultsCache& cache = resultsCache();
     if (cache.orderedIssues > issues_.size()) {
         cache.order.clear();
         cache.orderedIssues = 0;
     }
-    if (cache.orderedIssues == issues_.size())
+    const qsizetype end = std::min(through.value_or(issues_.size()), issues_.size());
+    if (cache.orderedIssues >= end)
         return cache.order;
 
     const SearchFilter filter(searchText_);
     std::vector<qsizetype> arrivals;
-    arrivals.reserve(size_t(issues_.size() - cache.orderedIssues));
-    for (qsizetype i = cache.orderedIssues; i < issues_.size(); ++i) {
+    arrivals.reserve(size_t(end - cache.orderedIssues));
+    for (qsizetype i = cache.orderedIssues; i < end; ++i) {
         if (filter.keepsEverything() || filter.keeps(haystackOf(issues_[i])))
             arrivals.push_back(i);
     }
-    cache.orderedIssues = issues_.size();
+    cache.orderedIssues = end;
     if (issueSort_.isEmpty()) {
         cache.order.insert(cache.order.end(), arrivals.cbegin(), arrivals.cend());
         return cache.order;
@@ -613,17 +614,21 @@ const std::vector<qsizetype>& Scanner::visibleIssueOrder() const
     return order;
 }
 
-std::optional<Scanner::IssueArrivals> Scanner::visibleIssuesSince(qsizetype from, quint64 revision) const
+std::optional<Scanner::IssueArrivals> Scanner::visibleIssuesSince(qsizetype from, qsizetype upTo,
+                                                                  quint64 revision) const
 {
-    if (revision != resultsCache().revision || from > issues_.size())
+    if (revision != resultsCache().revision || from > upTo || upTo > issues_.size())
         return std::nullopt;
     IssueArrivals arrivals;
     qsizetype before = 0;
-    for (const qsizetype index : visibleIssueOrder()) {
+    // Only the issues up to `upTo` are sorted in now: a scan may have appended many more.
+    for (const qsizetype index : visibleIssueOrder(upTo)) {
         if (index < from) {
             ++before;
             continue;
         }
+        if (index >= upTo)
+            continue;
         arrivals.rows.append(issues_[index]);
         arrivals.places.append(before);
     }

@@ -25,6 +25,10 @@ constexpr int maxRemovalBlocks = 64;
 // While only arrivals come in (a scan filling the list), the rows are brought up to date at most this
 // often, in milliseconds.
 constexpr qint64 fillInterval = 100;
+// A refresh while a scan fills the list takes in at most this many of the issues appended since the one
+// before, the rest on the turns after: each arrival costs the main thread some microseconds (copied, sorted
+// in, measured, counted by the view), and a fast scan of many flagged names brought thousands a turn.
+constexpr qsizetype maxArrivalsPerRefresh = 1000;
 
 NameCell cellOf(const Issue& issue, bool marked)
 {
@@ -432,22 +436,20 @@ void ByNameTable::schedule(bool rows, bool selection, bool marks)
 void ByNameTable::flush()
 {
     if (pending_ || rowsDirty_ || selectionDirty_ || marksDirty_)
-        refreshNow(true);
+        refreshNow(true, true);
     if (measureWaiting(true)) {
         fitColumns();
         Q_EMIT rowsRefreshed();
     }
 }
 
-void ByNameTable::refreshNow(bool force)
+void ByNameTable::refreshNow(bool force, bool allArrivals)
 {
     pending_ = false;
     bool rows = rowsDirty_;
     if (rows && !force) {
         // Filling: a scan brings rows on every turn, and each refresh repaints every row in view.
-        const qint64 spacing =
-            std::max(lastRowsCost_ >= 8 ? 2 * lastRowsCost_ : 0, lastOnlyInserted_ ? fillInterval : 0);
-        const qint64 wait = lastRowsEnd_ + spacing - clock_.elapsed();
+        const qint64 wait = lastRowsEnd_ + rowsSpacing() - clock_.elapsed();
         if (wait > 0) {
             rows = false;
             if (!rowsTimer_->isActive())
@@ -465,9 +467,14 @@ void ByNameTable::refreshNow(bool force)
     if (rows) {
         const qint64 start = clock_.elapsed();
         const quint64 revision = scanner_.visibleIssuesRevision();
+        const qsizetype issueCount = scanner_.issues().size();
         std::optional<Scanner::IssueArrivals> arrivals;
-        if (shownRevision_ == revision)
-            arrivals = scanner_.visibleIssuesSince(shownIssues_, revision);
+        qsizetype upTo = issueCount;
+        if (shownRevision_ == revision) {
+            if (!allArrivals && issueCount - shownIssues_ > maxArrivalsPerRefresh)
+                upTo = shownIssues_ + maxArrivalsPerRefresh;
+            arrivals = scanner_.visibleIssuesSince(shownIssues_, upTo, revision);
+        }
         syncing_ = true;
         qsizetype unchanged = model_->rowCount();
         if (arrivals)
@@ -476,7 +483,7 @@ void ByNameTable::refreshNow(bool force)
             unchanged = model_->setRows(scanner_.visibleIssues());
         lastOnlyInserted_ = arrivals.has_value();
         syncing_ = false;
-        shownIssues_ = scanner_.issues().size();
+        shownIssues_ = arrivals ? upTo : issueCount;
         shownRevision_ = revision;
         measureRows(unchanged);
         measureWaiting(false);
@@ -484,6 +491,12 @@ void ByNameTable::refreshNow(bool force)
         updateSortIndicator();
         lastRowsEnd_ = clock_.elapsed();
         lastRowsCost_ = lastRowsEnd_ - start;
+        // The issues left for later come on the next turns, as soon as the spacing allows.
+        arrivalsLeft_ = shownIssues_ < issueCount;
+        if (arrivalsLeft_) {
+            rowsDirty_ = true;
+            rowsTimer_->start(int(rowsSpacing()));
+        }
     }
     if (marks)
         model_->marksChanged();
@@ -491,6 +504,16 @@ void ByNameTable::refreshNow(bool force)
         syncSelectionFromModel(selection, sorted);
     if (rows)
         Q_EMIT rowsRefreshed();
+}
+
+qint64 ByNameTable::rowsSpacing() const
+{
+    // Issues still waiting from the last refresh come after a pause as long as it took, so that the
+    // list catches up with a fast scan at half the main thread's time at most; otherwise a refresh that
+    // only inserted waits for fillInterval, and a costly one twice its cost.
+    if (arrivalsLeft_)
+        return std::max<qint64>(lastRowsCost_, 1);
+    return std::max(lastRowsCost_ >= 8 ? 2 * lastRowsCost_ : 0, lastOnlyInserted_ ? fillInterval : 0);
 }
 
 void ByNameTable::measureRows(qsizetype unchangedRows)
@@ -517,13 +540,17 @@ void ByNameTable::measureRows(qsizetype unchangedRows)
 
 void ByNameTable::measureNames(std::span<const Issue> rows)
 {
+    const int cap = ColumnFit::boldNameCap();
     for (const Issue& row : rows) {
-        if (!ColumnFit::reachesCap(widestName_)) {
+        if (widestName_ < cap) {
+            // A name surely narrower than the widest cannot widen the column, and is not measured.
             QString name = row.name();
-            if (const int* width = nameWidths_.find(name))
-                widestName_ = std::max(widestName_, *width);
-            else
-                unmeasured_.append(std::move(name));
+            if (!ColumnFit::surelyNarrower(name, true, widestName_)) {
+                if (const int* width = nameWidths_.find(name))
+                    widestName_ = std::max(widestName_, *width);
+                else
+                    unmeasured_.append(std::move(name));
+            }
         }
         mostCleanups_ = std::max(mostCleanups_, row.cleanups.size());
     }
@@ -540,6 +567,9 @@ bool ByNameTable::measureWaiting(bool all)
         if (!all && spent.nsecsElapsed() > budgetNs)
             break;
         const QString name = unmeasured_.takeLast();
+        // The widest may have grown since the name was put here.
+        if (ColumnFit::surelyNarrower(name, true, widestName_))
+            continue;
         const int* known = nameWidths_.find(name);
         const int width = known ? *known : nameWidths_.insert(name, ColumnFit::measure(name, true));
         widestName_ = std::max(widestName_, width);

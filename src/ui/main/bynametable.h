@@ -117,7 +117,11 @@ protected:
 private:
     void schedule(bool rows, bool selection, bool marks);
     // `force` refreshes the rows even while a long list is being throttled.
-    void refreshNow(bool force);
+    // `allArrivals`: every issue appended since the last refresh, not only the first
+    // maxArrivalsPerRefresh of them.
+    void refreshNow(bool force, bool allArrivals = false);
+    // How long after the last refresh of the rows the next may come, in milliseconds.
+    qint64 rowsSpacing() const;
     void measureRows(qsizetype unchangedRows);
     void measureNames(std::span<const Issue> rows);
     // Measures the names waiting for it: all of them, or for a few milliseconds and the rest on later
@@ -152,7 +156,7 @@ private:
     // What the Name column's minimum was worked out from, so that rows added at the end are the only
     // ones measured: the number of rows measured, the widest bold name and the most clean-ups.
     qsizetype measuredRows_ = 0;
-    // The bold widths of the names shown, so that measuring every row again (after a sorted insert)
+    // The bold widths of the names measured, so that measuring every row again (after a sorted insert)
     // costs look-ups; ColumnFit's own cache is smaller than a large list. Kept in parts by the name's hash:
     // one table of 65,536 names rehashed all of them in the turn it grew (30 ms of the main thread's time
     // in a scan of 100,000 German names); a part holds and rehashes a 32nd of them.
@@ -206,6 +210,8 @@ private:
     qint64 lastRowsEnd_ = 0;
     // The last refresh of the rows only inserted the issues appended since the one before.
     bool lastOnlyInserted_ = false;
+    // The last refresh left some of the issues appended since the one before for the next.
+    bool arrivalsLeft_ = false;
     QTimer* rowsTimer_ = nullptr;
     QElapsedTimer clock_;
     int userNameWidth_ = 0;

@@ -144,6 +144,16 @@ int widestMeasured(const QStringList& items, bool bold, int widest, int enough)
     return widest;
 }
 
+} // namespace
+
+bool ColumnFit::surelyNarrower(const QString& text, bool bold, int width)
+{
+    const double rough = roughWidth(text, bold);
+    return rough >= 0 && rough * 5 < width * 4;
+}
+
+namespace {
+
 int iconAndSpacing()
 {
     return Theme::points(16) + Theme::points(6);
@@ -190,7 +200,12 @@ int ColumnFit::nameColumnWidth(int widestBoldName, qsizetype mostCleanups)
 
 bool ColumnFit::reachesCap(int boldNameWidth)
 {
-    return boldNameWidth + iconAndSpacing() + cellPadding() >= longestName();
+    return boldNameWidth >= boldNameCap();
+}
+
+int ColumnFit::boldNameCap()
+{
+    return longestName() - iconAndSpacing() - cellPadding();
 }
 
 int ColumnFit::textWidth(const QStringList& items, const QString& header)

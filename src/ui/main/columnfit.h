@@ -44,6 +44,11 @@ public:
     static int nameColumnWidth(int widestBoldName, qsizetype mostCleanups);
     // Whether a name this wide already reaches the cap, so that no wider one can change the column.
     static bool reachesCap(int boldNameWidth);
+    // The narrowest bold name that reaches it (it asks the font: a loop over many names asks once).
+    static int boldNameCap();
+    // Whether `text` is surely narrower than `width`, judged from its characters' advances alone, without
+    // measuring it: a long list needs only its widest texts measured.
+    static bool surelyNarrower(const QString& text, bool bold, int width);
     // A text column: the widest item (at least the header) plus the padding, capped at longestName().
     // Texts of Latin letters and signs whose characters' advances add up to far less than the widest are
     // not measured.
