@@ -51,9 +51,6 @@ constexpr double vowel = 1.3;
 constexpr double consonant = 1.5;
 constexpr double moved = 1.7;
 constexpr double twoWords = 1.8;
-// Added to a noun made by the capital (with or without accents) that the dictionary knows only as a
-// compound: a run of words with a capital is rarely what was meant where a real slip finds a word.
-constexpr double joinedNoun = 1.05;
 } // namespace cost
 
 void appendUtf8(std::string& out, char32_t c)
@@ -147,10 +144,9 @@ class Search
 public:
     Search(std::u32string word, const QString& original, bool titleCase, const QString& languageCode,
            const std::function<bool(const QString&)>& isWord,
-           const std::function<bool(std::string_view)>& mayBeWord,
-           const std::function<bool(std::string_view)>& onlyJoined)
+           const std::function<bool(std::string_view)>& mayBeWord)
         : word_(std::move(word)), original_(original.toUtf8().toStdString()), titleCase_(titleCase),
-          isWord_(isWord), mayBeWord_(mayBeWord), onlyJoined_(onlyJoined), tried_(triedOnThisThread)
+          isWord_(isWord), mayBeWord_(mayBeWord), tried_(triedOnThisThread)
     {
         tried_.clear();
         for (const char32_t c : lettersOf(languageCode))
@@ -166,7 +162,7 @@ public:
     {
         const size_t n = word_.size();
         if (!titleCase_)
-            offer(word_, cost::capital, true, true);
+            offer(word_, cost::capital, true);
         accentSlips(capital);
         for (size_t i = 0; i < n; ++i) {
             const bool doubled =
@@ -266,7 +262,7 @@ public:
                 appendText(word.substr(0, cut), firstCapital);
                 text_.push_back(' ');
                 appendText(word.substr(cut), secondCapital);
-                consider(cost::twoWords, false);
+                consider(cost::twoWords);
             }
         }
     }
@@ -310,7 +306,7 @@ private:
             --budget;
             offer(changed, cost::accent, capital);
             if (!capital && !titleCase_)
-                offer(changed, cost::capitalAndAccent, true, true);
+                offer(changed, cost::capitalAndAccent, true);
             return;
         }
         for (size_t c = from; c + changes <= choices.size() && budget > 0; ++c) {
@@ -330,12 +326,11 @@ private:
         offer(edited_, slipCost, capital);
     }
 
-    // `noun`: the capital alone makes the candidate a noun of a word typed in lower case.
-    void offer(std::u32string_view candidate, double slipCost, bool capital, bool noun = false)
+    void offer(std::u32string_view candidate, double slipCost, bool capital)
     {
         text_.clear();
         appendText(candidate, capital || titleCase_);
-        consider(slipCost, noun);
+        consider(slipCost);
     }
 
     // Appends the UTF-8 of `text`, its first letter in capitals when `capital` (as QString::toUpper()
@@ -361,18 +356,15 @@ private:
     }
 
     // Checks the candidate in `text_`, once.
-    void consider(double slipCost, bool noun)
+    void consider(double slipCost)
     {
         if (text_ == original_ || !tried_.insert(text_))
             return;
         if (mayBeWord_ && !mayBeWord_(text_))
             return;
         QString text = QString::fromUtf8(text_.data(), qsizetype(text_.size()));
-        if (!isWord_(text))
-            return;
-        if (noun && onlyJoined_ && onlyJoined_(text_))
-            slipCost += cost::joinedNoun;
-        found_.push_back(Found{slipCost, std::move(text)});
+        if (isWord_(text))
+            found_.push_back(Found{slipCost, std::move(text)});
     }
 
     const std::u32string word_;  // in lower case
@@ -382,7 +374,6 @@ private:
     std::vector<Letter> wordLetters_;
     const std::function<bool(const QString&)>& isWord_;
     const std::function<bool(std::string_view)>& mayBeWord_;
-    const std::function<bool(std::string_view)>& onlyJoined_;
     std::u32string edited_;
     std::string text_; // the candidate being offered, in UTF-8
     std::unordered_map<char32_t, std::string> capitals_;
@@ -402,8 +393,7 @@ bool hasCloseGuesses(const QString& languageCode)
 
 QStringList closeGuesses(const QString& word, const QString& languageCode,
                          const std::function<bool(const QString&)>& isWord, qsizetype limit,
-                         const std::function<bool(std::string_view)>& mayBeWord,
-                         const std::function<bool(std::string_view)>& onlyJoined)
+                         const std::function<bool(std::string_view)>& mayBeWord)
 {
     if (!hasCloseGuesses(languageCode) || limit <= 0)
         return {};
@@ -425,7 +415,7 @@ QStringList closeGuesses(const QString& word, const QString& languageCode,
     if (lower.size() < 2 || lower.size() > longestWord)
         return {};
 
-    Search search(std::move(lower), word, titleCase, languageCode, isWord, mayBeWord, onlyJoined);
+    Search search(std::move(lower), word, titleCase, languageCode, isWord, mayBeWord);
     search.likelySlips(false);
     if (!search.foundAny())
         search.otherSlips(false);

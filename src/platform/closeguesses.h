@@ -30,11 +30,8 @@ bool hasCloseGuesses(const QString& languageCode);
 // not cover (other capitals, characters that are not letters, a language without quick guesses), where the
 // dictionary's own guesses serve. `mayBeWord`, when given, is asked first with the candidate in UTF-8 and
 // returns false only for a candidate that `isWord` would reject: a cheaper way to sort out most of them.
-// `onlyJoined`, when given, tells a word the dictionary takes only as a compound of others: such a noun
-// made by the capital alone ("Barrock" for "barrock") comes after the other likely slips ("barock").
 QStringList closeGuesses(const QString& word, const QString& languageCode,
                          const std::function<bool(const QString&)>& isWord, qsizetype limit = 15,
-                         const std::function<bool(std::string_view)>& mayBeWord = {},
-                         const std::function<bool(std::string_view)>& onlyJoined = {});
+                         const std::function<bool(std::string_view)>& mayBeWord = {});
 
 } // namespace platform

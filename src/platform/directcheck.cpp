@@ -104,8 +104,7 @@ struct HunspellFiles
     std::unique_ptr<WordForms> madeForms;
     std::atomic<const WordForms*> forms =
         nullptr;                   // of `dictionary` once made; none where they cannot stand for it
-    // Waited for before the rest is freed; a reader that needs the forms waits on a copy of its own.
-    std::shared_future<void> makingForms;
+    std::future<void> makingForms; // waited for before the rest is freed
 
     HunspellFiles() = default;
     HunspellFiles(const HunspellFiles&) = delete;
@@ -128,14 +127,6 @@ public:
         return everyWord(text, [&](std::string_view word) {
             return (!forms || forms->mayAccept(word)) && files_->dictionary.spell(word);
         });
-    }
-
-    bool onlyJoined(const QByteArray& word) const override
-    {
-        if (const std::shared_future<void> made = files_->makingForms; made.valid())
-            made.wait();
-        const WordForms* forms = files_->forms.load(std::memory_order_acquire);
-        return forms && forms->onlyJoined(std::string_view(word.constData(), size_t(word.size())));
     }
 
     static std::unique_ptr<DirectWordCheck> open(const QString& tag)
@@ -214,9 +205,9 @@ private:
         // priority.
         HunspellFiles* const making = files.get();
         files->makingForms = std::async(std::launch::async, [making] {
-                                 making->madeForms = WordForms::of(making->dictionary);
-                                 making->forms.store(making->madeForms.get(), std::memory_order_release);
-                             }).share();
+            making->madeForms = WordForms::of(making->dictionary);
+            making->forms.store(making->madeForms.get(), std::memory_order_release);
+        });
         loaded[aff] = files;
         return files;
     }

@@ -26,10 +26,6 @@ public:
     virtual bool accepts(const QByteArray& text) const = 0;
     // Whether the dictionary turns down a word of the text (an error in the dictionary is neither).
     virtual bool rejects(const QByteArray& text) const { return !accepts(text); }
-    // Whether a word the dictionary accepts is no word of its own there, only a compound of others
-    // ("Barrock" as "Bar" and "Rock"); false where the reader cannot tell. Always the same answer for a
-    // word: a reader that works it out from something it makes meanwhile waits for that.
-    virtual bool onlyJoined(const QByteArray& /*word*/) const { return false; }
     // The dictionary's own guesses for a word, best first, where the reader makes them (aspell's speller
     // does, as Enchant's provider asks it; the speller keeps memory for each until it is freed); nothing
     // where it does not.

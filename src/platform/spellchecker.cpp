@@ -573,20 +573,12 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
                 return direct_->accepts(
                     QByteArray::fromRawData(candidate.data(), qsizetype(candidate.size())));
             };
-        // Where a noun's place depends on the reader's answer, the reader is waited for, so that the order
-        // never depends on how soon it is there.
-        const auto onlyJoined = [this](std::string_view candidate) {
-            if (directLoading_.valid())
-                direct_ = directLoading_.get();
-            return direct_ && direct_->onlyJoined(
-                                  QByteArray::fromRawData(candidate.data(), qsizetype(candidate.size())));
-        };
         const QStringList close = closeGuesses(
             *text, languageOf(language_),
             [this, &mayBeWord](const QString& candidate) {
                 return mayBeWord ? checkText(candidate) == SpellResult::Correct : acceptsCandidate(candidate);
             },
-            15, mayBeWord, onlyJoined);
+            15, mayBeWord);
         if (!close.isEmpty())
             return close;
     }

@@ -431,7 +431,7 @@ void WordForms::grow()
     }
 }
 
-WordForms::Reading WordForms::read(std::string_view word) const
+bool WordForms::mayAccept(std::string_view word) const
 {
     const auto& data = (const nuspell::Aff_Data&)dictionary_;
     // What the dictionary does to a word before it looks it up: its input conversions, then the characters
@@ -461,7 +461,7 @@ WordForms::Reading WordForms::read(std::string_view word) const
               data.break_table.end_word_breaks()}) {
             for (const std::string& piece : breaks) {
                 if (!piece.empty() && text.find(piece) != std::string::npos)
-                    return Reading::unsure;
+                    return true;
             }
         }
     }
@@ -475,20 +475,20 @@ WordForms::Reading WordForms::read(std::string_view word) const
     for (size_t at = 0; at < text.size();) {
         const char32_t c = nextCodePoint(text, at);
         if (count == std::size(points) || c >= letters.size() || !letters[c].decided)
-            return Reading::unsure;
+            return true;
         lower = lower || letters[c].lower;
         points[count++] = letters[c].folded;
     }
     if (count == 0 || !lower)
-        return Reading::unsure;
+        return true;
 
     uint64_t whole = hashSeed;
     for (size_t i = 0; i < count; ++i)
         whole = hashStep(whole, points[i]);
     if (const std::optional<unsigned> kinds = find(whole); kinds && *kinds & kindWhole)
-        return Reading::form;
+        return true;
     if (!compounds_)
-        return Reading::none;
+        return false;
     // A compound: two parts or more, each beginning where the one before ends.
     bool reached[std::size(points) + 1] = {true};
     for (size_t from = 0; from < count; ++from) {
@@ -502,12 +502,12 @@ WordForms::Reading WordForms::read(std::string_view word) const
                 break;
             if (*kinds & kindPart) {
                 if (to + 1 == count && from > 0)
-                    return Reading::joined;
+                    return true;
                 reached[to + 1] = true;
             }
         }
     }
-    return Reading::none;
+    return false;
 }
 
 } // namespace platform

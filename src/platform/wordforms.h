@@ -31,20 +31,12 @@ public:
                                          size_t mostForms = defaultMostForms);
 
     // False only when the dictionary surely rejects the UTF-8 word (one word, without spaces).
-    bool mayAccept(std::string_view word) const { return read(word) != Reading::none; }
-    // True only when the word is no form of a root of the dictionary, only a run of two parts or more
-    // (a compound): "barrock" as "bar" and "rock".
-    bool onlyJoined(std::string_view word) const { return read(word) == Reading::joined; }
+    bool mayAccept(std::string_view word) const;
 
     // How many fingerprints are held (forms, and for compounds the beginnings of forms too).
     size_t size() const { return count_; }
 
 private:
-    // What the forms make of a word: none of them; a form; a run of parts only; or it is left to the
-    // dictionary (a word it converts or breaks, one in capitals, one with other letters than Latin ones).
-    enum class Reading { none, form, joined, unsure };
-    Reading read(std::string_view word) const;
-
     struct Tables;
     WordForms(const nuspell::Dictionary& dictionary, size_t mostForms);
 

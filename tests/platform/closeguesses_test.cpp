@@ -26,18 +26,14 @@ struct WordList
 };
 
 QStringList guessesFor(const char* word, const char* language, std::initializer_list<const char*> dictionary,
-                       qsizetype limit = 15, std::initializer_list<const char*> compounds = {})
+                       qsizetype limit = 15)
 {
     WordList list;
     for (const char* entry : dictionary)
         list.words.insert(QString::fromUtf8(entry));
-    QSet<std::string> joined;
-    for (const char* entry : compounds)
-        joined.insert(entry);
     return closeGuesses(
         QString::fromUtf8(word), QString::fromLatin1(language),
-        [&](const QString& text) { return list(text); }, limit, {},
-        [&](std::string_view text) { return joined.contains(std::string(text)); });
+        [&](const QString& text) { return list(text); }, limit);
 }
 
 QStringList utf8List(std::initializer_list<const char*> texts)
@@ -98,30 +94,6 @@ TEST(CloseGuesses, RanksTheLikelierSlipFirst)
         EXPECT_EQ(guessesFor(c.word, c.language, c.dictionary), utf8List(c.expected)) << c.word;
 }
 
-TEST(CloseGuesses, ANounThatIsOnlyACompoundComesAfterTheRealSlips)
-{
-    struct Case
-    {
-        const char* word;
-        std::initializer_list<const char*> dictionary;
-        std::initializer_list<const char*> compounds; // of the dictionary's words, those it only joins
-        std::initializer_list<const char*> expected;
-    };
-    const Case cases[] = {
-        {"barrock", {"Barrock", "barock"}, {"Barrock"}, {"barock", "Barrock"}},
-        {"wiederhollen", {"Wiederhöllen", "wiederholen"}, {"Wiederhöllen"}, {"wiederholen", "Wiederhöllen"}},
-        // A noun of its own keeps its place, and so does a compound when no real slip finds a word.
-        {"haus", {"Haus", "hause"}, {}, {"Haus", "hause"}},
-        {"stromrechnung", {"Stromrechnung"}, {"Stromrechnung"}, {"Stromrechnung"}},
-        {"stromrechnung",
-         {"Stromrechnung", "stromrechnungs"},
-         {"Stromrechnung"},
-         {"stromrechnungs", "Stromrechnung"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(guessesFor(c.word, "de", c.dictionary, 15, c.compounds), utf8List(c.expected)) << c.word;
-}
-
 TEST(CloseGuesses, LeavesToTheDictionaryWhatItDoesNotCover)
 {
     // Nothing close, a language without quick guesses, odd capitals, characters that are not letters.
@@ -144,13 +116,7 @@ TEST(CloseGuesses, TheSystemCheckerGuessesWithThemForMisspelledWordsOnly)
         const char* first;
     };
     const Case cases[] = {
-        {"fr_FR", "fichire", "fichier"},
-        {"de_DE", "Urluab", "Urlaub"},
-        {"es_ES", "cancion", "canción"},
-        // The dictionary's own compounds: "Barrock" is "Bar" and "Rock", "Rechnung" a word of its own.
-        {"de_DE", "barrock", "barock"},
-        {"de_DE", "wiederhollen", "wiederholen"},
-        {"de_DE", "rechnung", "Rechnung"}};
+        {"fr_FR", "fichire", "fichier"}, {"de_DE", "Urluab", "Urlaub"}, {"es_ES", "cancion", "canción"}};
     for (const Case& c : cases) {
         EnchantSpellChecker checker{QString::fromLatin1(c.tag)};
         if (checker.language() != QLatin1String(c.tag))
