@@ -135,11 +135,22 @@ int widestMeasured(const QStringList& items, bool bold, int widest, int enough)
         else
             rough.emplace_back(width, i);
     }
-    std::sort(rough.begin(), rough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [width, i] : rough) {
-        if (width * 5 < widest * 4 || widest >= enough)
+    if (rough.empty() || widest >= enough)
+        return widest;
+    // Only the texts within a fifth of the widest can matter: the roughly widest is measured first, and the
+    // rest is sorted only among those that come close to it.
+    const auto widestRough = std::max_element(rough.cbegin(), rough.cend(),
+                                              [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (widestRough->first * 5 < widest * 4)
+        return widest;
+    widest = std::max(widest, ColumnFit::measure(items[widestRough->second], bold));
+    const auto close = std::partition(rough.begin(), rough.end(),
+                                      [widest](const auto& text) { return text.first * 5 >= widest * 4; });
+    std::sort(rough.begin(), close, [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto text = rough.begin(); text != close; ++text) {
+        if (text->first * 5 < widest * 4 || widest >= enough)
             break;
-        widest = std::max(widest, ColumnFit::measure(items[i], bold));
+        widest = std::max(widest, ColumnFit::measure(items[text->second], bold));
     }
     return widest;
 }
@@ -231,16 +242,23 @@ std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
     if (!groups.isEmpty() && groups.constData() == last.groups.constData() && groups.size() == last.groups.size())
         return last.columns;
     QStringList words;
-    QStringList counts;
     QStringList suggestions;
+    std::vector<qsizetype> countsSeen;
     words.reserve(groups.size());
-    counts.reserve(groups.size());
     suggestions.reserve(groups.size());
+    countsSeen.reserve(size_t(groups.size()));
     for (const WordGroup& group : groups) {
         words << group.word;
-        counts << QString::number(group.count());
+        countsSeen.push_back(group.count());
         suggestions << (group.suggestions.isEmpty() ? QStringLiteral("—") : group.suggestions.first());
     }
+    // Most groups share their count with many others: each count is measured once.
+    std::sort(countsSeen.begin(), countsSeen.end());
+    countsSeen.erase(std::unique(countsSeen.begin(), countsSeen.end()), countsSeen.end());
+    QStringList counts;
+    counts.reserve(qsizetype(countsSeen.size()));
+    for (const qsizetype count : countsSeen)
+        counts << QString::number(count);
     last.columns = {textWidth(words, QStringLiteral("Misspelled word")), textWidth(counts, QStringLiteral("Names")),
                     textWidth(suggestions, QStringLiteral("Top suggestion")) + endBuffer()};
     last.groups = groups;
