@@ -563,7 +563,8 @@ bool ByNameTable::measureWaiting(bool all)
     const int minimumBefore = nameMinimum_;
     QElapsedTimer spent;
     spent.start();
-    while (!unmeasured_.isEmpty() && !ColumnFit::reachesCap(widestName_)) {
+    const int cap = ColumnFit::boldNameCap();
+    while (!unmeasured_.isEmpty() && widestName_ < cap) {
         if (!all && spent.nsecsElapsed() > budgetNs)
             break;
         const QString name = unmeasured_.takeLast();
@@ -574,7 +575,7 @@ bool ByNameTable::measureWaiting(bool all)
         const int width = known ? *known : nameWidths_.insert(name, ColumnFit::measure(name, true));
         widestName_ = std::max(widestName_, width);
     }
-    if (ColumnFit::reachesCap(widestName_))
+    if (widestName_ >= cap)
         unmeasured_.clear();
     nameMinimum_ = ColumnFit::nameColumnWidth(widestName_, mostCleanups_);
     if (unmeasured_.isEmpty())

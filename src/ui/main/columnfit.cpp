@@ -179,8 +179,8 @@ int ColumnFit::nameWidth(const QStringList& names)
 
 int ColumnFit::widestBoldName(const QStringList& names, int atLeast)
 {
-    // A name as wide as reachesCap() says is enough: no wider one changes the column.
-    return widestMeasured(names, true, atLeast, longestName() - iconAndSpacing() - cellPadding());
+    // A name as wide as the cap is enough: no wider one changes the column.
+    return widestMeasured(names, true, atLeast, boldNameCap());
 }
 
 int ColumnFit::widestText(const QStringList& items, int atLeast)
