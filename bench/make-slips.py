@@ -6,7 +6,7 @@
 
 German: a noun (a stem with a capital) typed in lower case ("rechnung" for "Rechnung"). French and Spanish: a
 word with accents typed without them ("scolarite" for "scolarité", "cancion" for "canción"). Only slips that
-`hunspell -a` itself rejects are kept. OUT gets "slip<TAB>intended" lines, as make-corpus --truth writes, for
+`hunspell -a` itself rejects are kept. OUT gets "slip<TAB>intended" lines, as bench/make-corpus.py --truth writes, for
 `quillvane-bench suggest`. With --score, prints how often `hunspell -a`'s first guess is right over the
 slips of TRUTH that it rejects, in the form of quillvane-bench suggest's line.
 """

@@ -1,7 +1,7 @@
 // quillvane-bench suggest TRUTH [--lang en|es|fr|de] [--workers N] [--guesses-out FILE]
 //
 // Measures how often the spell checker's first guess is the word that was meant. TRUTH holds one
-// "misspelling<TAB>intended" a line (what make-corpus --truth writes). Every distinct misspelling is asked
+// "misspelling<TAB>intended" a line (what bench/make-corpus.py --truth writes). Every distinct misspelling is asked
 // of the system's spell checker the way the scan asks: one checker per worker thread, as many workers as a
 // scan starts, the scan's shared answers, guesses only for the words the checker rejects. Ends with one line:
 //
