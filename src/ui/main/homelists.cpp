@@ -493,10 +493,16 @@ QList<HomeList::Row> RecentFoldersList::currentRows()
                          texts->addWidget(elided(parentPath(url), Theme::TextStyle::caption,
                                                  Theme::Color::secondaryText, row));
                          layout->addLayout(texts, 1);
-                         layout->addWidget(Panels::label(QStringLiteral("Scan"), Theme::TextStyle::caption,
-                                                         Theme::Color::accent, row, false));
-                         layout->addWidget(symbolLabel(QStringLiteral("chevron.right"),
-                                                       Theme::color(Theme::Color::secondaryText), 10, row));
+                         // Centred on the row's middle, as the chevron beside it is.
+                         PlainLabel* scan = Panels::label(QStringLiteral("Scan"), Theme::TextStyle::caption,
+                                                          Theme::Color::accent, row, false);
+                         scan->setObjectName(QStringLiteral("scanLabel"));
+                         scan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                         layout->addWidget(scan);
+                         QLabel* chevron = symbolLabel(QStringLiteral("chevron.right"),
+                                                       Theme::color(Theme::Color::secondaryText), 10, row);
+                         chevron->setObjectName(QStringLiteral("chevron"));
+                         layout->addWidget(chevron);
                          // The labels let the clicks through to the button that is the row.
                          for (QWidget* child : row->findChildren<QWidget*>())
                              child->setAttribute(Qt::WA_TransparentForMouseEvents);
