@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +63,8 @@ TEST(WidgetDesktopServices, OpenPanelsShowTheirMessageInThePanelAndNameTheFileTy
             auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(panel, nullptr);
             looked = true;
+            // Closed whatever the checks find, so that a failure does not leave the panel waiting.
+            const auto close = qScopeGuard([panel] { panel->reject(); });
             EXPECT_FALSE(panel->windowTitle().contains(request.message));
             EXPECT_FALSE(panel->windowTitle().isEmpty());
             auto* message = panel->findChild<QLabel*>(QStringLiteral("panelMessage"));
@@ -72,7 +75,6 @@ TEST(WidgetDesktopServices, OpenPanelsShowTheirMessageInThePanelAndNameTheFileTy
                 for (int i = 0; i < types->count(); ++i)
                     EXPECT_LT(types->itemText(i).size(), 60) << types->itemText(i).toStdString();
             }
-            panel->reject();
         });
         EXPECT_FALSE(desktop.runOpenPanel(request).has_value());
         EXPECT_TRUE(looked);

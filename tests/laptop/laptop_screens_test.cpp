@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -148,6 +149,12 @@ TEST(LaptopScreen, TheHomeFooterIsOnScreenWithoutScrollingAtTheSmallestSize)
     actions.showSettings = [] {};
     actions.makeBanner = [](double designWidth) { return new BrandBanner(designWidth); };
     f.window->setHomePage(new HomePage(*f.scanner, std::move(actions)));
+    // As the application shows it: with its menu bar, and Home asked for after a scan, which lists the
+    // scanned folder among the open checks.
+    f.window->menuBar()->addMenu(QStringLiteral("File"));
+    f.scanner->setRoot(QUrl::fromLocalFile(f.root));
+    ASSERT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    f.scanner->setShowHome(true);
     f.window->resize(f.window->minimumSize());
     f.turn();
     auto* home = f.window->findChild<HomePage*>();
@@ -156,7 +163,8 @@ TEST(LaptopScreen, TheHomeFooterIsOnScreenWithoutScrollingAtTheSmallestSize)
     for (const char* name : {"helpButton", "versionButton", "settingsButton"}) {
         auto* button = home->findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
-        EXPECT_TRUE(wholeInWindow(button, false)) << name;
+        EXPECT_TRUE(wholeInWindow(button, false))
+            << name << " at " << button->mapTo(f.window.get(), QPoint()).y() << " in " << f.window->height();
     }
 }
 
