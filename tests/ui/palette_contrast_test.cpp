@@ -164,6 +164,33 @@ TEST(PaletteContrast, FormTickBoxesAndFocusFramesStandOutFromWhatTheyAreDrawnOn)
             }
             EXPECT_GE(strongestContrast(image, image.rect(), background), 3.0) << "role " << int(role);
         }
+
+        // The focus outline of a field and of a button reached from the keyboard, against the window: the
+        // strongest pixel on the outer ring, where the outline is drawn.
+        const QColor window = palette.color(QPalette::Active, QPalette::Window);
+        const auto ring = [&](QStyle::PrimitiveElement element, QStyleOption& option) {
+            QImage image(120, 30, QImage::Format_RGB32);
+            image.fill(window);
+            option.rect = image.rect();
+            option.palette = palette;
+            option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus |
+                           QStyle::State_KeyboardFocusChange;
+            {
+                QPainter painter(&image);
+                QApplication::style()->drawPrimitive(element, &option, &painter);
+            }
+            double strongest = 1.0;
+            for (int x = 4; x < image.width() - 4; ++x) {
+                for (const int y : {0, 1, image.height() - 2, image.height() - 1})
+                    strongest = std::max(strongest, Theme::contrastRatio(image.pixelColor(x, y), window));
+            }
+            return strongest;
+        };
+        QStyleOptionFrame field;
+        field.lineWidth = 1;
+        EXPECT_GE(ring(QStyle::PE_FrameLineEdit, field), 3.0) << "field";
+        QStyleOptionButton button;
+        EXPECT_GE(ring(QStyle::PE_PanelButtonCommand, button), 3.0) << "button";
     }
 }
 
