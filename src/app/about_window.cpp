@@ -5,6 +5,7 @@
 #include "ui/common/brand_actions.h"
 #include "ui/common/brand_banner.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/theme.h"
 
 #include <QDateTime>
@@ -14,6 +15,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -244,6 +247,20 @@ void AboutWindow::show()
             old->deleteLater();
         delete item;
     }
-    layout->addWidget(aboutView());
+    QWidget* view = aboutView();
+    const QSize natural = view->sizeHint().expandedTo(view->minimumSize());
+    const int room = ScreenFit::room(window_).height();
+    if (room <= 0 || natural.height() <= room) {
+        layout->addWidget(view);
+    } else {
+        // Taller than the screen has room for: the view scrolls within the room.
+        auto* scroll = new QScrollArea(window_);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(view);
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        scroll->setFixedSize(natural.width() + bar, room);
+        layout->addWidget(scroll);
+    }
     WindowHelpers::presentCentered(window_);
 }

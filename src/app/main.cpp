@@ -17,14 +17,15 @@
 #include "ui/common/brand_actions.h"
 #include "ui/common/brand_banner.h"
 #include "ui/common/icons.h"
+#include "ui/common/readable_style.h"
 #include "ui/desktop/widget_desktop_services.h"
 #include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
 #include "ui/settings/settings_window.h"
-#include "ui/updates/update_settings.h"
 #include "ui/tools/batch_sheet.h"
 #include "ui/tools/sheet_sizer.h"
+#include "ui/updates/update_settings.h"
 #include "updates/edition.h"
 #include "updates/update_checker.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(Brand::version());
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLVANE_APP_ID));
     Accessibility::install();
+    ReadableStyle::install();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(Brand::tagline());
@@ -102,10 +104,11 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     // The Settings window, with the update checker's tab and start-up switch.
     if (Edition::supportsUpdateCheck) {
-        SettingsWindow::setEdition({.tabTitle = Edition::settingsTabTitle(),
-                                    .tabSymbol = Edition::settingsTabSymbol(),
-                                    .settingsTab = [] { return new UpdateSettings(UpdateChecker::shared()); },
-                                    .startupToggles = [] { return new EditionStartupToggles(UpdateChecker::shared()); }});
+        SettingsWindow::setEdition(
+            {.tabTitle = Edition::settingsTabTitle(),
+             .tabSymbol = Edition::settingsTabSymbol(),
+             .settingsTab = [] { return new UpdateSettings(UpdateChecker::shared()); },
+             .startupToggles = [] { return new EditionStartupToggles(UpdateChecker::shared()); }});
     }
     delegate.settingsPresenter = [&scanner] {
         // A new Settings window opens over the main window; one already open stays where it is.

@@ -2,6 +2,7 @@
 
 #include "app/help/help_window.h"
 #include "model/brand.h"
+#include "ui/common/screen_fit.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -168,7 +169,7 @@ void presentCentered(QWidget* window)
         layout->activate();
     const QSize fitting = window->sizeHint();
     if (fitting.width() > 100 && fitting.height() > 100)
-        window->resize(fitting);
+        ScreenFit::resizeWithin(window, fitting);
     placeAndKeepOver(window, over);
     window->show();
     window->raise();

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -228,8 +229,20 @@ TEST(HelpView, TopicsDrawTheirPicturesAndKeepTheirTexts)
     EXPECT_EQ(welcomeTips, 2);
     EXPECT_TRUE(html("welcome").contains(QStringLiteral("quillvane-badge:1")));
     EXPECT_TRUE(html("shortcuts").contains(QStringLiteral("Ctrl+1&nbsp; Ctrl+2&nbsp; Ctrl+3")));
+    // What's New: every release in the one scheme the product states its version in, this one from the
+    // product's identity; the buttons by the names the panel gives them.
     const HelpTopic whatsNew = *HelpGuide::topic(QStringLiteral("whatsnew"));
-    EXPECT_EQ(whatsNew.blocks.first().text, Brand::appName() + QLatin1Char(' ') + Brand::version());
+    EXPECT_EQ(whatsNew.blocks.first().text,
+              QStringLiteral("%1 %2 (build %3)").arg(Brand::appName(), Brand::version(), Brand::build()));
+    const QRegularExpression releaseScheme(
+        QStringLiteral("^%1 \\d+\\.\\d+\\.\\d+( \\(build \\d+\\))?$").arg(Brand::appName()));
+    for (const HelpBlock& block : whatsNew.blocks) {
+        if (block.kind == HelpBlock::Kind::heading) {
+            EXPECT_TRUE(releaseScheme.match(block.text).hasMatch()) << block.text.toStdString();
+        }
+    }
+    EXPECT_FALSE(whatsNew.searchText().contains(QStringLiteral("Web Search")));
+    EXPECT_TRUE(whatsNew.searchText().contains(QStringLiteral("Google Search")));
 
     // The pictures come drawn: the badge is a circle 22 points across, at twice the size.
     HelpWindow::shared().show(QStringLiteral("welcome"));
@@ -242,6 +255,14 @@ TEST(HelpView, TopicsDrawTheirPicturesAndKeepTheirTexts)
     ASSERT_EQ(badge.size(), QSize(Theme::points(22) * 2, Theme::points(22) * 2));
     EXPECT_EQ(qAlpha(badge.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(badge.pixel(badge.width() / 2, 4)), 255);
+    // The banner of "welcome" and "about" comes framed as every other banner: rounded corners.
+    const QImage banner =
+        view->topicView()
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("quillvane-banner:light")))
+            .value<QImage>();
+    ASSERT_FALSE(banner.isNull());
+    EXPECT_EQ(qAlpha(banner.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(banner.pixel(banner.width() / 2, banner.height() / 2)), 255);
     HelpWindow::shared().window()->close();
 }
 

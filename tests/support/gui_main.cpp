@@ -4,13 +4,11 @@
 #include <QApplication>
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     testenv::isolateUserFolders();
-    if (!std::getenv("QUILLVANE_TEST_REAL_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A desktop screen with room for every window at its usual size (the laptop tests have their own).
+    testenv::useOffscreenScreen(1600, 1000);
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -64,4 +64,25 @@ QString writeFile(const QString& path, const QByteArray& contents)
     return path;
 }
 
+void useOffscreenScreen(int width, int height)
+{
+    if (std::getenv("QUILLVANE_TEST_REAL_DISPLAY"))
+        return;
+    // The screens file lives as long as the program: the platform reads it when the application starts.
+    static QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/screens.json");
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly)) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return;
+    }
+    file.write(
+        QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+            .arg(width)
+            .arg(height)
+            .toUtf8());
+    file.close();
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + QFile::encodeName(path)).constData(), 1);
+}
+
 } // namespace testenv

@@ -8,6 +8,11 @@ namespace testenv {
 // touches the real home folder, settings, word lists or logs. Called once by the test programs' main().
 void isolateUserFolders();
 
+// Points Qt at its offscreen platform with one screen of the given size (in pixels), unless a real display
+// is asked for (QUILLVANE_TEST_REAL_DISPLAY). Called by the widget test programs' main() before the
+// application object exists.
+void useOffscreenScreen(int width, int height);
+
 // The temporary folder that stands in for the user's home during this test run.
 QString fakeHome();
 

@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -267,6 +269,17 @@ TEST_F(HomePageTest, RecentFoldersOfferOnlyFoldersThatStillExist)
     ASSERT_EQ(recent->rows().size(), RecentFoldersList::shownFolders);
     EXPECT_EQ(textOf(recent->rows()[0], "folderName"), "Recent 1");
     EXPECT_EQ(recent->rows()[0]->toolTip(), PlainText::toolTip("Scan " + paths[1]));
+    // "Scan" is drawn on the row's middle, level with the chevron beside it.
+    QWidget* row = recent->rows()[0];
+    row->resize(row->sizeHint().expandedTo(QSize(400, 0)));
+    row->layout()->activate();
+    auto* scan = row->findChild<QLabel*>(QStringLiteral("scanLabel"));
+    auto* chevron = row->findChild<QLabel*>(QStringLiteral("chevron"));
+    ASSERT_NE(scan, nullptr);
+    ASSERT_NE(chevron, nullptr);
+    const QRect text = QStyle::alignedRect(Qt::LeftToRight, scan->alignment(),
+                                           scan->fontMetrics().size(0, scan->text()), scan->contentsRect());
+    EXPECT_NEAR(scan->mapTo(row, text.center()).y(), chevron->geometry().center().y(), 1);
 
     static_cast<QPushButton*>(recent->rows()[2])->click();
     EXPECT_EQ(scanner->root(), QUrl::fromLocalFile(paths[3]));

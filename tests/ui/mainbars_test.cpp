@@ -27,11 +27,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <iterator>
@@ -273,14 +275,47 @@ TEST(StatusBar, ALongStatusWrapsToTwoLinesCutAtTheEndOfTheSecond)
             << line.toStdString();
 
     const QString longName = QString(251, QLatin1Char('n')) + QStringLiteral(".txt"); // 255 bytes
-    for (const QString& named : {sentence, QStringLiteral("1 skipped: “%1” (it's a link).").arg(longName)}) {
-        const QStringList shown = StatusBar::wrapped(named, font, width);
+    const QString withSpaces =
+        QStringLiteral("Notes from the meeting ").repeated(10) + QStringLiteral(".txt");
+    // Quoted names, and the unquoted names of a list of skipped items (each with its reason after it).
+    const std::pair<QString, int> cases[] = {
+        {sentence, width},
+        {QStringLiteral("1 skipped: “%1” (it's a link).").arg(longName), width},
+        {QStringLiteral("Add Numbers: renamed 0 items. 1 skipped: %1 (it's a link)").arg(longName), width},
+        {QStringLiteral("Moved 1 item to the Trash. 2 skipped: %1 (it's locked); %2 (it's a link)")
+             .arg(withSpaces, longName),
+         2 * width}};
+    for (const auto& [named, lineWidth] : cases) {
+        const QStringList shown = StatusBar::wrapped(named, font, lineWidth);
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_TRUE(named.endsWith(shown.last().right(3))) << shown.last().toStdString();
         EXPECT_TRUE(shown.join(' ').contains(QChar(0x2026))) << shown.join(' ').toStdString();
+        // Every reason stays on the lines.
+        for (const QString& reason : {QStringLiteral("(it's a link)"), QStringLiteral("(it's locked)")}) {
+            if (named.contains(reason)) {
+                EXPECT_TRUE(shown.join(' ').contains(reason)) << shown.join('|').toStdString();
+            }
+        }
         for (const QString& line : shown)
-            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(line), lineWidth) << line.toStdString();
     }
+
+    // The tooltip with the whole text wraps within the screen, a long name without spaces too.
+    const QString skipped =
+        QStringLiteral("Add Numbers: renamed 0 items. 1 skipped: %1 (it's a link)").arg(longName);
+    QLabel host;
+    host.show();
+    QToolTip::showText(QPoint(10, 10), StatusBar::toolTipFor(skipped), &host);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(tip->width(), host.screen()->availableGeometry().width());
+    EXPECT_TRUE(static_cast<QLabel*>(tip)->text().contains(QStringLiteral("it&#x27;s a link")) ||
+                static_cast<QLabel*>(tip)->text().contains(QStringLiteral("it's a link")));
+    QToolTip::hideText();
 
     BarsFixture f;
     f.window->resize(500, 400);
@@ -296,7 +331,8 @@ TEST(StatusBar, ALongStatusWrapsToTwoLinesCutAtTheEndOfTheSecond)
     // Both lines fit the height the bar gives them.
     EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
     EXPECT_EQ(line->accessibleName(), f.scanner->status());
-    EXPECT_EQ(line->toolTip(), f.scanner->status()); // shortened on the line, whole in the tooltip
+    // Shortened on the line, whole in the tooltip.
+    EXPECT_EQ(line->toolTip(), StatusBar::toolTipFor(f.scanner->status()));
 }
 
 TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)

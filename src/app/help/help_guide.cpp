@@ -46,6 +46,16 @@ QString withoutScheme(const QUrl& url)
     return text;
 }
 
+// A release in What's New, in the scheme the product states its own version in ("1.0.0 (build 4)"):
+// the version and build of this one come from the product's identity.
+QString releaseHeading(const QString& version, const QString& build)
+{
+    QString heading = Brand::appName() + QLatin1Char(' ') + version;
+    if (!build.isEmpty())
+        heading += QStringLiteral(" (build %1)").arg(build);
+    return heading;
+}
+
 } // namespace
 
 QString HelpTopic::searchText() const
@@ -136,7 +146,7 @@ QList<HelpTopic> baseTopics()
         "What's New",
         "sparkles",
         started,
-        {B::heading(app + " " + Brand::version()),
+        {B::heading(releaseHeading(Brand::version(), Brand::build())),
          B::bullets(
              {S("**Copy Name** in the side panel copies the selected name or names."),
               S("**Private Search** searches the web for the name in a private window of your default "
@@ -147,17 +157,17 @@ QList<HelpTopic> baseTopics()
               S("**My Word List is protected.** It is kept across new versions, and a safety copy puts it "
                 "back if the list goes missing."),
               S("**By Name** opens sorted: symbols first, then numbers, then A to Z.")}),
-         B::heading(app + " 1.0 (build 4)"),
+         B::heading(releaseHeading(S("1.0.0"), S("4"))),
          B::bullets(
-             {S("The **Web Search** button next to Quick Look and Show in File Manager searches the selected "
-                "item's full name without its ending.")}),
-         B::heading(app + " 1.0 (build 3)"),
+             {S("The **Google Search** button next to Quick Look and Show in File Manager searches the "
+                "selected item's full name without its ending.")}),
+         B::heading(releaseHeading(S("1.0.0"), S("3"))),
          B::bullets(
              {S("**Ignore All** and **Add All to My Word List** for every misspelled word of the selected "
                 "names, also in the right-click menu."),
               S("**Hyphenated words** can be kept by adding them to My Word List."),
               S("A button of the online dictionary for every misspelled word and suggestion.")}),
-         B::heading(app + " 1.0"),
+         B::heading(releaseHeading(S("1.0.0"), QString())),
          B::paragraph(S("The first release of **Quillvane**: a little care for every file and folder name.")),
          B::bullets(
              {S("**Spell-check names**: misspelled words in red inside each name, with suggestions and "

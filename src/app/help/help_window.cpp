@@ -8,6 +8,7 @@
 #include "ui/common/brand_banner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/theme.h"
 
 #include <QApplication>
@@ -86,7 +87,8 @@ public:
         if (name.scheme() == QLatin1String(badgeScheme))
             return badge(name.path());
         if (name.scheme() == QLatin1String(bannerScheme))
-            return BrandActions::bannerImage().toImage();
+            // Framed as every other banner is, in the form the topic was written for (light or dark).
+            return BrandBanner::framedPicture(2 * Theme::points(520), palette());
         return QTextBrowser::loadResource(type, name);
     }
 
@@ -277,7 +279,7 @@ void HelpState::setQuery(const QString& query)
 
 HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(state)
 {
-    setMinimumSize(Theme::points(720), Theme::points(480));
+    ScreenFit::setMinimumWithin(this, {Theme::points(720), Theme::points(480)});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -443,15 +445,18 @@ QString HelpView::topicHtml(const HelpTopic& topic)
 {
     QString html = QStringLiteral("<div style=\"margin:20px; max-width:760px\">");
     if (topic.id == QLatin1String("welcome") || topic.id == QLatin1String("about")) {
-        const QPixmap& banner = BrandActions::bannerImage();
+        const bool dark = Theme::isDark(QApplication::palette());
+        const QPixmap& banner = BrandActions::bannerImage(dark);
         if (!banner.isNull()) {
             const int width = Theme::points(520);
-            html += QStringLiteral("<p style=\"margin-bottom:%1px\"><img src=\"%2:\" width=\"%3\" "
+            // The form is in the address, so that a topic written for the other palette draws its own.
+            html += QStringLiteral("<p style=\"margin-bottom:%1px\"><img src=\"%2:%5\" width=\"%3\" "
                                    "height=\"%4\" alt=\"\"></p>")
                         .arg(Theme::points(6))
                         .arg(QLatin1String(bannerScheme))
                         .arg(width)
-                        .arg(int(std::lround(double(width) * banner.height() / banner.width())));
+                        .arg(int(std::lround(double(width) * banner.height() / banner.width())))
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         }
     }
     html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-bottom:%1px\"><tr>"
@@ -496,11 +501,11 @@ void HelpWindow::show(const std::optional<QString>& topic)
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new HelpView(state, frame));
-        frame->setMinimumSize(Theme::points(720), Theme::points(480));
+        ScreenFit::setMinimumWithin(frame, {Theme::points(720), Theme::points(480)});
         if (const std::optional<QRect> saved = savedFrame()) {
             frame->setGeometry(WindowHelpers::onPresentScreen(*saved));
         } else {
-            frame->resize(Theme::points(920), Theme::points(660));
+            ScreenFit::resizeWithin(frame, {Theme::points(920), Theme::points(660)});
             if (QScreen* screen = QGuiApplication::primaryScreen())
                 frame->move(screen->availableGeometry().center() - frame->rect().center());
         }

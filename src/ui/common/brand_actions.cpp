@@ -95,25 +95,44 @@ void showUnopened(QLabel* note, const std::optional<QString>& failure)
     note->setVisible(failure.has_value());
 }
 
-const QPixmap& bannerImage()
+namespace {
+
+QPixmap drawnBanner(const QString& resource)
 {
-    static const QPixmap banner = [] {
-        Icons::ensureResources();
-        // Drawn once at twice its widest use (the Help topics' 520 points), on a high-density screen too.
-        QSvgRenderer renderer(QStringLiteral(":/quillvane/Banner.svg"));
-        if (!renderer.isValid())
-            return QPixmap();
-        const QSize natural = renderer.defaultSize();
-        const double scale = 2.0 * Theme::points(520) / std::max(1, natural.width());
-        QImage image((QSizeF(natural) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        renderer.render(&painter);
-        painter.end();
-        return QPixmap::fromImage(image);
+    Icons::ensureResources();
+    // Drawn once at twice its widest use (the Help topics' 520 points), on a high-density screen too.
+    QSvgRenderer renderer(resource);
+    if (!renderer.isValid())
+        return QPixmap();
+    const QSize natural = renderer.defaultSize();
+    const double scale = 2.0 * Theme::points(520) / std::max(1, natural.width());
+    QImage image((QSizeF(natural) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    renderer.render(&painter);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+const QPixmap& bannerImage(bool dark)
+{
+    static const QPixmap light = drawnBanner(QStringLiteral(":/quillvane/Banner.svg"));
+    if (!dark || light.isNull())
+        return light;
+    // The dark form only beside the light one: without a banner, both palettes show the fallback.
+    static const QPixmap night = [] {
+        QPixmap drawn = drawnBanner(QStringLiteral(":/quillvane/Banner-dark.svg"));
+        return drawn.isNull() ? light : drawn;
     }();
-    return banner;
+    return night;
+}
+
+const QPixmap& bannerImageFor(const QPalette& palette)
+{
+    return bannerImage(Theme::isDark(palette));
 }
 
 } // namespace BrandActions

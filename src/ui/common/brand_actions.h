@@ -35,8 +35,11 @@ void showAbout();
 // Shows a window's note about an address that nothing opened, or hides it when the address opened.
 void showUnopened(QLabel* note, const std::optional<QString>& failure);
 
-// The product banner drawn from the application's resources ("Banner.svg"), once; a null pixmap when it
-// is missing or unreadable, and the banner then draws its own.
-const QPixmap& bannerImage();
+// The product banner drawn from the application's resources ("Banner.svg", and "Banner-dark.svg" for
+// dark palettes), once each; a null pixmap when it is missing or unreadable, and the banner then draws
+// its own.
+const QPixmap& bannerImage(bool dark = false);
+// The banner's form for the palette: the dark form under a dark palette.
+const QPixmap& bannerImageFor(const QPalette& palette);
 
 } // namespace BrandActions

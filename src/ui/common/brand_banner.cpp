@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 BrandBanner::BrandBanner(double designWidth, QWidget* parent)
     : QWidget(parent), width_(Theme::points(designWidth))
 {
@@ -50,6 +53,35 @@ QSize BrandBanner::sizeHint() const
     return {width_, int(std::lround(double(width_) * picture.height() / std::max(1, picture.width())))};
 }
 
+void BrandBanner::paintPicture(QPainter& painter, const QRect& frame, const QPalette& palette)
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF edge = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = frame.width() * 0.03;
+    QPainterPath path;
+    path.addRoundedRect(edge, radius, radius);
+    painter.setClipPath(path);
+    painter.drawPixmap(frame, BrandActions::bannerImageFor(palette));
+    painter.setClipping(false);
+    // The faint outline a light banner needs on a light window; on a dark window a light one.
+    painter.setPen(QPen(Theme::isDark(palette) ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 20), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+QImage BrandBanner::framedPicture(int pixelWidth, const QPalette& palette)
+{
+    const QPixmap& picture = BrandActions::bannerImageFor(palette);
+    if (picture.isNull() || pixelWidth <= 0)
+        return {};
+    const int height = int(std::lround(double(pixelWidth) * picture.height() / std::max(1, picture.width())));
+    QImage image(pixelWidth, std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintPicture(painter, image.rect(), palette);
+    return image;
+}
+
 void BrandBanner::paintEvent(QPaintEvent* event)
 {
     if (!showsPicture()) {
@@ -57,14 +89,5 @@ void BrandBanner::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = width_ * 0.03;
-    QPainterPath path;
-    path.addRoundedRect(frame, radius, radius);
-    painter.setClipPath(path);
-    painter.drawPixmap(rect(), BrandActions::bannerImage());
-    painter.setClipping(false);
-    painter.setPen(QPen(QColor(0, 0, 0, 20), 1));
-    painter.drawPath(path);
+    paintPicture(painter, rect(), palette());
 }

@@ -1,5 +1,7 @@
 #include "ui/common/sheet_host.h"
 
+#include "ui/common/screen_fit.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -187,6 +189,6 @@ void SheetHost::replaceContent(std::optional<MainSheet> which)
     // shows (Rename Tools) has the last word.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(content->sizeHint().expandedTo(content->minimumSizeHint()));
+    ScreenFit::resizeWithin(this, content->sizeHint().expandedTo(content->minimumSizeHint()));
     content->show();
 }

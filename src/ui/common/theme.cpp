@@ -188,6 +188,53 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
+QColor over(const QColor& front, const QColor& back)
+{
+    return mix(front, back, front.alphaF());
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor& wanted, const QColor& background, double ratio)
+{
+    const QColor opaque = over(wanted, background);
+    if (contrastRatio(opaque, background) >= ratio)
+        return opaque;
+    // A little past the ratio, so that it holds once the colour is rounded to 8 bits a channel.
+    ratio += 0.05;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor end = contrastRatio(white, background) >= contrastRatio(black, background) ? white : black;
+    // The share of the end colour that just reaches the ratio; the contrast grows with the share.
+    double low = 0.0;
+    double high = 1.0;
+    for (int step = 0; step < 12; ++step) {
+        const double middle = (low + high) / 2;
+        if (contrastRatio(mix(end, opaque, middle), background) >= ratio)
+            high = middle;
+        else
+            low = middle;
+    }
+    return mix(end, opaque, high);
+}
+
 QFont font(TextStyle style, const QFont& base)
 {
     QFont::Weight weight = QFont::Normal;

@@ -62,6 +62,15 @@ QColor color(Color role);
 
 QColor withOpacity(QColor color, double opacity);
 
+// A colour that may be translucent, as it shows over an opaque background.
+QColor over(const QColor& front, const QColor& back);
+// The contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white): the lighter's
+// relative luminance plus 0.05 over the darker's plus 0.05.
+double contrastRatio(const QColor& first, const QColor& second);
+// `wanted` where it has a contrast of at least `ratio` against `background`; otherwise moved towards
+// black or white, whichever reaches the ratio (or comes nearer to it), just far enough.
+QColor readableOn(const QColor& wanted, const QColor& background, double ratio = 3.0);
+
 // The font of a text style, derived from the given base font (the application font by default).
 QFont font(TextStyle style, const QFont& base);
 QFont font(TextStyle style);

@@ -1,5 +1,6 @@
 #include "ui/desktop/widget_desktop_services.h"
 
+#include "model/brand.h"
 #include "ui/common/alert_host.h"
 
 #include <QApplication>
@@ -125,14 +126,17 @@ QStringList nameFilters(const QStringList& contentTypes)
 
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
-    FolderOrFileDialog dialog(panelParent(), request.title.isEmpty() ? request.message : request.title,
+    // The message goes in the panel, where it wraps; a title bar would cut a long one in the middle.
+    FolderOrFileDialog dialog(panelParent(), request.title.isEmpty() ? Brand::appName() : request.title,
                               request.startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const bool folderOrFile = request.chooseFolders && request.chooseFiles;
     // The message and the choice of either kind need Qt's own dialog: a desktop's dialog has no place for
     // a message and chooses one kind only.
-    if (folderOrFile || (!request.title.isEmpty() && !request.message.isEmpty()))
+    if (folderOrFile || !request.message.isEmpty())
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The file types by their names: a type's patterns can be hundreds ("All text files").
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (request.chooseFolders) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, !request.chooseFiles);
@@ -145,7 +149,7 @@ std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::O
         if (const QStringList filters = nameFilters(request.contentTypes); !filters.isEmpty())
             dialog.setNameFilters(filters);
     }
-    if (!request.title.isEmpty() && !request.message.isEmpty()) {
+    if (!request.message.isEmpty()) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
             auto* message = new QLabel(request.message, &dialog);
             message->setObjectName(QStringLiteral("panelMessage"));

@@ -250,9 +250,14 @@ QList<HomeList::Row> OpenChecksList::currentRows()
                      font.setBold(true);
                      badge->setFont(font);
                      const QColor accent = Theme::color(Theme::Color::accent);
+                     const QColor fill = Theme::withOpacity(accent, 0.18);
+                     // The accent as text on its own tint: darkened or lightened where a palette's accent
+                     // would be too faint to read on it (a dark accent on a dark list).
+                     const QColor text = Theme::readableOn(
+                         accent, Theme::over(fill, Theme::color(Theme::Color::controlBackground)), 4.5);
                      badge->setStyleSheet(
                          QStringLiteral("color: %1; background: %2; border-radius: %3px; padding: 1px %4px;")
-                             .arg(accent.name(), Theme::withOpacity(accent, 0.18).name(QColor::HexArgb))
+                             .arg(text.name(), fill.name(QColor::HexArgb))
                              .arg(Theme::points(7))
                              .arg(Theme::points(5)));
                      badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -493,10 +498,16 @@ QList<HomeList::Row> RecentFoldersList::currentRows()
                          texts->addWidget(elided(parentPath(url), Theme::TextStyle::caption,
                                                  Theme::Color::secondaryText, row));
                          layout->addLayout(texts, 1);
-                         layout->addWidget(Panels::label(QStringLiteral("Scan"), Theme::TextStyle::caption,
-                                                         Theme::Color::accent, row, false));
-                         layout->addWidget(symbolLabel(QStringLiteral("chevron.right"),
-                                                       Theme::color(Theme::Color::secondaryText), 10, row));
+                         // Centred on the row's middle, as the chevron beside it is.
+                         PlainLabel* scan = Panels::label(QStringLiteral("Scan"), Theme::TextStyle::caption,
+                                                          Theme::Color::accent, row, false);
+                         scan->setObjectName(QStringLiteral("scanLabel"));
+                         scan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                         layout->addWidget(scan);
+                         QLabel* chevron = symbolLabel(QStringLiteral("chevron.right"),
+                                                       Theme::color(Theme::Color::secondaryText), 10, row);
+                         chevron->setObjectName(QStringLiteral("chevron"));
+                         layout->addWidget(chevron);
                          // The labels let the clicks through to the button that is the row.
                          for (QWidget* child : row->findChildren<QWidget*>())
                              child->setAttribute(Qt::WA_TransparentForMouseEvents);

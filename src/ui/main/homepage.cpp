@@ -282,11 +282,12 @@ HomePage::HomePage(Scanner& scanner, Actions actions, QWidget* parent)
     tabs_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->addLayout(centredRow(tabs_));
 
-    // 4. The footer.
+    // 4. The footer, below the scrolling part: reachable however small the window.
     auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(Theme::points(24), Theme::points(8), Theme::points(24), Theme::points(10));
     footer->setSpacing(Theme::points(18));
     footer->addStretch();
-    QPushButton* help = footerButton(QStringLiteral("questionmark.circle"), QStringLiteral("Help"), content);
+    QPushButton* help = footerButton(QStringLiteral("questionmark.circle"), QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("helpButton"));
     help->setEnabled(bool(actions_.showHelp));
     connect(help, &QPushButton::clicked, this, [this] {
@@ -295,13 +296,13 @@ HomePage::HomePage(Scanner& scanner, Actions actions, QWidget* parent)
     });
     footer->addWidget(help);
     QPushButton* version = footerButton(
-        QString(), QStringLiteral("Version %1 (%2)").arg(Brand::version(), Brand::build()), content);
+        QString(), QStringLiteral("Version %1 (%2)").arg(Brand::version(), Brand::build()), this);
     version->setObjectName(QStringLiteral("versionButton"));
     Theme::setTextColor(version, Theme::Color::secondaryText);
     PlainText::setToolTip(version, QStringLiteral("About ") + Brand::appName());
     connect(version, &QPushButton::clicked, this, [] { BrandActions::showAbout(); });
     footer->addWidget(version);
-    QPushButton* settings = footerButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), content);
+    QPushButton* settings = footerButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), this);
     settings->setObjectName(QStringLiteral("settingsButton"));
     settings->setEnabled(bool(actions_.showSettings));
     connect(settings, &QPushButton::clicked, this, [this] {
@@ -310,7 +311,7 @@ HomePage::HomePage(Scanner& scanner, Actions actions, QWidget* parent)
     });
     footer->addWidget(settings);
     footer->addStretch();
-    column->addLayout(footer);
+    outer->addLayout(footer);
     column->addStretch();
     scroll->setWidget(content);
 

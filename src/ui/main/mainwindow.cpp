@@ -9,6 +9,7 @@
 #include "ui/common/icons.h"
 #include "ui/common/paint_threads.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/theme.h"
 #include "ui/main/bynametable.h"
 #include "ui/main/columnfit.h"
@@ -239,7 +240,7 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     // Before any scan: a paint that had to start the painting threads while a scan begins waits for them.
     PaintThreads::keepPaintThreads();
     setWindowIcon(Icons::applicationIcon());
-    setMinimumSize(Theme::points(1040), Theme::points(640));
+    ScreenFit::setMinimumWithin(this, designMinimum());
     setAcceptDrops(true);
     alerts_ = new AlertHost(this, this);
 
@@ -431,6 +432,11 @@ bool MainWindow::isSplitDraggable() const
     return row_->isDraggable();
 }
 
+QSize MainWindow::designMinimum()
+{
+    return {Theme::points(1040), Theme::points(640)};
+}
+
 QString MainWindow::titleFor(const std::optional<QUrl>& root)
 {
     if (!root)
@@ -460,6 +466,8 @@ void MainWindow::updateContent()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Once framed, the window's frame is known: the minimum gives way to the screen by that much.
+    ScreenFit::setMinimumWithin(this, designMinimum());
     // The first field in the focus chain is the filter, where Space and Delete would only type.
     if (!std::exchange(shownOnce_, true))
         placeKeyboardFocusSoon();

@@ -75,6 +75,8 @@ public:
     static Alert trashAlert(Scanner& scanner);
     // The item a drop opens: the first URL, when it names a local item; none otherwise.
     static std::optional<QUrl> dropTarget(const QMimeData* data);
+    // The window's minimum size where the screen has room for it (it gives way on a smaller screen).
+    static QSize designMinimum();
 
     // Where the keyboard starts: the result list when it has rows, Home's default button when Home shows.
     // Done after launch, after a scan, when the content changes and when a sheet closes.

@@ -42,7 +42,7 @@ public:
     {
         const bool whole =
             shownLines().join(QLatin1Char(' ')).simplified() == NameTools::oneLine(text_).simplified();
-        PlainText::setToolTip(this, whole ? QString() : text_);
+        setToolTip(whole ? QString() : StatusBar::toolTipFor(text_));
     }
 
     QSize sizeHint() const override { return {0, 2 * fontMetrics().lineSpacing()}; }
@@ -148,11 +148,38 @@ int lineCount(const QString& text, const QFont& font, int width)
     return lines;
 }
 
-// Every quoted name (“…”) wider than half the line shortened in the middle, so that what the message says
-// after a long name still shows.
-QString withLongNamesElided(const QString& text, const QFontMetrics& metrics, int width)
+QString elidedIfWide(const QString& name, const QFontMetrics& metrics, int widest)
 {
-    const int widest = width / 2;
+    return metrics.horizontalAdvance(name) > widest ? metrics.elidedText(name, Qt::ElideMiddle, widest)
+                                                    : name;
+}
+
+// The names of a list of skipped items ("… 2 skipped: name (reason); name (reason)…"), each wider than
+// `widest` shortened in the middle; the reasons kept whole.
+QString withSkippedNamesElided(const QString& text, const QFontMetrics& metrics, int widest)
+{
+    static const QString marker = QStringLiteral(" skipped: ");
+    const qsizetype start = text.indexOf(marker);
+    if (start < 0)
+        return text;
+    const qsizetype listStart = start + marker.size();
+    // The list ends where the undo hint begins (two spaces), or with the text.
+    qsizetype listEnd = text.indexOf(QStringLiteral("  ("), listStart);
+    if (listEnd < 0)
+        listEnd = text.size();
+    QStringList items = text.mid(listStart, listEnd - listStart).split(QStringLiteral("; "));
+    for (QString& item : items) {
+        const qsizetype reason = item.lastIndexOf(QStringLiteral(" ("));
+        const qsizetype nameEnd = reason > 0 ? reason : item.size();
+        item = elidedIfWide(item.left(nameEnd), metrics, widest) + item.mid(nameEnd);
+    }
+    return text.left(listStart) + items.join(QStringLiteral("; ")) + text.mid(listEnd);
+}
+
+// Every quoted name (“…”) and every skipped item's name wider than `widest` shortened in the middle, so
+// that what the message says after a long name (its reason) still shows.
+QString withLongNamesElided(const QString& text, const QFontMetrics& metrics, int widest)
+{
     QString shown;
     qsizetype from = 0;
     for (;;) {
@@ -162,11 +189,10 @@ QString withLongNamesElided(const QString& text, const QFontMetrics& metrics, in
             break;
         const QString name = text.mid(open + 1, close - open - 1);
         shown += text.mid(from, open + 1 - from);
-        shown += metrics.horizontalAdvance(name) > widest ? metrics.elidedText(name, Qt::ElideMiddle, widest)
-                                                          : name;
+        shown += elidedIfWide(name, metrics, widest);
         from = close;
     }
-    return shown + text.mid(from);
+    return withSkippedNamesElided(shown + text.mid(from), metrics, widest);
 }
 
 } // namespace
@@ -176,8 +202,13 @@ QStringList StatusBar::wrapped(const QString& text, const QFont& font, int width
     const QFontMetrics metrics(font);
     // A line feed inside a quoted name would start a line of its own.
     QString oneLine = NameTools::oneLine(text);
-    if (lineCount(oneLine, font, width) > 2)
-        oneLine = withLongNamesElided(oneLine, metrics, width);
+    // Long names shortened, more where several of them still take the lines, until the text fits two.
+    const QString whole = oneLine;
+    for (const int share : {2, 3, 4, 6}) {
+        if (lineCount(oneLine, font, width) <= 2)
+            break;
+        oneLine = withLongNamesElided(whole, metrics, width / share);
+    }
     QTextLayout layout(oneLine);
     layout.setFont(font);
     QTextOption option;
@@ -196,6 +227,27 @@ QStringList StatusBar::wrapped(const QString& text, const QFont& font, int width
     }
     layout.endLayout();
     return lines;
+}
+
+QString StatusBar::toolTipFor(const QString& text)
+{
+    // A tooltip in rich text wraps to the screen; a long run without spaces (a long name) is given places
+    // to break (zero-width spaces) so that it wraps too.
+    constexpr qsizetype longestRun = 40;
+    QString broken;
+    broken.reserve(text.size() + text.size() / longestRun);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestRun && !c.isLowSurrogate()) {
+            broken += QChar(0x200B);
+            run = 1;
+        }
+        broken += c;
+    }
+    QString escaped = broken.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    return QStringLiteral("<p>") + escaped + QStringLiteral("</p>");
 }
 
 QString StatusBar::text() const

@@ -34,6 +34,8 @@ public:
     // The status wrapped to at most two lines of at most `width` pixels; what does not fit is cut at the end
     // of the second line. Control characters show as symbols, so a name's line feed starts no line.
     static QStringList wrapped(const QString& text, const QFont& font, int width);
+    // The whole status as the line's tooltip shows it: wrapped within the screen, long names too.
+    static QString toolTipFor(const QString& text);
 
 private:
     void schedule();

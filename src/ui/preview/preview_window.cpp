@@ -3,6 +3,7 @@
 #include "scanner/scanner.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/theme.h"
 
 #include <QBuffer>
@@ -209,7 +210,7 @@ void PreviewWindow::showItem(const QUrl& url, const QList<QUrl>& items)
     updateNavigation();
     if (!isVisible()) {
         if (!placed_ && mainWindow_) {
-            resize(sizeHint());
+            ScreenFit::resizeWithin(this, sizeHint());
             const QRect over = mainWindow_->frameGeometry();
             move(over.center() - rect().center());
             placed_ = true;

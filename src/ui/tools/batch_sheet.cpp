@@ -5,6 +5,7 @@
 #include "ui/common/icons.h"
 #include "ui/common/keys.h"
 #include "ui/common/plain_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/sheet_host.h"
 #include "ui/common/theme.h"
 #include "ui/tools/option_panes.h"
@@ -29,8 +30,8 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
     : QWidget(parent), scanner_(scanner), sizer_(sizer)
 {
     setObjectName(QStringLiteral("batchSheet"));
-    setMinimumSize(Theme::points(SheetSizer::minimumSize.width()) - 1,
-                   Theme::points(SheetSizer::minimumSize.height()) - 1);
+    setMinimumSize(ScreenFit::within(this, QSize(Theme::points(SheetSizer::minimumSize.width()) - 1,
+                                                 Theme::points(SheetSizer::minimumSize.height()) - 1)));
 
     // 1. The tool, Expand / Shrink, help.
     auto* header = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "ui/tools/sheet_sizer.h"
 
+#include "ui/common/screen_fit.h"
 #include "ui/common/theme.h"
 
 #include <QGuiApplication>
@@ -30,9 +31,10 @@ void SheetSizer::attach(QWidget* window)
     window_ = window;
     const bool wasExpanded = expanded_;
     expanded_ = false;
-    window->setMinimumSize(inPoints(minimumSize));
+    // On a screen smaller than these sizes the window gives way to the screen: its buttons stay on it.
+    ScreenFit::setMinimumWithin(window, inPoints(minimumSize));
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window->resize(inPoints(normalSize));
+    ScreenFit::resizeWithin(window, inPoints(normalSize));
     if (wasExpanded)
         Q_EMIT expandedChanged();
 }
@@ -77,7 +79,7 @@ void SheetSizer::toggleExpanded()
     const QRect available = screen->availableGeometry();
     // The size follows the flag, not the window: after a drag the button still goes where its title says.
     const QSize size =
-        expanded_ ? inPoints(normalSize)
+        expanded_ ? ScreenFit::within(window_, inPoints(normalSize))
                   : QSize(int(available.width() * expandFactor), int(available.height() * expandFactor));
     window_->setGeometry(placed(window_->geometry(), available, size));
     expanded_ = !expanded_;
