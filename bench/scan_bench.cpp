@@ -23,7 +23,7 @@
 // The scan starts a worker on every core this process may run on: `taskset -c 0` scans with one.
 //
 // QUILLVANE_BENCH_STALLS=1 lists every stall over 50 ms on stderr with the main thread's CPU time in it (=2:
-// and the events of 2 ms or more in it, event_times.h);
+// and the events of 2 ms or more in it, event_times.h; QUILLVANE_BENCH_STALLS_OVER=<ms> for another limit);
 // QUILLVANE_BENCH_MALLOC_STATS=1 prints malloc_stats() after each scan of a --repeat run.
 #include "bench.h"
 
@@ -166,6 +166,10 @@ int runScanBench(const QStringList& arguments)
     // Each with the CPU time the main thread spent in it: a stall without it is a wait (a lock, the disk, the
     // scheduler on a busy machine), not work.
     const bool listStalls = qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0;
+    // QUILLVANE_BENCH_STALLS_OVER=<ms> lists the shorter ones too.
+    const qint64 listedOver = qEnvironmentVariableIsSet("QUILLVANE_BENCH_STALLS_OVER")
+                                  ? qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS_OVER")
+                                  : 50;
     qint64 lastCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -173,11 +177,12 @@ int runScanBench(const QStringList& arguments)
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = elapsed.elapsed();
         const qint64 cpu = threadCpuMicroseconds();
-        if (listStalls && now - lastTick > 50)
+        if (listStalls && now - lastTick > listedOver)
             std::fprintf(stderr, "stall %lld ms (main thread's CPU %lld ms) ending at %lld ms (scan %d)\n",
-                         static_cast<long long>(now - lastTick), static_cast<long long>((cpu - lastCpu) / 1000),
-                         static_cast<long long>(now), done + 1);
-        bench::takeSlowEvents(listStalls && now - lastTick > 50);
+                         static_cast<long long>(now - lastTick),
+                         static_cast<long long>((cpu - lastCpu) / 1000), static_cast<long long>(now),
+                         done + 1);
+        bench::takeSlowEvents(listStalls && now - lastTick > listedOver);
         lastCpu = cpu;
         maxStall = std::max(maxStall, now - lastTick);
         lastTick = now;

@@ -1,8 +1,8 @@
-// quillvane-bench window DIR
+// quillvane-bench window DIR [--lang en|es|fr|de]
 //
-// Scans DIR with the main window shown on Qt's offscreen platform, then switches through By Name, By Word
-// and All Items and sorts All Items by each of its columns, measuring how long the event loop goes without
-// serving a 5 ms timer. One line at the end:
+// Scans DIR (checked in English unless told otherwise) with the main window shown on Qt's offscreen platform,
+// then switches through By Name, By Word and All Items and sorts All Items by each of its columns, measuring
+// how long the event loop goes without serving a 5 ms timer. One line at the end:
 //
 //     window items=<n> seconds=<s> max_stall_ms=<ms>
 //
@@ -36,9 +36,23 @@ int fail(const char* message)
 
 int runWindowBench(const QStringList& arguments)
 {
-    if (arguments.size() != 1)
-        return fail("usage: window DIR");
-    const QString folder = QDir(arguments.first()).absolutePath();
+    const char* usage = "usage: window DIR [--lang en|es|fr|de]";
+    QString folder;
+    QString language = QStringLiteral("en");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--lang") && i + 1 < arguments.size())
+            language = arguments.at(++i);
+        else if (folder.isEmpty() && !argument.startsWith(QLatin1String("--")))
+            folder = argument;
+        else
+            return fail(usage);
+    }
+    if (folder.isEmpty())
+        return fail(usage);
+    if (!SpellLanguage::fromRaw(language))
+        return fail("the language is one of en, es, fr, de");
+    folder = QDir(folder).absolutePath();
     if (!QFileInfo(folder).isDir())
         return fail("DIR is not a folder");
     QTemporaryDir home;
@@ -51,6 +65,7 @@ int runWindowBench(const QStringList& arguments)
     char* argv[] = {name, nullptr};
     bench::TimedEvents<QApplication> application(argc, argv);
     Scanner scanner(ScannerServices::system());
+    scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
     MainWindow window(scanner);
     window.resize(1400, 900);
     window.show();
@@ -103,4 +118,4 @@ int runWindowBench(const QStringList& arguments)
 
 } // namespace
 
-QUILLVANE_BENCH_COMMAND(window, "window DIR", runWindowBench);
+QUILLVANE_BENCH_COMMAND(window, "window DIR [--lang en|es|fr|de]", runWindowBench);

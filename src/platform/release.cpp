@@ -128,6 +128,7 @@ void inBackground(std::unique_ptr<Garbage> garbage)
 void setUpHeap()
 {
     ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    ::mallopt(M_MXFAST, 0);
 }
 
 void trimSoon()

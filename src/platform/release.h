@@ -41,6 +41,9 @@ template <typename... T> void inBackground(T&&... values)
 // results) always get pages of their own, which go back to the system when freed. By default glibc raises
 // that threshold (to 32 MB) after the first such block is freed, so the next lists land in the main heap,
 // where only a trim gives them back, and the trim holds the main thread's heap locked while it does.
+// Glibc's "fast bins" are off: a small block freed beyond the per-thread cache is merged with its free
+// neighbours at once, instead of waiting for the next large request to merge every such block together,
+// which in a scan's deliveries had held the main thread for 20-40 ms of processor time in one malloc.
 void setUpHeap();
 
 // Trims the heap on the background thread, once what is waiting there has been destroyed.
