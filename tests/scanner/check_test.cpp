@@ -135,6 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"housr", houseGuesses}},
                   {},
                   {flagged("HOUSR", {"HOUSE", "House", "HOUR", "Hour", "HOURS", "Hours", "HORSE", "Horse"})}},
+        CheckCase{"guesses listed in capitals stay in capitals",
+                  "FBII NATOO UNESKO.txt",
+                  {},
+                  {{"fbii", {"FBI", "fib"}}, {"natoo", {"NATO"}}, {"unesko", {"UNESCO"}}},
+                  [](Scanner& s) { s.setSkipAllCaps(false); },
+                  {flagged("FBII", {"FBI", "FIB", "Fib"}), flagged("NATOO", {"NATO"}),
+                   flagged("UNESKO", {"UNESCO"})}},
+        CheckCase{"three capitals",
+                  "DSC.txt",
+                  {},
+                  {{"dsc", {"DC", "SC", "disc"}}},
+                  [](Scanner& s) { s.setSkipAllCaps(false); },
+                  {flagged("DSC", {"DC", "SC", "DISC", "Disc"})}},
         CheckCase{"capitalised name in capitals", "PARIS LONDON.txt", {"Paris", "London"}, {}, {}, {}},
         CheckCase{"capitals refused in every form",
                   "REPROT.txt",
@@ -297,15 +310,23 @@ private:
 TEST(NameCheck, AllCapitalWordsAreAskedInEachFormTheDictionaryMayList)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"PARIS", false},      {"LONDON", false},      {"NASDAQ", false}, {"REPORT", false},
-        {"\u00C9COLE", false}, {"E\u0301COLE", false}, {"REPROT", true},
+        {"PARIS", false},
+        {"LONDON", false},
+        {"NASDAQ", false},
+        {"REPORT", false},
+        {"\u00C9COLE", false},
+        {"E\u0301COLE", false},
+        {"REPROT", true},
+        // Asked letter for letter: "İzmir", not "İzmi" with a second dot on its last i.
+        {"\u0130ZM\u0130R", false},
     };
     ScannerFixture f;
     ScannerServices services = f.services();
     services.spellCheckers = [] {
-        return std::make_unique<ExactCaseChecker>(QSet<QString>{
-            QStringLiteral("Paris"), QStringLiteral("London"), QStringLiteral("NASDAQ"),
-            QStringLiteral("report"), QString::fromUtf8("\u00C9cole"), QStringLiteral("notes")});
+        return std::make_unique<ExactCaseChecker>(
+            QSet<QString>{QStringLiteral("Paris"), QStringLiteral("London"), QStringLiteral("NASDAQ"),
+                          QStringLiteral("report"), QString::fromUtf8("\u00C9cole"),
+                          QString::fromUtf8("\u0130zmir"), QStringLiteral("notes")});
     };
     Scanner scanner(services);
     for (const auto& [word, reported] : cases) {

@@ -322,7 +322,8 @@ QList<HelpTopic> baseTopics()
          B::paragraph(
              S("Long all-capitals words are checked like any other word. With **Skip Short Acronyms** on, "
                "those of 4 letters or fewer are skipped.")),
-         B::paragraph(S("Misspelled all-capitals words are offered both in capitals and in Proper Case.")),
+         B::paragraph(S("Misspelled all-capitals words are offered both in capitals and in Proper Case; a "
+                        "suggestion the dictionary writes in capitals, such as NATO, only in capitals.")),
          B::paragraph(S("A spelling you type under **Other spelling…** with inner capitals, or one that only "
                         "changes capitals, is used exactly as typed."))}};
 

@@ -81,7 +81,7 @@ void NameCheck::checkWord(const QString& word)
     const QString asked = allCaps ? lw : word;
     if (!judge.isMisspelled(asked))
         return;
-    if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::properCase(word))))
+    if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::capitalizedWord(word))))
         return;
     // Guesses only for a word that is reported; the pieces of the split below need no more than yes or no.
     const QStringList guesses = judge.guesses(asked);
