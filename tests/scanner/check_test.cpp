@@ -270,6 +270,48 @@ TEST(NameCheck, CleanUpsOfStraySpacesInTheExtensionAndOfOddHyphens)
     }
 }
 
+// An extension left in the stem ("readme.txt.gz") is no word, for files and folders alike; the system's MIME
+// database tells which ones are extensions.
+TEST(NameCheck, ExtensionsInsideTheStemAreNotChecked)
+{
+    struct Case
+    {
+        const char* name;
+        bool folder;
+        QStringList flagged;
+    };
+    const Case cases[] = {
+        {"readme.txt.gz", false, {}},
+        {"notes.txt.bak", false, {}},
+        {"backup.tar.zst", false, {}},
+        {"Photo.JPG.part", false, {}},
+        {"backup.tar.gz.part", false, {}},
+        {"Thesis.bak", true, {}},
+        {"recieve.txt.gz", false, {"recieve"}},
+        {"notes.recieve.pdf", false, {"recieve"}},
+        {"notes.txt recieve.pdf", false, {"txt", "recieve"}},
+        {"notes.txtt.gz", false, {"txtt"}},
+        {"notes.txt.recieve", true, {"txt", "recieve"}},
+    };
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("readme"), QStringLiteral("notes"), QStringLiteral("backup"),
+                              QStringLiteral("photo"), QStringLiteral("thesis")});
+    auto scanner = f.makeScanner();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = f.folder + QLatin1Char('/') + QString::fromUtf8(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            testenv::writeFile(path);
+        const std::optional<Issue> issue = scanner->check(QUrl::fromLocalFile(path), QUuid::createUuid());
+        QStringList words;
+        for (const Misspelling& misspelling : issue ? issue->misspellings : QList<Misspelling>())
+            words.append(misspelling.word);
+        EXPECT_EQ(words, c.flagged);
+    }
+}
+
 namespace {
 
 // A dictionary that accepts each of its words exactly as written, in no other case form.

@@ -254,7 +254,8 @@ QList<HelpTopic> baseTopics()
               {S("**More Options in Settings…**"),
                S("Language, hidden files, protected folders and more.")}}),
          B::paragraph(S("Changing any option re-scans automatically.")), B::heading("How names are read"),
-         B::bullets({S("Extensions are never checked or changed."),
+         B::bullets({S("Extensions are never checked or changed, nor is one left inside a name: in "
+                       "*readme.txt.gz* or *backup.tar.zst* only *readme* and *backup* are checked."),
                      S("Names are split into words at spaces, numbers, punctuation, underscores, dashes and "
                        "capitals: *Holiday_Fotos-2024* is read as *Holiday*, *Fotos* and nothing else, so "
                        "*Fotos* is flagged."),
