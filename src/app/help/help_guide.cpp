@@ -543,7 +543,10 @@ QList<HelpTopic> baseTopics()
         cleaning,
         {B::paragraph(withKeys("**Export** ({1}) saves the results as a CSV spreadsheet with each name, its "
                                "misspelled words, suggestions, date modified, folder and full path.",
-                               {Command::exportResults}))}};
+                               {Command::exportResults})),
+         B::paragraph(
+             S("A cell that begins with =, +, -, @, a tab or a carriage return is written with an "
+               "apostrophe (') in front, so that a spreadsheet takes it as text, never as a formula."))}};
 
     topics << HelpTopic{
         "settings",
