@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev
   libicu-dev
   libenchant-2-dev enchant-2 libnuspell-dev libaspell-dev hunspell hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en aspell-es
-  wordnet-base
+  wordnet-base shared-mime-info
   libglib2.0-dev
   libglib2.0-bin gvfs-daemons dbus-daemon trash-cli
   googletest libgtest-dev libgmock-dev

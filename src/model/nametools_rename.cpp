@@ -354,14 +354,35 @@ QString convertCase(const QString& text, CaseStyle style, bool keepAcronyms)
 
 QString properCase(const QString& text)
 {
-    // Only a mixed-case word keeps its capitals: one in capitals throughout ("PARIS") becomes "Paris", the
-    // form in which names are listed, which is what the check of an all-capitals word asks about.
     QStringList pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     for (QString& piece : pieces) {
-        if (!hasInnerCapitals(piece))
+        if (!hasCapital(Text::characters(piece), 1))
             piece = capitalizeFirst(Text::lower(piece));
     }
     return composedLike(text, pieces.join(QLatin1Char(' ')));
+}
+
+QString capitalizedWord(const QString& word)
+{
+    const QStringList characters = Text::characters(word);
+    QString result;
+    result.reserve(word.size());
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const QString& character = characters[i];
+        if (i > 0) {
+            // The full lower case of "İ" is "i" followed by a combining dot above: a second dot on an i.
+            result +=
+                Text::canonicallyEqual(character, u"\u0130") ? QStringLiteral("i") : Text::lower(character);
+            continue;
+        }
+        const QString lowered = Text::lower(character);
+        const QString raised = capitalizeFirst(lowered);
+        if (Text::characterCount(raised) == 1)
+            result += raised;
+        else // "ß" upper-cases to "SS": two letters for one, where the capital "ẞ" is one
+            result += lowered == u"\u00DF" ? QStringLiteral("\u1E9E") : character;
+    }
+    return composedLike(word, result);
 }
 
 QString padded(long long n, int digits)

@@ -61,6 +61,10 @@ QString convertCase(const QString& text, CaseStyle style, bool keepAcronyms);
 // Each space-separated word with a capital first letter and the rest lower case; words with capitals
 // after their first character stay.
 QString properCase(const QString& text);
+// The word as names are listed in a dictionary: its first letter a capital and the rest lower case ("PARIS"
+// gives "Paris"), as capitalizeFirst of its lower case, but letter for letter: "ẞ" stays one capital rather
+// than "SS", and "İ" lowers to "i" rather than to "i" with a combining dot above.
+QString capitalizedWord(const QString& word);
 
 // The decimal form of n, left-padded with "0" to `digits` characters, never cut ("0-5" for -5 and 3).
 QString padded(long long n, int digits);

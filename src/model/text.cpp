@@ -153,6 +153,16 @@ bool isFormatCharacter(char32_t c)
     return (U_GET_GC_MASK(UChar32(c)) & U_GC_CF_MASK) != 0;
 }
 
+bool isExtendedPictographic(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+bool isEmojiModifier(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER);
+}
+
 // --- User-perceived characters ------------------------------------------------------------------------
 
 QList<qsizetype> characterBoundaries(QStringView text)

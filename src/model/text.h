@@ -41,6 +41,10 @@ bool isLetterOrMark(char32_t c); // general categories L* and M*
 // General category Cf: invisible characters that steer how text is shown, such as the bidirectional
 // controls (U+202A–U+202E, U+2066–U+2069), the zero-width space and joiners, and the soft hyphen.
 bool isFormatCharacter(char32_t c);
+// Unicode property Extended_Pictographic: the pictographs that emoji sequences join.
+bool isExtendedPictographic(char32_t c);
+// Unicode property Emoji_Modifier: the five skin tones.
+bool isEmojiModifier(char32_t c);
 
 // --- User-perceived characters ----------------------------------------------------------------------
 

@@ -627,14 +627,18 @@ std::optional<std::vector<std::string>> EnchantSpellChecker::aspellGuesses(const
 bool EnchantSpellChecker::learn(const QString& word)
 {
     const std::optional<QString> text = spellCheckerText(word);
-    if (!dict_ || !personal_ || !text || text->trimmed().isEmpty() || text->contains(QLatin1Char('\n')))
+    if (!dict_ || !text || text->trimmed().isEmpty() || text->contains(QLatin1Char('\n')) || !personalList())
         return false;
     const QByteArray bytes = text->toUtf8();
     if (!enchant_dict_is_added(personal_, bytes.constData(), bytes.size()))
         enchant_dict_add(personal_, bytes.constData(), bytes.size());
     // Enchant reports no failure to write the list; only a word that reached the file is learned for good.
-    if (!readWordFile(personalWordListPath()).contains(*text))
+    // Its copy of the list keeps the word all the same, and would skip the word's next add as done: it is let
+    // go, to be read from the file again.
+    if (!readWordFile(personalWordListPath()).contains(*text)) {
+        dropPersonalList();
         return false;
+    }
     // A word on the exclude list stays wrong whatever else says it is right; learning takes it off, as
     // Enchant's own add does.
     if (readWordFile(excludeListPath()).contains(*text)) {
@@ -652,7 +656,7 @@ bool EnchantSpellChecker::learn(const QString& word)
 bool EnchantSpellChecker::unlearn(const QString& word)
 {
     const std::optional<QString> text = spellCheckerText(word);
-    if (!dict_ || !personal_ || !text)
+    if (!dict_ || !text || !personalList())
         return false;
     const QByteArray bytes = text->toUtf8();
     // Only what was learned is forgotten: the word is never put on the exclude list, which would make a word
@@ -669,10 +673,25 @@ bool EnchantSpellChecker::unlearn(const QString& word)
 bool EnchantSpellChecker::isLearned(const QString& word)
 {
     const std::optional<QString> text = spellCheckerText(word);
-    if (!personal_ || !text)
+    if (!text || !personalList())
         return false;
     const QByteArray bytes = text->toUtf8();
     return enchant_dict_is_added(personal_, bytes.constData(), bytes.size()) != 0;
+}
+
+str_enchant_dict* EnchantSpellChecker::personalList()
+{
+    if (!personal_ && dict_)
+        personal_ =
+            enchant_broker_request_pwl_dict(broker_, QFile::encodeName(personalWordListPath()).constData());
+    return personal_;
+}
+
+void EnchantSpellChecker::dropPersonalList()
+{
+    if (personal_)
+        enchant_broker_free_dict(broker_, personal_);
+    personal_ = nullptr;
 }
 
 std::unique_ptr<SpellChecker> EnchantSpellChecker::clone() const

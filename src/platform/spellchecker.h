@@ -124,6 +124,11 @@ public:
 private:
     bool open(const QString& tag);
     bool reopenDictionary();
+    // The personal word list alone (personal_), asked for again when it could not be opened before: its file
+    // could not be written when the language was opened.
+    str_enchant_dict* personalList();
+    // Lets go of the personal word list, so that the next use reads the file anew.
+    void dropPersonalList();
     // check() of a text already in NFC.
     SpellResult checkText(const QString& text);
     // Whether the language's hunspell dictionary accepts a word that an aspell dictionary rejected.

@@ -281,7 +281,7 @@ TEST(TextTools, ComposedInComposedOut)
         {sentence, "\u0130stanbul trip", "\u0130stanbul trip"},
         {title, "\u0130STANBUL TRIP", "\u0130stanbul Trip"},
         {upper, "i\u0307stanbul", "\u0130STANBUL"},
-        {proper, "\u0130STANBUL", "\u0130stanbul"},
+        {proper, "i\u0307stanbul", "\u0130stanbul"},
         {tidy, "x-i\u0307stanbul", "X - \u0130stanbul"},
         {replace, "cafe", "caf\u00E9"},
         {fix, "cafe notes", "caf\u00E9 notes"},
@@ -299,22 +299,47 @@ TEST(ConvertCase, ProperCase)
         {"garden", "Garden"},
         {"McDonald", "McDonald"},
         {"big  data", "Big  Data"},
-        {"GARDEN", "Garden"},
         {"gARDEN", "gARDEN"},
         {"Garden", "Garden"},
         {"hELLO", "hELLO"},
         {"\u00dfig", "SSig"},
         {"2nd try", "2nd Try"},
-        // Capitals throughout are no mixed case: the word is written as names are listed.
-        {"PARIS", "Paris"},
-        {"NEW YORK", "New York"},
-        {"\u00C9T\u00C9", "\u00C9t\u00E9"},
-        {"E\u0301TE\u0301", "E\u0301te\u0301"},
+        // A capital after the first character keeps the word: capitals throughout too, so the guesses that
+        // a dictionary holds in capitals ("FBI", "NATO") stay as they are.
+        {"GARDEN", "GARDEN"},
+        {"FBI", "FBI"},
+        {"NEW york", "NEW York"},
+        {"\u00C9T\u00C9", "\u00C9T\u00C9"},
+        {"GROSSE \u1E9ETRASSE", "GROSSE \u1E9ETRASSE"},
+        {"DI\u015E T\u0130CARET", "DI\u015E T\u0130CARET"},
         {"iPHONE", "iPHONE"},
         {"McDONALD", "McDONALD"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(NameTools::properCase(u8(text)), u8(expected)) << text;
+}
+
+// The form in which a dictionary lists a word that a name writes in capitals: one whole letter for each,
+// composed when the word is.
+TEST(ConvertCase, CapitalizedWord)
+{
+    const TextCase cases[] = {
+        {"PARIS", "Paris"},
+        {"paris", "Paris"},
+        {"\u00C9COLE", "\u00C9cole"},
+        {"E\u0301COLE", "E\u0301cole"},
+        {"GROSSE", "Grosse"},
+        {"\u1E9ETRASSE", "\u1E9Etrasse"},
+        {"\u00DFig", "\u1E9Eig"},
+        {"DI\u015E", "Di\u015F"},
+        {"T\u0130CARET", "Ticaret"},
+        {"TI\u0307CARET", "Ticaret"},
+        {"\u0130ZM\u0130R", "\u0130zmir"},
+        {"2ND", "2nd"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(NameTools::capitalizedWord(u8(text)), u8(expected)) << text;
 }
 
 TEST(Numbering, Padded)

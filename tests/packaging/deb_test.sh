@@ -24,7 +24,7 @@ grep -qx 'Exec=/usr/bin/quillvane %F' "$work/root/usr/share/applications/$id.des
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6svg6 libenchant-2-2 libicu72 libglib2.0-0 libc6 \
-              hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en wordnet-base; do
+              hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en wordnet-base shared-mime-info; do
   echo "$depends" | grep -Eq "(^|, )$needed( |,|$)" || fail "Depends lacks $needed"
 done
 version=$(dpkg-deb --field "$deb" Version)

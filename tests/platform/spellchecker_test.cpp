@@ -5,6 +5,7 @@
 #include "support/test_environment.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
@@ -142,6 +143,51 @@ TEST(EnchantSpellChecker, LearnWritesThePersonalListUnderEnchantConfigOnly)
     EXPECT_FALSE(checker->isLearned(word));
     EXPECT_EQ(checker->check(word), SpellResult::Misspelled);
     EXPECT_EQ(checker->clone()->check(word), SpellResult::Misspelled);
+}
+
+// A write to the personal list that fails is told, and leaves nothing behind: once the list can be written
+// again, the next words reach it, the one that failed included. A folder in the list's place makes every
+// write fail, for any user. Either the list goes while the language is open, or it is already blocked when
+// the language is opened.
+TEST(EnchantSpellChecker, AFailedWriteToThePersonalListSpoilsNoLaterOne)
+{
+    int languagesTried = 0;
+    for (const char* tag : {"fr_FR", "en_US"}) {
+        for (const bool blockedWhenOpened : {false, true}) {
+            SCOPED_TRACE(std::string(tag) +
+                         (blockedWhenOpened ? ", blocked when opened" : ", blocked later"));
+            const QString listPath = EnchantSpellChecker::personalWordListFolder() + QLatin1Char('/') + tag +
+                                     QStringLiteral(".dic");
+            QFile::remove(listPath);
+            if (blockedWhenOpened) {
+                ASSERT_TRUE(QDir().mkpath(listPath));
+            }
+            auto checker = checkerFor(QString::fromUtf8(tag));
+            if (!checker)
+                break; // not installed here
+            ++languagesTried;
+            ASSERT_EQ(checker->personalWordListPath(), listPath);
+            if (!blockedWhenOpened) {
+                ASSERT_TRUE(checker->learn(QStringLiteral("Zelvarox")));
+                ASSERT_TRUE(QFile::remove(listPath));
+                ASSERT_TRUE(QDir().mkpath(listPath));
+            }
+
+            EXPECT_FALSE(checker->learn(QStringLiteral("Quornable")));
+            EXPECT_FALSE(checker->isLearned(QStringLiteral("Quornable")));
+            ASSERT_TRUE(QDir().rmdir(listPath));
+
+            EXPECT_TRUE(checker->learn(QStringLiteral("Quornable")));
+            EXPECT_TRUE(checker->learn(QStringLiteral("Brelvish")));
+            EXPECT_THAT(fileWords(listPath), ElementsAre("Quornable", "Brelvish"));
+            EXPECT_TRUE(checker->isLearned(QStringLiteral("Quornable")));
+            EXPECT_EQ(checker->check(QStringLiteral("Brelvish")), SpellResult::Correct);
+            EXPECT_EQ(checker->clone()->check(QStringLiteral("Quornable")), SpellResult::Correct);
+            EXPECT_TRUE(checker->unlearn(QStringLiteral("Quornable")));
+            EXPECT_THAT(fileWords(listPath), ElementsAre("Brelvish"));
+        }
+    }
+    EXPECT_GT(languagesTried, 0);
 }
 
 TEST(EnchantSpellChecker, UnlearningNeverMakesADictionaryWordWrong)

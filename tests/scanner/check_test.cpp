@@ -135,6 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"housr", houseGuesses}},
                   {},
                   {flagged("HOUSR", {"HOUSE", "House", "HOUR", "Hour", "HOURS", "Hours", "HORSE", "Horse"})}},
+        CheckCase{"guesses listed in capitals stay in capitals",
+                  "FBII NATOO UNESKO.txt",
+                  {},
+                  {{"fbii", {"FBI", "fib"}}, {"natoo", {"NATO"}}, {"unesko", {"UNESCO"}}},
+                  [](Scanner& s) { s.setSkipAllCaps(false); },
+                  {flagged("FBII", {"FBI", "FIB", "Fib"}), flagged("NATOO", {"NATO"}),
+                   flagged("UNESKO", {"UNESCO"})}},
+        CheckCase{"three capitals",
+                  "DSC.txt",
+                  {},
+                  {{"dsc", {"DC", "SC", "disc"}}},
+                  [](Scanner& s) { s.setSkipAllCaps(false); },
+                  {flagged("DSC", {"DC", "SC", "DISC", "Disc"})}},
         CheckCase{"capitalised name in capitals", "PARIS LONDON.txt", {"Paris", "London"}, {}, {}, {}},
         CheckCase{"capitals refused in every form",
                   "REPROT.txt",
@@ -257,6 +270,48 @@ TEST(NameCheck, CleanUpsOfStraySpacesInTheExtensionAndOfOddHyphens)
     }
 }
 
+// An extension left in the stem ("readme.txt.gz") is no word, for files and folders alike; the system's MIME
+// database tells which ones are extensions.
+TEST(NameCheck, ExtensionsInsideTheStemAreNotChecked)
+{
+    struct Case
+    {
+        const char* name;
+        bool folder;
+        QStringList flagged;
+    };
+    const Case cases[] = {
+        {"readme.txt.gz", false, {}},
+        {"notes.txt.bak", false, {}},
+        {"backup.tar.zst", false, {}},
+        {"Photo.JPG.part", false, {}},
+        {"backup.tar.gz.part", false, {}},
+        {"Thesis.bak", true, {}},
+        {"recieve.txt.gz", false, {"recieve"}},
+        {"notes.recieve.pdf", false, {"recieve"}},
+        {"notes.txt recieve.pdf", false, {"txt", "recieve"}},
+        {"notes.txtt.gz", false, {"txtt"}},
+        {"notes.txt.recieve", true, {"txt", "recieve"}},
+    };
+    ScannerFixture f;
+    f.spellChecker->addWords({QStringLiteral("readme"), QStringLiteral("notes"), QStringLiteral("backup"),
+                              QStringLiteral("photo"), QStringLiteral("thesis")});
+    auto scanner = f.makeScanner();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = f.folder + QLatin1Char('/') + QString::fromUtf8(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            testenv::writeFile(path);
+        const std::optional<Issue> issue = scanner->check(QUrl::fromLocalFile(path), QUuid::createUuid());
+        QStringList words;
+        for (const Misspelling& misspelling : issue ? issue->misspellings : QList<Misspelling>())
+            words.append(misspelling.word);
+        EXPECT_EQ(words, c.flagged);
+    }
+}
+
 namespace {
 
 // A dictionary that accepts each of its words exactly as written, in no other case form.
@@ -297,15 +352,23 @@ private:
 TEST(NameCheck, AllCapitalWordsAreAskedInEachFormTheDictionaryMayList)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"PARIS", false},      {"LONDON", false},      {"NASDAQ", false}, {"REPORT", false},
-        {"\u00C9COLE", false}, {"E\u0301COLE", false}, {"REPROT", true},
+        {"PARIS", false},
+        {"LONDON", false},
+        {"NASDAQ", false},
+        {"REPORT", false},
+        {"\u00C9COLE", false},
+        {"E\u0301COLE", false},
+        {"REPROT", true},
+        // Asked letter for letter: "İzmir", not "İzmi" with a second dot on its last i.
+        {"\u0130ZM\u0130R", false},
     };
     ScannerFixture f;
     ScannerServices services = f.services();
     services.spellCheckers = [] {
-        return std::make_unique<ExactCaseChecker>(QSet<QString>{
-            QStringLiteral("Paris"), QStringLiteral("London"), QStringLiteral("NASDAQ"),
-            QStringLiteral("report"), QString::fromUtf8("\u00C9cole"), QStringLiteral("notes")});
+        return std::make_unique<ExactCaseChecker>(
+            QSet<QString>{QStringLiteral("Paris"), QStringLiteral("London"), QStringLiteral("NASDAQ"),
+                          QStringLiteral("report"), QString::fromUtf8("\u00C9cole"),
+                          QString::fromUtf8("\u0130zmir"), QStringLiteral("notes")});
     };
     Scanner scanner(services);
     for (const auto& [word, reported] : cases) {

@@ -77,6 +77,37 @@ TEST(ResultsExport, WritesOneQuotedRowPerIssueInStoredOrder)
     EXPECT_EQ(f.scanner->status(), QStringLiteral("Exported 3 results to “Results.csv”."));
 }
 
+// Names come from anywhere: a cell that a spreadsheet would take for a formula starts with an apostrophe;
+// every other cell stays exactly as it is.
+TEST(ResultsExport, CellsThatASpreadsheetWouldRunAreWrittenAsText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(=HYPERLINK("https:\\example.invalid","recieve"))",
+         R"('=HYPERLINK(""https:\\example.invalid"",""recieve""))"},
+        {"+1 555 notes.txt", "'+1 555 notes.txt"},
+        {"-draft.txt", "'-draft.txt"},
+        {"@home.txt", "'@home.txt"},
+        {"\t=1+2.txt", "'\t=1+2.txt"},
+        {"\r=1+2.txt", "'\r=1+2.txt"},
+        {"a=b+c-d@e.txt", "a=b+c-d@e.txt"},
+        {" =1.txt", " =1.txt"},
+        {"'quoted'.txt", "'quoted'.txt"},
+        {"\uFF1D1.txt", "\uFF1D1.txt"}, // a full-width equals sign is no formula
+    };
+    for (const auto& [name, cell] : cases) {
+        SCOPED_TRACE(name);
+        ExportFixture f;
+        const QString path = QStringLiteral("/data/=x/") + QString::fromUtf8(name);
+        ScannerTestAccess::setIssues(*f.scanner,
+                                     {issueAt(path, {Misspelling{.word = QStringLiteral("recieve")}})});
+        const QByteArray row =
+            QStringLiteral(R"("%1","recieve","recieve: ","—","/data/=x","%2")")
+                .arg(QString::fromUtf8(cell), QString(path).replace(u'"', QStringLiteral("\"\"")))
+                .toUtf8();
+        EXPECT_EQ(f.exported(), header + "\n" + row);
+    }
+}
+
 TEST(ResultsExport, CancelledOrFailedExportsWriteNothing)
 {
     ExportFixture f;

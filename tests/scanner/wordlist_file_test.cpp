@@ -314,3 +314,40 @@ TEST(WordListFile, WordsTheFileCouldNotGiveBackAreRefused)
     EXPECT_EQ(f.message(), QStringLiteral("“x;y” wasn't added to My Word List: it holds a semicolon."));
     EXPECT_TRUE(f.scanner->newWordText().isEmpty());
 }
+
+// Emoji sequences are visible text: the zero-width joiner between two pictographs belongs to the word (the
+// emoji presentation selector is a mark, taken as ever). Anywhere else the joiner, and every other format
+// character, is invisible and refuses the word.
+TEST(WordListFile, EmojiSequencesAreWordsButLoneJoinersAreNot)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467s", true}, // family, then a letter
+        {"\u2764\uFE0F", true},                                // red heart, emoji style
+        {"\U0001F3F3\uFE0F\u200D\U0001F308", true},            // rainbow flag: selector before the joiner
+        {"\U0001F469\U0001F3FD\u200D\U0001F4BB", true},        // a skin tone before the joiner
+        {"\U0001F9D1\u200D\U0001F9B0", true},                  // hair component after it
+        {"1\uFE0F\u20E3", true},                               // keycap
+        {"ab\u200Dcd", false},                                 // joiner between letters
+        {"\U0001F468\u200D", false},                           // joiner at the end
+        {"\u200D\U0001F468", false},                           // joiner at the start
+        {"\U0001F468\u200Dx", false},
+        {"\U0001F468\u200B\U0001F469", false}, // zero-width space
+        {"\U0001F468\u200C\U0001F469", false}, // zero-width non-joiner
+        {"\U0001F468\u202E\U0001F469", false}, // bidirectional override
+        {"\U0001F468\u2066\u200D\U0001F469", false},
+        {"\u00AD\U0001F468", false}, // soft hyphen
+    };
+    for (const auto& [word, accepted] : cases) {
+        const QString text = QString::fromUtf8(word);
+        const std::optional<QString> refusal = WordListFile::refusal(text);
+        EXPECT_EQ(!refusal, accepted) << word;
+        if (refusal) {
+            EXPECT_EQ(*refusal, QStringLiteral("it holds an invisible formatting character")) << word;
+        }
+    }
+
+    WordListFileFixture f;
+    f.scanner->addToWordList(QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467s"));
+    EXPECT_THAT(f.scanner->personalWords(),
+                ElementsAre(QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467s")));
+}

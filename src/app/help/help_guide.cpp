@@ -264,7 +264,8 @@ QList<HelpTopic> baseTopics()
               {S("**More Options in Settings…**"),
                S("Language, hidden files, protected folders and more.")}}),
          B::paragraph(S("Changing any option re-scans automatically.")), B::heading("How names are read"),
-         B::bullets({S("Extensions are never checked or changed."),
+         B::bullets({S("Extensions are never checked or changed, nor is one left inside a name: in "
+                       "*readme.txt.gz* or *backup.tar.zst* only *readme* and *backup* are checked."),
                      S("Names are split into words at spaces, numbers, punctuation, underscores, dashes and "
                        "capitals: *Holiday_Fotos-2024* is read as *Holiday*, *Fotos* and nothing else, so "
                        "*Fotos* is flagged."),
@@ -332,7 +333,8 @@ QList<HelpTopic> baseTopics()
          B::paragraph(
              S("Long all-capitals words are checked like any other word. With **Skip Short Acronyms** on, "
                "those of 4 letters or fewer are skipped.")),
-         B::paragraph(S("Misspelled all-capitals words are offered both in capitals and in Proper Case.")),
+         B::paragraph(S("Misspelled all-capitals words are offered both in capitals and in Proper Case; a "
+                        "suggestion the dictionary writes in capitals, such as NATO, only in capitals.")),
          B::paragraph(S("A spelling you type under **Other spelling…** with inner capitals, or one that only "
                         "changes capitals, is used exactly as typed."))}};
 
@@ -551,7 +553,10 @@ QList<HelpTopic> baseTopics()
         cleaning,
         {B::paragraph(withKeys("**Export** ({1}) saves the results as a CSV spreadsheet with each name, its "
                                "misspelled words, suggestions, date modified, folder and full path.",
-                               {Command::exportResults}))}};
+                               {Command::exportResults})),
+         B::paragraph(
+             S("A cell that begins with =, +, -, @, a tab or a carriage return is written with an "
+               "apostrophe (') in front, so that a spreadsheet takes it as text, never as a formula."))}};
 
     topics << HelpTopic{
         "settings",

@@ -4,6 +4,7 @@
 #include "model/nametools_runtogether.h"
 #include "model/nametools_spacing.h"
 #include "model/text.h"
+#include "platform/file_extensions.h"
 
 #include <algorithm>
 
@@ -81,7 +82,7 @@ void NameCheck::checkWord(const QString& word)
     const QString asked = allCaps ? lw : word;
     if (!judge.isMisspelled(asked))
         return;
-    if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::properCase(word))))
+    if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::capitalizedWord(word))))
         return;
     // Guesses only for a word that is reported; the pieces of the split below need no more than yes or no.
     const QStringList guesses = judge.guesses(asked);
@@ -161,6 +162,22 @@ bool mayClean(CleanupKind kind, const NameTools::NameParts& parts)
     return false;
 }
 
+// The stem less the file extensions it still ends in: "readme" of "readme.txt.gz", "backup" of
+// "backup.tar.zst", "Thesis" of a folder "Thesis.bak". They are no words, as the name's own extension is
+// none.
+QString withoutInnerExtensions(const NameTools::NameParts& parts)
+{
+    qsizetype end = parts.stem.size();
+    for (;;) {
+        const qsizetype dot = QStringView(parts.stem).first(end).lastIndexOf(QLatin1Char('.'));
+        if (dot < 0 ||
+            !platform::isKnownFileExtension(QStringView(parts.stem).sliced(dot + 1, end - dot - 1)))
+            break;
+        end = dot;
+    }
+    return end == parts.stem.size() ? parts.stem : parts.stem.first(end);
+}
+
 } // namespace
 
 std::shared_ptr<const AcceptedWords> AcceptedWords::make(const QSet<QString>& ignored,
@@ -229,8 +246,9 @@ std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& part
 {
     // Hyphenated words that the user keeps are not checked, nor are their parts; from the end, so the
     // spans before stay where they are.
-    QString stem = parts.stem;
-    const auto kept = NameTools::keptHyphenatedSpans(parts.stem, accepted.keptHyphenated);
+    const QString checked = withoutInnerExtensions(parts);
+    QString stem = checked;
+    const auto kept = NameTools::keptHyphenatedSpans(checked, accepted.keptHyphenated);
     for (auto span = kept.crbegin(); span != kept.crend(); ++span)
         stem.replace(span->first, span->second - span->first, QStringLiteral(" "));
 

@@ -1,5 +1,5 @@
 // The results as a CSV file: one row per issue, in the stored order of the results (not the order or the
-// search of the table), every field quoted.
+// search of the table), every field quoted, and none that a spreadsheet would run as a formula.
 #include "scanner/scanner.h"
 
 #include "scanner/files/file_panels.h"
@@ -20,6 +20,25 @@ QString suggestionsText(const Issue& issue)
     return parts.join(QStringLiteral("; "));
 }
 
+// A spreadsheet takes a cell that begins with "=", "+", "-" or "@" for a formula, also after a tab or a
+// carriage return. Names come from anywhere, so such a cell starts with an apostrophe, which makes the
+// spreadsheet show it as text.
+QString spreadsheetCell(const QString& text)
+{
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+QString row(const QStringList& cells)
+{
+    QStringList guarded;
+    guarded.reserve(cells.size());
+    for (const QString& cell : cells)
+        guarded.append(spreadsheetCell(cell));
+    return NameTools::csv(guarded);
+}
+
 } // namespace
 
 void Scanner::exportResults()
@@ -35,8 +54,8 @@ void Scanner::exportResults()
                                       QStringLiteral("Folder"), QStringLiteral("Full Path")})};
     lines.reserve(issues_.size() + 1);
     for (const Issue& issue : std::as_const(issues_)) {
-        lines.append(NameTools::csv({issue.name(), issue.wordsText(), suggestionsText(issue),
-                                     dateText(issue.modified), issue.folder(), filePath(issue.url)}));
+        lines.append(row({issue.name(), issue.wordsText(), suggestionsText(issue), dateText(issue.modified),
+                          issue.folder(), filePath(issue.url)}));
     }
     // No line feed after the last row.
     const platform::FileError error =

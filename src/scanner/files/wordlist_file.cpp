@@ -44,6 +44,21 @@ bool holdsStrayControl(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), isStrayControl);
 }
 
+// Whether the format character at `i` is the zero-width joiner of an emoji sequence, which shows as visible
+// text: one between two pictographs ("👨‍👩‍👧"), the first of which may be followed by the emoji
+// presentation
+// selector U+FE0F or a skin tone ("🏳️‍🌈"). (The selector itself is a mark, not a format character.)
+bool joinsEmoji(const QList<uint>& codePoints, qsizetype i)
+{
+    if (codePoints[i] != 0x200D || i == 0 || i + 1 == codePoints.size())
+        return false;
+    qsizetype before = i - 1;
+    while (before > 0 && (codePoints[before] == 0xFE0F || Text::isEmojiModifier(codePoints[before])))
+        --before;
+    return Text::isExtendedPictographic(codePoints[before]) &&
+           Text::isExtendedPictographic(codePoints[i + 1]);
+}
+
 std::optional<QString> decodeAs(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     // Stateless: a sequence cut off at the end is an error too. The byte-order mark is dropped.
@@ -99,9 +114,10 @@ std::optional<QString> refusal(const QString& word)
     if (word.startsWith(QLatin1Char('"')) || word.endsWith(QLatin1Char('"')))
         return QStringLiteral("it starts or ends with a double quote");
     const QList<uint> codePoints = word.toUcs4();
-    if (std::any_of(codePoints.cbegin(), codePoints.cend(),
-                    [](uint c) { return Text::isFormatCharacter(c); }))
-        return QStringLiteral("it holds an invisible formatting character");
+    for (qsizetype i = 0; i < codePoints.size(); ++i) {
+        if (Text::isFormatCharacter(codePoints[i]) && !joinsEmoji(codePoints, i))
+            return QStringLiteral("it holds an invisible formatting character");
+    }
     if (codePoints.size() > maxWordCodePoints)
         return QStringLiteral("it holds too many combining marks");
     if (wordLength(word) > maxWordLength)
