@@ -9,6 +9,7 @@
 #include "app/window_helpers.h"
 #include "model/brand.h"
 #include "model/definitions.h"
+#include "platform/defaults.h"
 #include "platform/release.h"
 #include "platform/wordnet.h"
 #include "scanner/scanner.h"
@@ -22,23 +23,33 @@
 #include "ui/main/mainwindow.h"
 #include "ui/preview/preview_window.h"
 #include "ui/settings/settings_window.h"
-#include "ui/updates/update_settings.h"
 #include "ui/tools/batch_sheet.h"
 #include "ui/tools/sheet_sizer.h"
+#include "ui/updates/update_settings.h"
 #include "updates/edition.h"
 #include "updates/update_checker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
     platform::release::setUpHeap();
+    // --help and --version answer before the application object is made, so that they need no display.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> answer = CommandLine::answerWithoutDisplay(rawArguments)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(Brand::appName());
     QApplication::setApplicationVersion(Brand::version());
@@ -46,11 +57,7 @@ int main(int argc, char** argv)
     Accessibility::install();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(Brand::tagline());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("folders"), QStringLiteral("The folder to check."),
-                                 QStringLiteral("[folder…]"));
+    CommandLine::describeOptions(parser);
     parser.process(app);
 
     // A name that is not UTF-8 would open (and be remembered as) another path: refused, with a message.
@@ -85,6 +92,13 @@ int main(int argc, char** argv)
     auto desktop = std::make_shared<WidgetDesktopServices>();
     // The update checker shares the model's services, so that both use one settings store.
     ScannerServices services = ScannerServices::system();
+    // The model lives as long as the process, and so would its settings store: on a normal quit the store
+    // lets go of its file (and removes its lock) once the windows below have been taken down.
+    const auto closeSettings =
+        qScopeGuard([settings = std::dynamic_pointer_cast<platform::JsonUserDefaults>(services.defaults)] {
+            if (settings)
+                settings->close();
+        });
     services.desktop = desktop;
     Scanner::setSharedServicesFactory([services] { return services; });
     UpdateChecker::setSharedServicesFactory([services] {
@@ -102,10 +116,11 @@ int main(int argc, char** argv)
     delegate.setInstanceServer(std::move(claim.server));
     // The Settings window, with the update checker's tab and start-up switch.
     if (Edition::supportsUpdateCheck) {
-        SettingsWindow::setEdition({.tabTitle = Edition::settingsTabTitle(),
-                                    .tabSymbol = Edition::settingsTabSymbol(),
-                                    .settingsTab = [] { return new UpdateSettings(UpdateChecker::shared()); },
-                                    .startupToggles = [] { return new EditionStartupToggles(UpdateChecker::shared()); }});
+        SettingsWindow::setEdition(
+            {.tabTitle = Edition::settingsTabTitle(),
+             .tabSymbol = Edition::settingsTabSymbol(),
+             .settingsTab = [] { return new UpdateSettings(UpdateChecker::shared()); },
+             .startupToggles = [] { return new EditionStartupToggles(UpdateChecker::shared()); }});
     }
     delegate.settingsPresenter = [&scanner] {
         // A new Settings window opens over the main window; one already open stays where it is.
