@@ -14,6 +14,7 @@ packages=(
   xvfb xauth adwaita-icon-theme
   python3
   appstream desktop-file-utils dpkg-dev file
+  librsvg2-bin lintian devscripts
 )
 
 missing=()

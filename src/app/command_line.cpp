@@ -2,10 +2,38 @@
 
 #include "model/brand.h"
 
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 
 namespace CommandLine {
+
+void describeOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(Brand::tagline());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("folders"), QStringLiteral("The folder to check."),
+                                 QStringLiteral("[folder…]"));
+}
+
+std::optional<QString> answerWithoutDisplay(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(arguments))
+        return std::nullopt;
+    if (parser.isSet(QStringLiteral("help"))) {
+        // Without an application object Qt cannot tell the program's name, and says so in the usage line.
+        QString help = parser.helpText();
+        help.replace(QStringLiteral("<executable_name>"), QFileInfo(arguments.value(0)).fileName());
+        return help;
+    }
+    if (parser.isSet(QStringLiteral("version")))
+        return Brand::appName() + QLatin1Char(' ') + Brand::version() + QLatin1Char('\n');
+    return std::nullopt;
+}
 
 Folders usableFolderArguments(const QStringList& positional, int argc, const char* const* argv)
 {

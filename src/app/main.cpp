@@ -9,6 +9,7 @@
 #include "app/window_helpers.h"
 #include "model/brand.h"
 #include "model/definitions.h"
+#include "platform/defaults.h"
 #include "platform/release.h"
 #include "platform/wordnet.h"
 #include "scanner/scanner.h"
@@ -32,14 +33,24 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv)
 {
     platform::release::setUpHeap();
+    // --help and --version answer before the application object is made, so that they need no display.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> answer = CommandLine::answerWithoutDisplay(rawArguments)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(Brand::appName());
     QApplication::setApplicationVersion(Brand::version());
@@ -48,11 +59,7 @@ int main(int argc, char** argv)
     ReadableStyle::install();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(Brand::tagline());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("folders"), QStringLiteral("The folder to check."),
-                                 QStringLiteral("[folder…]"));
+    CommandLine::describeOptions(parser);
     parser.process(app);
 
     // A name that is not UTF-8 would open (and be remembered as) another path: refused, with a message.
@@ -87,6 +94,13 @@ int main(int argc, char** argv)
     auto desktop = std::make_shared<WidgetDesktopServices>();
     // The update checker shares the model's services, so that both use one settings store.
     ScannerServices services = ScannerServices::system();
+    // The model lives as long as the process, and so would its settings store: on a normal quit the store
+    // lets go of its file (and removes its lock) once the windows below have been taken down.
+    const auto closeSettings =
+        qScopeGuard([settings = std::dynamic_pointer_cast<platform::JsonUserDefaults>(services.defaults)] {
+            if (settings)
+                settings->close();
+        });
     services.desktop = desktop;
     Scanner::setSharedServicesFactory([services] { return services; });
     UpdateChecker::setSharedServicesFactory([services] {

@@ -477,6 +477,16 @@ JsonUserDefaults::JsonUserDefaults(FileSystem& fileSystem, const QString& filePa
 
 JsonUserDefaults::~JsonUserDefaults() = default;
 
+void JsonUserDefaults::close()
+{
+    // Without the lock another Quillvane may take the file at any moment: nothing more is written.
+    d_->lock.reset();
+    if (!d_->readOnly) {
+        d_->readOnly = true;
+        d_->lastError = QStringLiteral("Quillvane is quitting, so settings are no longer saved.");
+    }
+}
+
 QString JsonUserDefaults::standardFilePath()
 {
     return locations::appConfigFolder() + QStringLiteral("/settings.json");

@@ -151,6 +151,10 @@ public:
     QString lastError() const override;
     QDateTime lastWritten() const override;
 
+    // Lets go of the file at the end of the program: the lock is removed, so that it is not left behind,
+    // and any later change stays in memory.
+    void close();
+
 private:
     struct State;
     std::unique_ptr<State> d_;

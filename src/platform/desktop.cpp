@@ -95,8 +95,8 @@ bool isOurOwnEntry(GAppInfo* app)
     return id && (qstrcmp(id, QUILLVANE_APP_ID ".desktop") == 0 || qstrcmp(id, "quillvane.desktop") == 0);
 }
 
-// The application that shows folders. Quillvane itself handles folders too (to check them), so it is
-// passed over: revealing an item must never start a scan.
+// The application that shows folders. Quillvane declares no folder type, but a user may still have chosen
+// it for folders (to check them), so it is passed over: revealing an item must never start a scan.
 GAppInfo* folderViewer()
 {
     GAppInfo* preferred = g_app_info_get_default_for_type("inode/directory", FALSE);

@@ -64,6 +64,10 @@ TEST(HelpGuide, SpeaksOfThisSystemAndQuotesTheShortcutTable)
             EXPECT_FALSE(text.contains(QString::fromUtf8(foreign)))
                 << topic.id.toStdString() << ": " << foreign;
     }
+    // A missing language is added with its dictionary package, by the name this system gives it.
+    const QString settings = HelpGuide::topic(QStringLiteral("settings"))->searchText();
+    for (const char* package : {"hunspell-es ", "hunspell-fr ", "hunspell-de-de "})
+        EXPECT_TRUE(settings.contains(QLatin1String(package))) << package;
     const std::optional<HelpTopic> shortcuts = HelpGuide::topic(QStringLiteral("shortcuts"));
     ASSERT_TRUE(shortcuts.has_value());
     ASSERT_EQ(shortcuts->blocks.size(), 1);
@@ -132,7 +136,7 @@ TEST(HelpGuide, SearchFindsTopicsByAnyWordOfTheirTextIgnoringCase)
         {"shortcut", "shortcuts"},      // by its title
         {"rename log", "undo"},         // by its body
         {"  rename-log.csv\t", "undo"}, // trimmed
-        {"aspell", "settings"},         // installing a dictionary package
+        {"hunspell-fr", "settings"},    // installing a dictionary package
         {"Open With", "start"},         // the desktop's way of opening a folder with us
     };
     for (const auto& c : cases)

@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/quillvane share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/scalable/apps/quillvane.svg share/icons/hicolor/symbolic/apps/quillvane-symbolic.svg; do
+         share/icons/hicolor/scalable/apps/quillvane.svg share/icons/hicolor/symbolic/apps/quillvane-symbolic.svg \
+         share/icons/hicolor/48x48/apps/quillvane.png share/man/man1/quillvane.1.gz; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 

@@ -290,6 +290,21 @@ TEST_F(JsonDefaultsTest, TheLockIsBesideTheFileWhateverTheRuntimeFolder)
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
 }
 
+// Quitting closes the store: no lock file is left behind, the next Quillvane saves at once, and a change
+// made after closing is not written over that one's file.
+TEST_F(JsonDefaultsTest, ClosingTheStoreRemovesItsLockAndWritesNoMore)
+{
+    auto first = std::make_unique<JsonUserDefaults>(fs, path);
+    ASSERT_TRUE(first->setInteger(QStringLiteral("minLength"), 4));
+    first->close();
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock")));
+
+    auto next = std::make_unique<JsonUserDefaults>(fs, path);
+    EXPECT_FALSE(next->isReadOnly());
+    EXPECT_FALSE(first->setInteger(QStringLiteral("minLength"), 9));
+    EXPECT_EQ(JsonUserDefaults(fs, path).integer(QStringLiteral("minLength")), 4);
+}
+
 // A settings file that is a link (a dotfile manager's) stays a link: the user's own file it leads to is
 // saved, atomically beside itself; a link to someone else's file is refused and says so.
 TEST_F(JsonDefaultsTest, ASettingsFileThatIsALinkKeepsItsLink)

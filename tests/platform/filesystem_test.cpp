@@ -228,7 +228,7 @@ TEST_F(FileSystemTest, MoveNeverReplacesAnything)
          [](const QString& p) { return contentsOf(p) == "occupant"; }},
         {"empty folder", [this](const QString& p) { fs.createDirectory(p); },
          [this](const QString& p) { return fs.isDirectory(p); }},
-        {"dangling link", [](const QString& p) { ::symlink("nowhere", raw(p).constData()); },
+        {"dangling link", [](const QString& p) { EXPECT_EQ(::symlink("nowhere", raw(p).constData()), 0); },
          [](const QString& p) { return readLink(p) == QStringLiteral("nowhere"); }},
     };
     for (const MoveRoad& road : kRoads) {
@@ -557,8 +557,9 @@ TEST_F(FileSystemTest, AnAppendCutShortIsTakenBack)
         EXPECT_EQ(log->tail(2).bytes, "\"\n");
         EXPECT_EQ(log->tail(100).size, 9);
     }
-    if (mounted)
-        std::system(("umount '" + raw(mountPoint) + "'").constData());
+    if (mounted) {
+        EXPECT_EQ(std::system(("umount '" + raw(mountPoint) + "'").constData()), 0);
+    }
 }
 
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)

@@ -395,7 +395,8 @@ TEST_F(TrashTest, ALooseTrashOnAnotherDriveIsUsedOnlyWhenItIsTheUsers)
         {"others-files",
          [](const QString& own) {
              QDir().mkpath(own + QStringLiteral("/files"));
-             ::chown(QFile::encodeName(own + QStringLiteral("/files")).constData(), 65534, 65534);
+             EXPECT_EQ(::chown(QFile::encodeName(own + QStringLiteral("/files")).constData(), 65534, 65534),
+                       0);
          },
          "/files"},
     };

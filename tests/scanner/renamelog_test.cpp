@@ -171,8 +171,8 @@ TEST(RenameLog, ARowCutShortByAFullDiskIsTakenBack)
         std::system(("mount -t tmpfs -o size=8k tmpfs '" + QFile::encodeName(logFolder) + "' 2>/dev/null")
                         .constData()) != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    const auto unmount =
-        qScopeGuard([&] { std::system(("umount '" + QFile::encodeName(logFolder) + "'").constData()); });
+    const auto unmount = qScopeGuard(
+        [&] { EXPECT_EQ(std::system(("umount '" + QFile::encodeName(logFolder) + "'").constData()), 0); });
     QList<RenamePlanItem> plan;
     for (int i = 0; i < 40; ++i) {
         const QString name = QStringLiteral("file number %1 with a long name to fill the disk sooner").arg(i);

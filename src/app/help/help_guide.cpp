@@ -569,8 +569,10 @@ QList<HelpTopic> baseTopics()
              {{S("**When the app starts**"), Edition::startupHelp()},
               {S("**Spelling language**"), S("English (the default), Español, Français or Deutsch. Changing "
                                              "it checks the open folder again; also in Scan Options. A "
-                                             "language needs its dictionary package installed (for example "
-                                             "aspell-fr or hunspell-de).")},
+                                             "language needs its dictionary package installed: "
+                                             "hunspell-es for Español, hunspell-fr for Français or "
+                                             "hunspell-de-de for Deutsch (for example sudo apt install "
+                                             "hunspell-fr).")},
               {S("**Spacing, dashes & empty folders**"),
                S("**Find extra spaces**, **Suggest spaced dashes**, "
                  "**Look for empty folders after a scan**; all on "
