@@ -202,13 +202,14 @@ QList<HelpTopic> baseTopics()
                        {Command::chooseFolder}),
               S("**Front File Manager Window** scans the folder open in the file manager's front window."),
               S("**Drag and drop** a folder onto the window."),
-              S("**From the file manager**: right-click a folder and choose **Open With ▸ Quillvane**, or "
+              S("**From the file manager**: right-click a folder and choose **Open With Other Application ▸ "
+                "Quillvane** (the name of the command differs between file managers), or "
                 "start *quillvane* with folders on the command line. A folder opened while Quillvane is "
                 "running goes to the running window."),
               S("**Automatically**: reopen and scan the last folder at every start; see Settings.")}),
-         B::tip(S("If Quillvane is missing from **Open With**, install it with its desktop entry (the "
-                  "package does "
-                  "this), or pick it once under **Open With Other Application**."))}};
+         B::tip(S("Quillvane never makes itself the application that opens folders, so a double-click still "
+                  "opens them in the file manager. Once picked under **Open With Other Application**, most "
+                  "file managers list it under **Open With** as well."))}};
 
     topics << HelpTopic{
         "home",
