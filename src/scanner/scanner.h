@@ -751,6 +751,16 @@ private:
     // Why My Word List with these new words could not be saved (the settings would pass their size
     // limit), with how many of them would fit; nothing when it could.
     std::optional<QString> wordListRoomProblem(const QStringList& added) const;
+    // The panels of the exports and imports, by title (files/file_panels.cpp). Each starts in the folder
+    // last chosen in it while the application runs, else in the scanned folder, else in Documents, else
+    // in the home folder: never in the working folder the program was started from.
+    std::optional<QString> askWhereToSave(const QString& title, const QString& proposedName,
+                                          const QString& contentType);
+    std::optional<QString> askForFileToRead(const QString& title, const QString& message,
+                                            const QStringList& contentTypes);
+    QString panelStartFolder(const QString& title) const;
+    std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
+    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
     // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
     // those that come out clean leave the results.
     void recheck(const QStringList& words);

@@ -25,8 +25,8 @@ QString suggestionsText(const Issue& issue)
 void Scanner::exportResults()
 {
     const std::optional<QString> path =
-        FilePanels::askWhereToSave(desktop(), QStringLiteral("Export Results"),
-                                   QStringLiteral("Quillvane Results.csv"), QStringLiteral("text/csv"));
+        askWhereToSave(QStringLiteral("Export Results"), QStringLiteral("Quillvane Results.csv"),
+                       QStringLiteral("text/csv"));
     if (!path)
         return;
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -121,12 +122,18 @@ QStringList nameFilters(const QStringList& contentTypes)
     return filters;
 }
 
+// A panel given no folder would open in the working folder the program was started from.
+QString startFolder(const QString& asked)
+{
+    return asked.isEmpty() ? QDir::homePath() : asked;
+}
+
 } // namespace
 
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
     FolderOrFileDialog dialog(panelParent(), request.title.isEmpty() ? request.message : request.title,
-                              request.startFolder);
+                              startFolder(request.startFolder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const bool folderOrFile = request.chooseFolders && request.chooseFiles;
     // The message and the choice of either kind need Qt's own dialog: a desktop's dialog has no place for
@@ -167,7 +174,7 @@ std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::O
 
 std::optional<QString> WidgetDesktopServices::runSavePanel(const platform::SavePanelRequest& request)
 {
-    QFileDialog dialog(panelParent(), request.title, request.startFolder);
+    QFileDialog dialog(panelParent(), request.title, startFolder(request.startFolder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.contentTypes.isEmpty()) {
