@@ -366,7 +366,8 @@ private:
     // --- deletion marks and empty folders ---
     QV_PUBLISHED(QSet<QString>, markedForTrash, setMarkedForTrash, nullptr); // paths
     QV_PUBLISHED_MODEL(QList<QUrl>, emptyFolders, setEmptyFolders, nullptr);
-    QV_PUBLISHED(QSet<QString>, emptyFolderChoice, setEmptyFolderChoice, nullptr); // paths
+    QV_PUBLISHED(QSet<QString>, emptyFolderChoice, setEmptyFolderChoice,
+                 &Self::emptyFolderChoiceDidChange); // paths
     QV_PUBLISHED(bool, showEmptyFolders, setShowEmptyFolders, nullptr) = false;
     QV_PUBLISHED(bool, confirmTrash, setConfirmTrash, nullptr) = false;
 
@@ -412,6 +413,7 @@ private:
     QSet<QString> personalSet_;                       // My Word List by key (Text::wordKey)
     QSet<QString> ignored_;                           // keys of the words ignored for this session
     QSet<QString> ignoredCleanups_;                   // "<path>|<clean-up kind>" the user turned down
+    QSet<QString> keptEmptyFolders_;                  // empty folders unticked or put off, until quit
     SuggestionCache cache_;                           // exact text -> nothing (right) or its guesses
     std::shared_ptr<ScanTask> scanTask_;              // the running scan, if any
     QUuid scanID_ = QUuid::createUuid();              // the current scan's identifier
@@ -588,6 +590,9 @@ public:
     void trashMarked();
     // Moves the ticked empty folders that are still empty to the Trash as one batch.
     void trashEmptyFolders();
+    // Not Now: closes the sheet and keeps the listed folders, ticks as they are. Until quit, a later scan
+    // that finds them offers them unticked, and opens the sheet by itself only for another empty folder.
+    void dismissEmptyFolders();
 
     // Rename Tools (changes/batch.cpp). Every option assignment rebuilds the preview while the sheet is
     // shown; the preview holds every item whose name would change, with its problem if it has one.
@@ -737,6 +742,16 @@ private:
     std::optional<QString> addToWordListIfFit(const QString& word);
     // The settings of a backup made on this system (files/backup.cpp).
     void restoreSettings(const QJsonObject& settings);
+    // The panels of the exports and imports, by title (files/file_panels.cpp). Each starts in the folder
+    // last chosen in it while the application runs, else in the scanned folder, else in Documents, else
+    // in the home folder: never in the working folder the program was started from.
+    std::optional<QString> askWhereToSave(const QString& title, const QString& proposedName,
+                                          const QString& contentType);
+    std::optional<QString> askForFileToRead(const QString& title, const QString& message,
+                                            const QStringList& contentTypes);
+    QString panelStartFolder(const QString& title) const;
+    std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
+    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
     // My Word List's order: the user's language, letter case ignored, stable.
     static QStringList inListOrder(QStringList words);
     // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
@@ -751,16 +766,6 @@ private:
     // Why My Word List with these new words could not be saved (the settings would pass their size
     // limit), with how many of them would fit; nothing when it could.
     std::optional<QString> wordListRoomProblem(const QStringList& added) const;
-    // The panels of the exports and imports, by title (files/file_panels.cpp). Each starts in the folder
-    // last chosen in it while the application runs, else in the scanned folder, else in Documents, else
-    // in the home folder: never in the working folder the program was started from.
-    std::optional<QString> askWhereToSave(const QString& title, const QString& proposedName,
-                                          const QString& contentType);
-    std::optional<QString> askForFileToRead(const QString& title, const QString& message,
-                                            const QStringList& contentTypes);
-    QString panelStartFolder(const QString& title) const;
-    std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
-    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
     // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
     // those that come out clean leave the results.
     void recheck(const QStringList& words);
@@ -906,6 +911,8 @@ private:
     void selectedWordKeyDidChange();
     void itemSelectionDidChange(const QSet<QString>& previous);
     void quickLookURLDidChange(const std::optional<QUrl>& previous);
+    // A listed folder unticked is kept from then on, ticked again no longer (changes/trash.cpp).
+    void emptyFolderChoiceDidChange(const QSet<QString>& previous);
 
     // --- steps that other concerns fill in (empty for now; see state.cpp) ---
     void optionChanged();                                 // the rescan rule (scanning)
