@@ -534,12 +534,18 @@ public:
     // first, records the renamed items as one undoable batch, logs each move as it is made and reports
     // on the status line. Returns the number of items renamed. An empty plan does nothing at all.
     int runRenames(const QString& title, const QList<RenamePlanItem>& plan);
+    // The planned renames that runRenames would skip as the disk is now, in its order, each with why in
+    // the Rename Tools preview's words: not a valid name, the same as an earlier new name in its folder,
+    // or a name taken there by another item (one that an earlier rename of the plan frees does not count).
+    QList<BatchPreviewItem> renameClashes(const QList<RenamePlanItem>& plan) const;
 
     // word fixes (changes/wordfixes.cpp)
     void requestFix(const Issue& example, const QString& word, const QString& replacement, bool allOnly,
                     bool addToList);
     void fixOne(const Issue& issue, const QString& word, const QString& replacement);
     void fixAll(const QString& word, const QString& replacement);
+    // What fixAll would rename: every name that holds the word, with its new name.
+    QList<RenamePlanItem> fixAllPlan(const QString& word, const QString& replacement) const;
     // The typed spelling, else the chosen suggestion, else the first suggestion.
     std::optional<QString> replacement(const Misspelling& misspelling) const;
 
@@ -555,6 +561,9 @@ public:
     // The items holding any fixed word: among the issues given, or in all the results when everywhere.
     // Each item once.
     QList<QUrl> multiTargets(const QList<Issue>& issues, const QList<WordFix>& fixes, bool everywhere) const;
+    // Every target with the new name that all the fixes give it.
+    QList<RenamePlanItem> multiPlan(const QList<Issue>& issues, const QList<WordFix>& fixes,
+                                    bool everywhere) const;
     // Sets `pendingMulti` when at least one ticked word has a replacement.
     void confirmMulti(const QList<Issue>& issues, const QList<Misspelling>& words);
     // Renames every target with all the fixes as one batch, then forgets the fixed words' choices.

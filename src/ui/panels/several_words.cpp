@@ -331,6 +331,14 @@ void CheckboxWords::refreshFooter()
         const qsizetype everywhere = scanner_.multiTargets(issues_, fixes, true).size();
         extra_ = std::max<qsizetype>(0, everywhere - here);
         targetsFor_ = fixed;
+        folderTargets_.clear();
+        if (issues_.size() == 1) {
+            const QString folder = filePath(issues_.first().url.adjusted(QUrl::RemoveFilename));
+            for (const QUrl& url : scanner_.multiTargets(issues_, fixes, true)) {
+                if (filePath(url.adjusted(QUrl::RemoveFilename)) == folder)
+                    folderTargets_.append(url);
+            }
+        }
     }
     const qsizetype extra = extra_;
     PlainText::setText(everywhere_,
@@ -344,9 +352,21 @@ void CheckboxWords::refreshFooter()
     }
     const bool showPreview = issues_.size() == 1 && !fixes.isEmpty();
     preview_->setVisible(showPreview);
-    if (showPreview)
-        preview_->setText(QStringLiteral("This name becomes:\n“%1”")
-                              .arg(NameTools::oneLine(NameTools::newName(issues_.first().url, fixes))));
+    if (showPreview) {
+        const QUrl& shown = issues_.first().url;
+        QString text = QStringLiteral("This name becomes:\n“%1”")
+                           .arg(NameTools::oneLine(NameTools::newName(shown, fixes)));
+        // Only the fix's new names in the same folder can take this one's, and only those renamed before
+        // it, which the rename road takes in the results' order.
+        QList<RenamePlanItem> plan;
+        for (const QUrl& url : scanner_.fixEverywhere() ? folderTargets_ : QList<QUrl>{shown})
+            plan.append({url, NameTools::newName(url, fixes)});
+        for (const BatchPreviewItem& clash : scanner_.renameClashes(plan)) {
+            if (clash.url == shown)
+                text += QLatin1Char('\n') + Panels::skipNote(*clash.problem);
+        }
+        preview_->setText(text);
+    }
     const qsizetype k = fixes.size();
     PlainText::setText(fix_, k == 0 ? QStringLiteral("Fix Checked Words")
                                     : QStringLiteral("Fix %1 Checked %2")
