@@ -328,13 +328,14 @@ void CheckboxWords::refreshFooter()
         fixed << Text::wordKey(fix.word);
     if (targetsFor_ != fixed) {
         const qsizetype here = scanner_.multiTargets(issues_, fixes, false).size();
-        const qsizetype everywhere = scanner_.multiTargets(issues_, fixes, true).size();
-        extra_ = std::max<qsizetype>(0, everywhere - here);
+        const QList<QUrl> everywhere = scanner_.multiTargets(issues_, fixes, true);
+        extra_ = std::max<qsizetype>(0, everywhere.size() - here);
         targetsFor_ = fixed;
+        // The one name shown can be kept from its new name only by the names of its own folder.
         folderTargets_.clear();
         if (issues_.size() == 1) {
             const QString folder = filePath(issues_.first().url.adjusted(QUrl::RemoveFilename));
-            for (const QUrl& url : scanner_.multiTargets(issues_, fixes, true)) {
+            for (const QUrl& url : everywhere) {
                 if (filePath(url.adjusted(QUrl::RemoveFilename)) == folder)
                     folderTargets_.append(url);
             }
@@ -356,8 +357,8 @@ void CheckboxWords::refreshFooter()
         const QUrl& shown = issues_.first().url;
         QString text = QStringLiteral("This name becomes:\n“%1”")
                            .arg(NameTools::oneLine(NameTools::newName(shown, fixes)));
-        // Only the fix's new names in the same folder can take this one's, and only those renamed before
-        // it, which the rename road takes in the results' order.
+        // Of those, only the ones renamed before it can take its new name: the rename road goes in the
+        // order of the targets.
         QList<RenamePlanItem> plan;
         for (const QUrl& url : scanner_.fixEverywhere() ? folderTargets_ : QList<QUrl>{shown})
             plan.append({url, NameTools::newName(url, fixes)});
