@@ -80,6 +80,11 @@ struct FitCase
     std::optional<QSize> windowAfterwards;
 };
 
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class ImageFit : public PreviewTest, public ::testing::WithParamInterface<FitCase>
 {
 };

@@ -39,6 +39,11 @@ struct StartCase
     Start expected;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class PanelStart : public ::testing::TestWithParam<StartCase>
 {
 };

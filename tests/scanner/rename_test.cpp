@@ -511,6 +511,11 @@ struct ClashCase
     QList<std::pair<const char*, const char*>> skipped; // path -> problem
 };
 
+void PrintTo(const ClashCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class RenameClashes : public ::testing::TestWithParam<ClashCase>
 {
 };

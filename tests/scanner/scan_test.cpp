@@ -602,6 +602,11 @@ struct KeptEmptyFoldersCase
     bool sheetComesBack;
 };
 
+void PrintTo(const KeptEmptyFoldersCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class KeptEmptyFolders : public ::testing::TestWithParam<KeptEmptyFoldersCase>
 {
 };

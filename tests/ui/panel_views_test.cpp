@@ -244,6 +244,11 @@ struct SeveralWordsClashCase
     QStringList namesAfter;
 };
 
+void PrintTo(const SeveralWordsClashCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class SeveralWordsClash : public ::testing::TestWithParam<SeveralWordsClashCase>
 {
 };
