@@ -366,7 +366,8 @@ private:
     // --- deletion marks and empty folders ---
     QV_PUBLISHED(QSet<QString>, markedForTrash, setMarkedForTrash, nullptr); // paths
     QV_PUBLISHED_MODEL(QList<QUrl>, emptyFolders, setEmptyFolders, nullptr);
-    QV_PUBLISHED(QSet<QString>, emptyFolderChoice, setEmptyFolderChoice, nullptr); // paths
+    QV_PUBLISHED(QSet<QString>, emptyFolderChoice, setEmptyFolderChoice,
+                 &Self::emptyFolderChoiceDidChange); // paths
     QV_PUBLISHED(bool, showEmptyFolders, setShowEmptyFolders, nullptr) = false;
     QV_PUBLISHED(bool, confirmTrash, setConfirmTrash, nullptr) = false;
 
@@ -412,6 +413,7 @@ private:
     QSet<QString> personalSet_;                       // My Word List by key (Text::wordKey)
     QSet<QString> ignored_;                           // keys of the words ignored for this session
     QSet<QString> ignoredCleanups_;                   // "<path>|<clean-up kind>" the user turned down
+    QSet<QString> keptEmptyFolders_;                  // empty folders unticked or put off, until quit
     SuggestionCache cache_;                           // exact text -> nothing (right) or its guesses
     std::shared_ptr<ScanTask> scanTask_;              // the running scan, if any
     QUuid scanID_ = QUuid::createUuid();              // the current scan's identifier
@@ -532,12 +534,18 @@ public:
     // first, records the renamed items as one undoable batch, logs each move as it is made and reports
     // on the status line. Returns the number of items renamed. An empty plan does nothing at all.
     int runRenames(const QString& title, const QList<RenamePlanItem>& plan);
+    // The planned renames that runRenames would skip as the disk is now, in its order, each with why in
+    // the Rename Tools preview's words: not a valid name, the same as an earlier new name in its folder,
+    // or a name taken there by another item (one that an earlier rename of the plan frees does not count).
+    QList<BatchPreviewItem> renameClashes(const QList<RenamePlanItem>& plan) const;
 
     // word fixes (changes/wordfixes.cpp)
     void requestFix(const Issue& example, const QString& word, const QString& replacement, bool allOnly,
                     bool addToList);
     void fixOne(const Issue& issue, const QString& word, const QString& replacement);
     void fixAll(const QString& word, const QString& replacement);
+    // What fixAll would rename: every name that holds the word, with its new name.
+    QList<RenamePlanItem> fixAllPlan(const QString& word, const QString& replacement) const;
     // The typed spelling, else the chosen suggestion, else the first suggestion.
     std::optional<QString> replacement(const Misspelling& misspelling) const;
 
@@ -553,6 +561,9 @@ public:
     // The items holding any fixed word: among the issues given, or in all the results when everywhere.
     // Each item once.
     QList<QUrl> multiTargets(const QList<Issue>& issues, const QList<WordFix>& fixes, bool everywhere) const;
+    // Every target with the new name that all the fixes give it.
+    QList<RenamePlanItem> multiPlan(const QList<Issue>& issues, const QList<WordFix>& fixes,
+                                    bool everywhere) const;
     // Sets `pendingMulti` when at least one ticked word has a replacement.
     void confirmMulti(const QList<Issue>& issues, const QList<Misspelling>& words);
     // Renames every target with all the fixes as one batch, then forgets the fixed words' choices.
@@ -588,6 +599,9 @@ public:
     void trashMarked();
     // Moves the ticked empty folders that are still empty to the Trash as one batch.
     void trashEmptyFolders();
+    // Not Now: closes the sheet and keeps the listed folders, ticks as they are. Until quit, a later scan
+    // that finds them offers them unticked, and opens the sheet by itself only for another empty folder.
+    void dismissEmptyFolders();
 
     // Rename Tools (changes/batch.cpp). Every option assignment rebuilds the preview while the sheet is
     // shown; the preview holds every item whose name would change, with its problem if it has one.
@@ -737,6 +751,16 @@ private:
     std::optional<QString> addToWordListIfFit(const QString& word);
     // The settings of a backup made on this system (files/backup.cpp).
     void restoreSettings(const QJsonObject& settings);
+    // The panels of the exports and imports, by title (files/file_panels.cpp). Each starts in the folder
+    // last chosen in it while the application runs, else in the scanned folder, else in Documents, else
+    // in the home folder: never in the working folder the program was started from.
+    std::optional<QString> askWhereToSave(const QString& title, const QString& proposedName,
+                                          const QString& contentType);
+    std::optional<QString> askForFileToRead(const QString& title, const QString& message,
+                                            const QStringList& contentTypes);
+    QString panelStartFolder(const QString& title) const;
+    std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
+    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
     // My Word List's order: the user's language, letter case ignored, stable.
     static QStringList inListOrder(QStringList words);
     // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
@@ -896,6 +920,8 @@ private:
     void selectedWordKeyDidChange();
     void itemSelectionDidChange(const QSet<QString>& previous);
     void quickLookURLDidChange(const std::optional<QUrl>& previous);
+    // A listed folder unticked is kept from then on, ticked again no longer (changes/trash.cpp).
+    void emptyFolderChoiceDidChange(const QSet<QString>& previous);
 
     // --- steps that other concerns fill in (empty for now; see state.cpp) ---
     void optionChanged();                                 // the rescan rule (scanning)

@@ -164,6 +164,14 @@ void UpdateChecker::chooseLocation()
     request.chooseFiles = true;
     request.multipleSelection = false;
     request.contentTypes = {QStringLiteral("application/json"), QStringLiteral("inode/directory")};
+    // Where the user pointed it last, when that is a folder on this computer; else the home folder.
+    request.startFolder = homeFolder_;
+    if (const UpdateRules::ManifestLocation location = manifestLocation(); location.isLocal()) {
+        const QFileInfo chosen(location.url->toLocalFile());
+        const QString folder = chosen.isDir() ? chosen.filePath() : chosen.path();
+        if (QFileInfo(folder).isDir())
+            request.startFolder = folder;
+    }
     const std::optional<QStringList> chosen = services_.desktop->runOpenPanel(request);
     if (chosen && !chosen->isEmpty() && !chosen->first().isEmpty())
         setAddress(chosen->first());

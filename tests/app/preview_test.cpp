@@ -2,13 +2,18 @@
 #include "scanner/scanner_fixture.h"
 #include "ui/preview/preview_window.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -65,6 +70,56 @@ TEST_F(PreviewTest, ShowsImagesTextAndOtherwiseTheDetails)
     preview.showItem(file(QStringLiteral("broken.png"), "\x89PNG\r\n\x1a\nnot really"), {});
     EXPECT_EQ(preview.kind(), PreviewWindow::Kind::details);
 }
+
+// The first image after the window is made fills the view as laid out, not the size the view had before
+// the window was shown; the window growing afterwards scales it again. Never beyond its own size.
+struct FitCase
+{
+    const char* label;
+    QSize image;
+    std::optional<QSize> windowAfterwards;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ImageFit : public PreviewTest, public ::testing::WithParamInterface<FitCase>
+{
+};
+
+TEST_P(ImageFit, FirstImageFillsTheViewAsLaidOut)
+{
+    const FitCase& c = GetParam();
+    QImage picture(c.image, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString imagePath = folder + QStringLiteral("/picture.png");
+    ASSERT_TRUE(picture.save(imagePath));
+
+    preview.showItem(QUrl::fromLocalFile(imagePath), {});
+    if (c.windowAfterwards)
+        preview.resize(*c.windowAfterwards);
+    QCoreApplication::processEvents();
+
+    const auto* view = preview.findChild<QLabel*>(QStringLiteral("previewImage"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    const QSize room = view->size();
+    ASSERT_GT(room.width(), 200); // laid out in the window, not a widget's size before it is shown
+    const QSize expected = c.image.scaled(room.boundedTo(c.image), Qt::KeepAspectRatio);
+    const QSize drawn = view->pixmap().deviceIndependentSize().toSize();
+    EXPECT_LE(std::abs(drawn.width() - expected.width()), 1) << drawn.width() << " " << expected.width();
+    EXPECT_LE(std::abs(drawn.height() - expected.height()), 1) << drawn.height() << " " << expected.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, ImageFit,
+                         ::testing::Values(FitCase{"wide photo", {4000, 3000}, std::nullopt},
+                                           FitCase{"tall photo", {1200, 3600}, std::nullopt},
+                                           FitCase{"small icon, never enlarged", {48, 32}, std::nullopt},
+                                           FitCase{"window made larger", {4000, 3000}, QSize(1100, 900)},
+                                           FitCase{"window made smaller", {4000, 3000}, QSize(420, 360)}),
+                         [](const auto& info) { return testing::PrintToString(info.index); });
 
 TEST_F(PreviewTest, ReadsOnlyTheStartOfLargeFilesAndNeverReadsAPipe)
 {

@@ -2,6 +2,7 @@
 #include "rename_fixture.h"
 #include "scan_driver.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <gmock/gmock.h>
@@ -497,3 +498,90 @@ TEST(RenameRoad, ALargeBatchIsCheckedAgainAsItWouldBeOneByOne)
     EXPECT_EQ(f.scanner->issues()[0].id, issues[1].id);       // kept its identifier
     EXPECT_EQ(f.scanner->issues()[400].url, issues[597].url); // had none: added at the end, in undo order
 }
+
+// --- what the road will skip, told before it runs -----------------------------------------------------
+
+// The clashes a plan meets, worked out before the renames, are the renames the road then skips: each
+// with the Rename Tools preview's words.
+struct ClashCase
+{
+    const char* label;
+    QStringList onDisk;                                 // files made first
+    QList<std::pair<const char*, const char*>> plan;    // path -> new name
+    QList<std::pair<const char*, const char*>> skipped; // path -> problem
+};
+
+void PrintTo(const ClashCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class RenameClashes : public ::testing::TestWithParam<ClashCase>
+{
+};
+
+TEST_P(RenameClashes, AreTheRenamesTheRoadSkips)
+{
+    const ClashCase& c = GetParam();
+    RenameFixture f;
+    for (const QString& each : c.onDisk)
+        f.file(each);
+    QList<RenamePlanItem> plan;
+    for (const auto& [from, to] : c.plan)
+        plan.append({f.url(QString::fromUtf8(from)), QString::fromUtf8(to)});
+
+    QList<std::pair<QString, QString>> skipped;
+    for (const BatchPreviewItem& clash : f.scanner->renameClashes(plan))
+        skipped.append({filePath(clash.url).mid(f.root.size() + 1), clash.problem.value_or(QString())});
+    QList<std::pair<QString, QString>> expected;
+    for (const auto& [path, problem] : c.skipped)
+        expected.append({QString::fromUtf8(path), QString::fromUtf8(problem)});
+    EXPECT_EQ(skipped, expected);
+
+    // The road agrees: it renames all the others, and nothing is lost.
+    qsizetype unchanged = 0;
+    for (const RenamePlanItem& item : plan)
+        unchanged += lastPathComponent(item.url) == item.newName;
+    EXPECT_EQ(f.scanner->runRenames(QStringLiteral("Fix"), plan), plan.size() - unchanged - skipped.size());
+    qsizetype files = 0;
+    for (QDirIterator it(f.root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        ++files;
+    }
+    EXPECT_EQ(files, c.onDisk.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renames, RenameClashes,
+    ::testing::Values(
+        ClashCase{
+            "a free name", {"Lebenslauf Muler.pdf"}, {{"Lebenslauf Muler.pdf", "Lebenslauf Muller.pdf"}}, {}},
+        ClashCase{"taken by another item",
+                  {"Lebenslauf Muler.pdf", "Lebenslauf Muller.pdf"},
+                  {{"Lebenslauf Muler.pdf", "Lebenslauf Muller.pdf"}},
+                  {{"Lebenslauf Muler.pdf", "Name already in use"}}},
+        ClashCase{"two new names alike in one folder: the later one",
+                  {"a/teh notes.txt", "a/the notse.txt"},
+                  {{"a/teh notes.txt", "the notes.txt"}, {"a/the notse.txt", "the notes.txt"}},
+                  {{"a/the notse.txt", "Same as another new name"}}},
+        ClashCase{"alike in two folders",
+                  {"a/teh.txt", "b/teh.txt"},
+                  {{"a/teh.txt", "the.txt"}, {"b/teh.txt", "the.txt"}},
+                  {}},
+        ClashCase{"a name freed by an earlier rename of the plan",
+                  {"recieve.txt", "teh recieve.txt"},
+                  {{"recieve.txt", "receive.txt"}, {"teh recieve.txt", "recieve.txt"}},
+                  {}},
+        ClashCase{"a name freed only later",
+                  {"recieve.txt", "teh recieve.txt"},
+                  {{"teh recieve.txt", "recieve.txt"}, {"recieve.txt", "receive.txt"}},
+                  {{"teh recieve.txt", "Name already in use"}}},
+        ClashCase{"capitals only, the item itself", {"BirthDay.txt"}, {{"BirthDay.txt", "Birthday.txt"}}, {}},
+        ClashCase{"capitals only, onto another item",
+                  {"BirthDay.txt", "Birthday.txt"},
+                  {{"BirthDay.txt", "Birthday.txt"}},
+                  {{"BirthDay.txt", "Name already in use"}}},
+        ClashCase{
+            "not a valid name", {"teh.txt"}, {{"teh.txt", "a/b.txt"}}, {{"teh.txt", "Not a valid name"}}},
+        ClashCase{"unchanged is no rename", {"same.txt"}, {{"same.txt", "same.txt"}}, {}}),
+    [](const auto& info) { return testing::PrintToString(info.index); });

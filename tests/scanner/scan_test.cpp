@@ -591,6 +591,103 @@ TEST(Scan, EmptyFoldersSheetHalfASecondAfterAScanThatFoundSome)
     EXPECT_THAT(scanner->emptyFolders(), IsEmpty());
 }
 
+// What the user did with the sheet after a scan found A, B and C, and what the next scan offers. The
+// folders a user unticked or put off with Not Now stay unticked until quit; they alone bring no sheet.
+struct KeptEmptyFoldersCase
+{
+    const char* label;
+    std::function<void(Scanner&, const std::function<QString(const char*)>& path)> choose;
+    QStringList madeBeforeNextScan; // new empty folders
+    QStringList tickedNext;
+    bool sheetComesBack;
+};
+
+void PrintTo(const KeptEmptyFoldersCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class KeptEmptyFolders : public ::testing::TestWithParam<KeptEmptyFoldersCase>
+{
+};
+
+TEST_P(KeptEmptyFolders, StayUntickedAndBringNoSheetOfTheirOwn)
+{
+    const KeptEmptyFoldersCase& c = GetParam();
+    ScanFixture f;
+    for (const char* name : {"A", "B", "C"})
+        f.dir(QString::fromLatin1(name));
+    auto scanner = f.scannerOnDisk();
+    const auto path = [&](const char* name) { return f.root + QLatin1Char('/') + QString::fromLatin1(name); };
+    scanner->scan();
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    f.clock->advance(500);
+    ASSERT_TRUE(scanner->showEmptyFolders());
+
+    c.choose(*scanner, path);
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    for (const QString& name : c.madeBeforeNextScan)
+        f.dir(name);
+    scanner->setShowEmptyFolders(false);
+    scanner->scan(); // as after an undo, a changed setting or a reopened check
+    ASSERT_TRUE(pump([&] { return !scanner->isScanning(); }));
+    f.clock->advance(500);
+
+    QStringList ticked;
+    for (const QString& each : scanner->emptyFolderChoice())
+        ticked.append(each.mid(f.root.size() + 1));
+    ticked.sort();
+    EXPECT_EQ(ticked, c.tickedNext);
+    EXPECT_EQ(scanner->showEmptyFolders(), c.sheetComesBack);
+}
+
+const auto untick = [](Scanner& s, const QString& folder) {
+    QSet<QString> choice = s.emptyFolderChoice();
+    choice.remove(folder);
+    s.setEmptyFolderChoice(choice);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, KeptEmptyFolders,
+    ::testing::Values(
+        KeptEmptyFoldersCase{
+            "untouched: all offered again", [](Scanner&, const auto&) {}, {}, {"A", "B", "C"}, true},
+        KeptEmptyFoldersCase{"two unticked, the third moved, the move undone",
+                             [](Scanner& s, const auto& path) {
+                                 untick(s, path("A"));
+                                 untick(s, path("B"));
+                                 s.trashEmptyFolders();
+                                 s.undoLast();
+                             },
+                             {},
+                             {"C"},
+                             true},
+        KeptEmptyFoldersCase{"two unticked, then Not Now: none left to offer",
+                             [](Scanner& s, const auto& path) {
+                                 untick(s, path("A"));
+                                 untick(s, path("B"));
+                                 s.dismissEmptyFolders();
+                                 // The menu command would show the sheet with the same ticks.
+                                 EXPECT_EQ(s.emptyFolderChoice(), QSet<QString>{path("C")});
+                             },
+                             {},
+                             {},
+                             false},
+        KeptEmptyFoldersCase{"Not Now, then a new empty folder: only that one is ticked",
+                             [](Scanner& s, const auto&) { s.dismissEmptyFolders(); },
+                             {"D"},
+                             {"D"},
+                             true},
+        KeptEmptyFoldersCase{"unticked and ticked again: offered as before",
+                             [](Scanner& s, const auto& path) {
+                                 untick(s, path("A"));
+                                 s.setEmptyFolderChoice({path("A"), path("B"), path("C")});
+                             },
+                             {},
+                             {"A", "B", "C"},
+                             true}),
+    [](const auto& info) { return testing::PrintToString(info.index); });
+
 // --- the rescan rule --------------------------------------------------------------------------------------
 
 TEST(Scan, CheckingOptionsRescanOnlyWhenThereIsSomethingToRescan)

@@ -231,6 +231,122 @@ TEST(PanelViews, AWordIsTickedOnlyOnceItHasAReplacementAndCancelKeepsEveryChoice
     EXPECT_THAT(f.names(), ElementsAre("qzxv fotos.txt"));
 }
 
+// A fix of several words whose new name is taken: the panel's line and the alert say so before anything
+// is renamed, in the Rename Tools preview's words, and the count says how many names are skipped.
+struct SeveralWordsClashCase
+{
+    const char* label;
+    QStringList files;
+    bool everywhere;
+    QString preview; // the shown name is "teh fotos.txt"
+    QString message;
+    QString rename;
+    QStringList namesAfter;
+};
+
+void PrintTo(const SeveralWordsClashCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class SeveralWordsClash : public ::testing::TestWithParam<SeveralWordsClashCase>
+{
+};
+
+TEST_P(SeveralWordsClash, IsToldBeforeTheFixIsConfirmed)
+{
+    const SeveralWordsClashCase& c = GetParam();
+    ViewsFixture f;
+    for (const QString& name : c.files)
+        f.file(name);
+    ASSERT_TRUE(f.scan());
+    f.scanner->setFixEverywhere(c.everywhere);
+    f.select({QStringLiteral("teh fotos.txt")});
+    auto* several = f.part<CheckboxWords>(QStringLiteral("several"));
+    ASSERT_NE(several, nullptr);
+    f.scanner->setAllChecked(Scanner::uniqueMisspellings(f.issuesNamed({QStringLiteral("teh fotos.txt")})),
+                             true);
+    settle();
+    EXPECT_EQ(several->previewText(), c.preview);
+
+    several->fixButton()->click();
+    settle();
+    ASSERT_NE(f.alerts->current(), nullptr);
+    EXPECT_EQ(f.alerts->current()->message(), c.message);
+    f.answer(c.rename);
+    EXPECT_EQ(f.names(), c.namesAfter); // nothing is replaced
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelViews, SeveralWordsClash,
+    ::testing::Values(
+        SeveralWordsClashCase{"a free name",
+                              {"teh fotos.txt"},
+                              true,
+                              "This name becomes:\n“the photos.txt”",
+                              "“teh” → “the”\n“fotos” → “photos”\n\nOne name will be renamed.\n\nExample:\n"
+                              "“teh fotos.txt”\n→ “the photos.txt”",
+                              "Rename",
+                              {"the photos.txt"}},
+        SeveralWordsClashCase{
+            "taken by another item",
+            {"teh fotos.txt", "the photos.txt"},
+            false,
+            "This name becomes:\n“the photos.txt”\nName already in use: it will be skipped.",
+            "“teh” → “the”\n“fotos” → “photos”\n\nNo name will be renamed. 1 name will be "
+            "skipped.\n\nExample:\n“teh fotos.txt”\n→ “the photos.txt”\nName already in use: "
+            "it will be skipped.",
+            "Rename",
+            {"teh fotos.txt", "the photos.txt"}},
+        SeveralWordsClashCase{"taken by another new name of the same fix",
+                              {"teh fotos.txt", "the fotos.txt", "teh notes.txt"},
+                              true,
+                              "This name becomes:\n“the photos.txt”",
+                              "“teh” → “the”\n“fotos” → “photos”\n\n2 names will be renamed. 1 name will be "
+                              "skipped:\n“the fotos.txt” → “the photos.txt”: Same as another new name\n\n"
+                              "Example:\n“teh fotos.txt”\n→ “the photos.txt”",
+                              "Rename 2 Names",
+                              {"the fotos.txt", "the notes.txt", "the photos.txt"}}),
+    [](const auto& info) { return testing::PrintToString(info.index); });
+
+// The one-word fix's alert: the example as Rename or Only This One would give it, and a count for Fix All.
+TEST(PanelViews, AOneWordFixOntoATakenNameSaysSoInItsAlert)
+{
+    ViewsFixture f;
+    for (const char* name : {"teh.txt", "the.txt", "teh notes.txt", "a/teh.txt"})
+        f.file(QString::fromUtf8(name));
+    const auto issue = [&](const char* name) {
+        return Issue{.url = QUrl::fromLocalFile(f.path(QString::fromUtf8(name))),
+                     .misspellings = {Misspelling{.word = QStringLiteral("teh")}}};
+    };
+    struct Case
+    {
+        QList<Issue> results;
+        const char* example;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {{issue("teh notes.txt")}, "teh notes.txt", "“teh notes.txt”\n→ “the notes.txt”"},
+        {{issue("teh.txt")}, "teh.txt", "“teh.txt”\n→ “the.txt”\nName already in use: it will be skipped."},
+        {{issue("a/teh.txt"), issue("teh notes.txt")},
+         "a/teh.txt",
+         "“teh” appears in 2 names. Change it to “the”?\n\nExample:\n“teh.txt”\n→ “the.txt”"},
+        {{issue("a/teh.txt"), issue("teh.txt"), issue("teh notes.txt")},
+         "a/teh.txt",
+         "“teh” appears in 3 names. Change it to “the”?\n\n1 name will be skipped: Name already in use.\n\n"
+         "Example:\n“teh.txt”\n→ “the.txt”"},
+    };
+    for (const Case& c : cases) {
+        ScannerTestAccess::setIssues(*f.scanner, c.results);
+        const Alert alert =
+            ResultsArea::fixAlert(*f.scanner, PendingRename{.example = issue(c.example),
+                                                            .word = QStringLiteral("teh"),
+                                                            .replacement = QStringLiteral("the"),
+                                                            .count = c.results.size()});
+        EXPECT_EQ(alert.message, c.message) << c.example;
+    }
+}
+
 TEST(PanelViews, TheHeaderMarksAndRenamesTheWholeNameKeepingTheRealExtension)
 {
     ViewsFixture f;

@@ -557,4 +557,26 @@ TEST_F(UpdateCheckerTest, ChoosingALocationStoresItsPath)
     EXPECT_EQ(desktop->openPanels()[0].prompt, "Use This");
 }
 
+// The location panel starts where the manifest was last looked for on this computer, else at home.
+TEST_F(UpdateCheckerTest, TheLocationPanelStartsWhereTheAddressPoints)
+{
+    QDir().mkpath(home + "/Sync/updates");
+    const struct
+    {
+        QString address;
+        QString start;
+    } cases[] = {
+        {UpdateChecker::officialAddress(), home},
+        {home + "/Sync/updates", home + "/Sync/updates"},
+        {home + "/Sync/updates/version.json", home + "/Sync/updates"},
+        {home + "/Gone/version.json", home},
+    };
+    for (const auto& c : cases) {
+        auto checker = makeChecker(c.address);
+        desktop->queueOpenPanelAnswer(std::nullopt);
+        checker->chooseLocation();
+        EXPECT_EQ(desktop->openPanels().last().startFolder, c.start) << c.address.toStdString();
+    }
+}
+
 } // namespace

@@ -84,6 +84,15 @@ QList<QUrl> Scanner::multiTargets(const QList<Issue>& issues, const QList<WordFi
     return targets;
 }
 
+QList<RenamePlanItem> Scanner::multiPlan(const QList<Issue>& issues, const QList<WordFix>& fixes,
+                                         bool everywhere) const
+{
+    QList<RenamePlanItem> plan;
+    for (const QUrl& url : multiTargets(issues, fixes, everywhere))
+        plan.append({url, NameTools::newName(url, fixes)});
+    return plan;
+}
+
 void Scanner::confirmMulti(const QList<Issue>& issues, const QList<Misspelling>& words)
 {
     const QList<WordFix> fixes = checkedFixes(words);
@@ -98,9 +107,7 @@ void Scanner::confirmMulti(const QList<Issue>& issues, const QList<Misspelling>&
 void Scanner::applyMulti(const PendingMulti& pending)
 {
     // The targets as the results are now: a scan may have moved on since the fix was asked for.
-    QList<RenamePlanItem> plan;
-    for (const QUrl& url : multiTargets(pending.issues, pending.fixes, pending.everywhere))
-        plan.append({url, NameTools::newName(url, pending.fixes)});
+    const QList<RenamePlanItem> plan = multiPlan(pending.issues, pending.fixes, pending.everywhere);
     const QString title = pending.fixes.size() == 1
                               ? QStringLiteral("Fix “%1” → “%2”")
                                     .arg(pending.fixes.first().word, pending.fixes.first().replacement)

@@ -9,12 +9,14 @@
 #include "model/nametools.h"
 #include "model/shortcuts.h"
 #include "model/text.h"
+#include "scanner/changes/batch_preview.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -50,6 +52,34 @@ bool differBeyondCase(const QString& a, const QString& b)
     return Text::lower(a) != Text::lower(b);
 }
 
+// The order in which the road renames a plan: deepest first, keeping the plan's order among equals, so
+// that a folder's contents are renamed before the folder and every planned path is still valid when its
+// turn comes.
+std::vector<qsizetype> roadOrder(const std::vector<qsizetype>& depths)
+{
+    std::vector<qsizetype> order(depths.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return depths[size_t(a)] > depths[size_t(b)]; });
+    return order;
+}
+
+// Whether a name that differs from the item's own in letter case alone, and that `taken` answers to, is
+// another item. Some case-insensitive drivers (FUSE FAT, exFAT) give each spelling of a name its own
+// inode number: a taken name that the folder does not list as such is the item itself.
+bool caseOnlyNameIsAnother(const platform::FileFacts& self, const platform::FileFacts& taken,
+                           const std::function<platform::FolderListing()>& listFolder, const QString& newName)
+{
+    if (!self.exists())
+        return true;
+    if (self.device == taken.device && self.inode == taken.inode)
+        return false;
+    const platform::FolderListing listing = listFolder();
+    return listing.error.failed() ||
+           std::any_of(listing.entries.cbegin(), listing.entries.cend(),
+                       [&](const platform::FolderEntry& entry) { return entry.name == newName; });
+}
+
 // "{title}: renamed {n} items. {k} skipped: a; b; c…  (Ctrl+Alt+Z to undo)"
 QString batchOutcomeText(const QString& title, qsizetype renamed, const QStringList& skipped, bool undoable)
 {
@@ -74,18 +104,13 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     if (plan.isEmpty())
         return 0;
 
-    // Deepest first, keeping the plan's order among equals: a folder's contents are renamed before the
-    // folder, so every planned path is still valid when its turn comes.
     std::vector<QString> paths(size_t(plan.size()));
     std::vector<qsizetype> depths(size_t(plan.size()));
     for (qsizetype i = 0; i < plan.size(); ++i) {
         paths[size_t(i)] = filePath(plan[i].url);
         depths[size_t(i)] = paths[size_t(i)].count(QLatin1Char('/'));
     }
-    std::vector<qsizetype> order(size_t(plan.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return depths[size_t(a)] > depths[size_t(b)]; });
+    const std::vector<qsizetype> order = roadOrder(depths);
 
     const QDateTime date = clock().now();
     RenameLogWriter log(fileSystem(), filePath(logURL()), title, date);
@@ -142,6 +167,59 @@ int Scanner::runRenames(const QString& title, const QList<RenamePlanItem>& plan)
     return renamed;
 }
 
+QList<BatchPreviewItem> Scanner::renameClashes(const QList<RenamePlanItem>& plan) const
+{
+    std::vector<qsizetype> depths(size_t(plan.size()));
+    for (qsizetype i = 0; i < plan.size(); ++i)
+        depths[size_t(i)] = filePath(plan[i].url).count(QLatin1Char('/'));
+    const platform::FileSystem& files = fileSystem();
+    // Per folder: the new names given so far, and the names those renames left free.
+    QHash<QString, QSet<QString>> given;
+    QHash<QString, QSet<QString>> freed;
+    QHash<QString, bool> fatFamily;
+    QList<BatchPreviewItem> clashes;
+    for (const qsizetype index : roadOrder(depths)) {
+        const RenamePlanItem& item = plan[index];
+        const QString path = filePath(item.url);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QString currentName = path.mid(slash + 1);
+        const QString& newName = item.newName;
+        if (slash < 0 || Text::canonicallyEqual(newName, currentName))
+            continue;
+        const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+        const auto onFat = [&] {
+            auto known = fatFamily.constFind(folder);
+            if (known == fatFamily.cend())
+                known = fatFamily.insert(folder, files.isFatFamilyVolume(folder));
+            return *known;
+        };
+        const auto takenByAnother = [&] {
+            if (freed.value(folder).contains(newName))
+                return false;
+            const platform::FileFacts taken = files.facts(childPath(folder, newName));
+            if (!taken.exists())
+                return false;
+            return differBeyondCase(newName, currentName) ||
+                   caseOnlyNameIsAnother(
+                       files.facts(path), taken, [&] { return files.listFolder(folder); }, newName);
+        };
+        const QString* problem = nullptr;
+        if (!NameTools::isValidName(newName) || (onFat() && !NameTools::fatCanHold(newName)))
+            problem = &batchpreview::notValid;
+        else if (given.value(folder).contains(newName))
+            problem = &batchpreview::sameAsAnother;
+        else if (takenByAnother())
+            problem = &batchpreview::inUse;
+        if (problem) {
+            clashes.append(BatchPreviewItem{.url = item.url, .newName = newName, .problem = *problem});
+            continue;
+        }
+        given[folder].insert(newName);
+        freed[folder].insert(currentName);
+    }
+    return clashes;
+}
+
 RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName, RenameSession& session,
                                 QUrl* strandedAt)
 {
@@ -183,19 +261,9 @@ RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName,
     const platform::FileFacts taken = files.facts(targetPath);
     if (!taken.exists())
         return moveDirectly();
-    const platform::FileFacts self = files.facts(fromPath);
-    if (!self.exists())
+    if (caseOnlyNameIsAnother(
+            files.facts(fromPath), taken, [&] { return files.listFolderBeneath(base, folder); }, newName))
         return RenameOutcome::failed(alreadyExists(newName));
-    if (self.device != taken.device || self.inode != taken.inode) {
-        // Some case-insensitive drivers (FUSE FAT, exFAT) give each spelling of a name its own inode
-        // number: a taken name that the folder does not list as such is the item itself.
-        const platform::FolderListing listing = files.listFolderBeneath(base, folder);
-        const bool listed =
-            std::any_of(listing.entries.cbegin(), listing.entries.cend(),
-                        [&](const platform::FolderEntry& entry) { return entry.name == newName; });
-        if (listing.error.failed() || listed)
-            return RenameOutcome::failed(alreadyExists(newName));
-    }
 
     // Only the case changes and the new name already names this very item: the file system ignores
     // case here, so the rename goes through a hidden name in the same folder.

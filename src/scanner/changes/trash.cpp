@@ -338,7 +338,31 @@ void Scanner::trashEmptyFolders()
     }
     setEmptyFolders(std::move(remaining));
     QSet<QString> choice = emptyFolderChoice_;
-    for (const QString& path : std::as_const(handed))
+    for (const QString& path : std::as_const(handed)) {
         choice.remove(path);
+        keptEmptyFolders_.remove(path); // moved on purpose: back from the Trash, it is offered as before
+    }
     setEmptyFolderChoice(std::move(choice));
+}
+
+void Scanner::dismissEmptyFolders()
+{
+    for (const QUrl& folder : std::as_const(emptyFolders_))
+        keptEmptyFolders_.insert(filePath(folder));
+    setShowEmptyFolders(false);
+}
+
+void Scanner::emptyFolderChoiceDidChange(const QSet<QString>& previous)
+{
+    // Only the listed folders count: the choice may hold paths of folders no longer listed.
+    for (const QUrl& folder : std::as_const(emptyFolders_)) {
+        const QString path = filePath(folder);
+        const bool ticked = emptyFolderChoice_.contains(path);
+        if (ticked == previous.contains(path))
+            continue;
+        if (ticked)
+            keptEmptyFolders_.remove(path);
+        else
+            keptEmptyFolders_.insert(path);
+    }
 }

@@ -35,10 +35,15 @@ void Scanner::fixOne(const Issue& issue, const QString& word, const QString& rep
 
 void Scanner::fixAll(const QString& word, const QString& replacement)
 {
+    runRenames(fixTitle(word, replacement), fixAllPlan(word, replacement));
+}
+
+QList<RenamePlanItem> Scanner::fixAllPlan(const QString& word, const QString& replacement) const
+{
     QList<RenamePlanItem> plan;
     for (const Issue& issue : occurrences(word))
         plan.append(planItem(issue, word, replacement));
-    runRenames(fixTitle(word, replacement), plan);
+    return plan;
 }
 
 std::optional<QString> Scanner::replacement(const Misspelling& misspelling) const

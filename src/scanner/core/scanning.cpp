@@ -425,18 +425,21 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
 
     if (!stopped && findEmptyFolders_) {
         // The walk saw these folders empty; what counts is how they are now.
+        // Those the user chose to keep stay unticked, and only another empty folder opens the sheet.
         QList<QUrl> empty;
         QSet<QString> chosen;
         for (const QString& path : std::as_const(task->emptyFolderCandidates)) {
             const QUrl url = QUrl::fromLocalFile(path);
             if (NameTools::isEmptyFolder(url)) {
                 empty.append(url);
-                chosen.insert(filePath(url));
+                if (const QString found = filePath(url); !keptEmptyFolders_.contains(found))
+                    chosen.insert(found);
             }
         }
+        const bool anyNotKept = !chosen.isEmpty();
         setEmptyFolders(std::move(empty));
         setEmptyFolderChoice(std::move(chosen));
-        if (!emptyFolders_.isEmpty()) {
+        if (anyNotKept) {
             clock().singleShot(emptyFoldersSheetDelay, this, [this] {
                 if (!isScanning_ && !emptyFolders_.isEmpty())
                     setShowEmptyFolders(true);

@@ -103,9 +103,9 @@ bool holdsRawControlInString(QByteArrayView json)
 
 void Scanner::exportBackup()
 {
-    const std::optional<QString> path = FilePanels::askWhereToSave(
-        desktop(), QStringLiteral("Back Up Quillvane Settings"), QStringLiteral("Quillvane Backup.json"),
-        QStringLiteral("application/json"));
+    const std::optional<QString> path =
+        askWhereToSave(QStringLiteral("Back Up Quillvane Settings"), QStringLiteral("Quillvane Backup.json"),
+                       QStringLiteral("application/json"));
     if (!path)
         return;
 
@@ -157,8 +157,8 @@ void Scanner::exportBackup()
 
 void Scanner::importBackup()
 {
-    const std::optional<QString> chosen = FilePanels::askForFileToRead(
-        desktop(), QStringLiteral("Restore Quillvane Settings"),
+    const std::optional<QString> chosen = askForFileToRead(
+        QStringLiteral("Restore Quillvane Settings"),
         QStringLiteral("Choose a file made with Back Up Settings."), {QStringLiteral("application/json")});
     if (!chosen)
         return;

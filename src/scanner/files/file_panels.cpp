@@ -1,13 +1,21 @@
 // The panels in which the exports and imports ask for their file.
 #include "scanner/files/file_panels.h"
 
+#include "platform/locations.h"
+#include "scanner/scanner.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace FilePanels {
 
 std::optional<QString> askWhereToSave(platform::DesktopServices& desktop, const QString& title,
-                                      const QString& proposedName, const QString& contentType)
+                                      const QString& proposedName, const QString& contentType,
+                                      const QString& startFolder)
 {
     platform::SavePanelRequest request;
     request.title = title;
+    request.startFolder = startFolder;
     request.proposedName = proposedName;
     request.contentTypes = {contentType};
     request.canCreateFolders = true;
@@ -18,10 +26,12 @@ std::optional<QString> askWhereToSave(platform::DesktopServices& desktop, const 
 }
 
 std::optional<QString> askForFileToRead(platform::DesktopServices& desktop, const QString& title,
-                                        const QString& message, const QStringList& contentTypes)
+                                        const QString& message, const QStringList& contentTypes,
+                                        const QString& startFolder)
 {
     platform::OpenPanelRequest request;
     request.title = title;
+    request.startFolder = startFolder;
     request.message = message;
     request.contentTypes = contentTypes;
     request.chooseFiles = true;
@@ -34,3 +44,39 @@ std::optional<QString> askForFileToRead(platform::DesktopServices& desktop, cons
 }
 
 } // namespace FilePanels
+
+QString Scanner::panelStartFolder(const QString& title) const
+{
+    const auto isFolder = [this](const QString& path) {
+        return !path.isEmpty() && fileSystem().facts(path).isDirectory();
+    };
+    if (const QString last = panelFolders_.value(title); isFolder(last))
+        return last;
+    if (root_ && isFolder(filePath(*root_)))
+        return filePath(*root_);
+    if (const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        isFolder(documents))
+        return documents;
+    return platform::locations::homeFolder();
+}
+
+std::optional<QString> Scanner::rememberPanelChoice(const QString& title, std::optional<QString> path)
+{
+    if (path)
+        panelFolders_.insert(title, QFileInfo(*path).path());
+    return path;
+}
+
+std::optional<QString> Scanner::askWhereToSave(const QString& title, const QString& proposedName,
+                                               const QString& contentType)
+{
+    return rememberPanelChoice(title, FilePanels::askWhereToSave(desktop(), title, proposedName, contentType,
+                                                                 panelStartFolder(title)));
+}
+
+std::optional<QString> Scanner::askForFileToRead(const QString& title, const QString& message,
+                                                 const QStringList& contentTypes)
+{
+    return rememberPanelChoice(title, FilePanels::askForFileToRead(desktop(), title, message, contentTypes,
+                                                                   panelStartFolder(title)));
+}

@@ -13,9 +13,11 @@ namespace FilePanels {
 
 // The path chosen in a save panel (new folders allowed); nothing when cancelled.
 std::optional<QString> askWhereToSave(platform::DesktopServices& desktop, const QString& title,
-                                      const QString& proposedName, const QString& contentType);
+                                      const QString& proposedName, const QString& contentType,
+                                      const QString& startFolder);
 // The one file chosen in an open panel (no folder); nothing when cancelled.
 std::optional<QString> askForFileToRead(platform::DesktopServices& desktop, const QString& title,
-                                        const QString& message, const QStringList& contentTypes);
+                                        const QString& message, const QStringList& contentTypes,
+                                        const QString& startFolder);
 
 } // namespace FilePanels

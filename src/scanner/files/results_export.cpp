@@ -44,8 +44,8 @@ QString row(const QStringList& cells)
 void Scanner::exportResults()
 {
     const std::optional<QString> path =
-        FilePanels::askWhereToSave(desktop(), QStringLiteral("Export Results"),
-                                   QStringLiteral("Quillvane Results.csv"), QStringLiteral("text/csv"));
+        askWhereToSave(QStringLiteral("Export Results"), QStringLiteral("Quillvane Results.csv"),
+                       QStringLiteral("text/csv"));
     if (!path)
         return;
 

@@ -219,8 +219,8 @@ QStringList pieces(const QString& text)
 void Scanner::exportWordList()
 {
     const std::optional<QString> path =
-        FilePanels::askWhereToSave(desktop(), QStringLiteral("Export My Word List"),
-                                   QStringLiteral("Quillvane Word List.txt"), QStringLiteral("text/plain"));
+        askWhereToSave(QStringLiteral("Export My Word List"), QStringLiteral("Quillvane Word List.txt"),
+                       QStringLiteral("text/plain"));
     if (!path)
         return;
 
@@ -239,8 +239,8 @@ void Scanner::exportWordList()
 
 void Scanner::importWordList()
 {
-    const std::optional<QString> chosen = FilePanels::askForFileToRead(
-        desktop(), QStringLiteral("Import a Word List"),
+    const std::optional<QString> chosen = askForFileToRead(
+        QStringLiteral("Import a Word List"),
         QStringLiteral(
             "Choose a word list exported from Quillvane, or any text file with one word per line."),
         {QStringLiteral("text/plain"), QStringLiteral("text/csv"), platform::anyTextType,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -122,13 +123,19 @@ QStringList nameFilters(const QStringList& contentTypes)
     return filters;
 }
 
+// A panel given no folder would open in the working folder the program was started from.
+QString startFolder(const QString& asked)
+{
+    return asked.isEmpty() ? QDir::homePath() : asked;
+}
+
 } // namespace
 
 std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::OpenPanelRequest& request)
 {
     // The message goes in the panel, where it wraps; a title bar would cut a long one in the middle.
     FolderOrFileDialog dialog(panelParent(), request.title.isEmpty() ? Brand::appName() : request.title,
-                              request.startFolder);
+                              startFolder(request.startFolder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const bool folderOrFile = request.chooseFolders && request.chooseFiles;
     // The message and the choice of either kind need Qt's own dialog: a desktop's dialog has no place for
@@ -171,7 +178,7 @@ std::optional<QStringList> WidgetDesktopServices::runOpenPanel(const platform::O
 
 std::optional<QString> WidgetDesktopServices::runSavePanel(const platform::SavePanelRequest& request)
 {
-    QFileDialog dialog(panelParent(), request.title, request.startFolder);
+    QFileDialog dialog(panelParent(), request.title, startFolder(request.startFolder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.contentTypes.isEmpty()) {

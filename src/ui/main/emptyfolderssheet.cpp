@@ -77,7 +77,7 @@ EmptyFoldersSheet::EmptyFoldersSheet(Scanner& scanner, QWidget* parent) : QWidge
     auto* bottom = new QHBoxLayout;
     notNow_ = new QPushButton(QStringLiteral("Not Now"), this);
     SheetHost::markCancelButton(notNow_);
-    connect(notNow_, &QPushButton::clicked, this, [this] { scanner_.setShowEmptyFolders(false); });
+    connect(notNow_, &QPushButton::clicked, this, [this] { scanner_.dismissEmptyFolders(); });
     bottom->addWidget(notNow_);
     bottom->addStretch(1);
     move_ = new QPushButton(this);

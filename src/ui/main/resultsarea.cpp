@@ -5,6 +5,7 @@
 #include "model/nametools_display.h"
 #include "scanner/scanner.h"
 #include "ui/main/bynametable.h"
+#include "ui/panels/panel_support.h"
 
 #include <QHideEvent>
 #include <QPointer>
@@ -114,15 +115,34 @@ Alert ResultsArea::fixAlert(Scanner& scanner, const PendingRename& pending)
     alert.buttons.push_back(cancel);
     alert.defaultButton = 0;
 
-    const QString example =
+    // A new name that is taken is told now, not only on the status line afterwards: for the example as
+    // Only This One (or Rename) would give it, and as a count for every name the fix would rename.
+    QString example =
         QStringLiteral("“%1”\n→ “%2”")
             .arg(NameTools::oneLine(pending.example.name()), NameTools::oneLine(pending.exampleNewName()));
+    const QList<BatchPreviewItem> exampleClash =
+        scanner.renameClashes({{pending.example.url, pending.exampleNewName()}});
+    if (!exampleClash.isEmpty())
+        example += QLatin1Char('\n') + Panels::skipNote(*exampleClash.first().problem);
     if (pending.count >= 2) {
-        alert.message = QStringLiteral("“%1” appears in %2 names. Change it to “%3”?\n\nExample:\n")
+        const QList<BatchPreviewItem> clashes =
+            scanner.renameClashes(scanner.fixAllPlan(pending.word, pending.replacement));
+        QStringList reasons;
+        for (const BatchPreviewItem& clash : clashes) {
+            if (!reasons.contains(*clash.problem))
+                reasons.append(*clash.problem);
+        }
+        const qsizetype skipped = clashes.size();
+        const QString skipLine =
+            skipped == 0 ? QString()
+                         : (skipped == 1 ? QStringLiteral("1 name will be skipped: ")
+                                         : QStringLiteral("%1 names will be skipped: ").arg(skipped)) +
+                               reasons.join(QStringLiteral("; ")) + QStringLiteral(".\n\n");
+        alert.message = QStringLiteral("“%1” appears in %2 names. Change it to “%3”?\n\n")
                             .arg(pending.word)
                             .arg(pending.count)
                             .arg(pending.replacement) +
-                        example;
+                        skipLine + QStringLiteral("Example:\n") + example;
     } else {
         alert.message = example;
         if (pending.addToList)

@@ -3,11 +3,14 @@
 #include "model/nametools_display.h"
 #include "model/nametools_rename.h"
 #include "scanner/scanner.h"
+#include "ui/panels/panel_support.h"
 #include "ui/panels/worddetail.h"
 
 #include <QHideEvent>
 #include <QPointer>
 #include <QStackedLayout>
+
+#include <algorithm>
 
 DetailArea::DetailArea(Scanner& scanner, AlertHost& alerts, PanelViews views, QWidget* parent)
     : QWidget(parent), scanner_(scanner)
@@ -68,6 +71,23 @@ Alert DetailArea::multiAlert(Scanner& scanner, const PendingMulti& pending)
 {
     const qsizetype words = pending.fixes.size();
     const qsizetype targets = pending.targetCount;
+    // The names whose new name is taken are told now, not only on the status line afterwards.
+    const QList<BatchPreviewItem> clashes =
+        scanner.renameClashes(scanner.multiPlan(pending.issues, pending.fixes, pending.everywhere));
+    const qsizetype skipped = clashes.size();
+    const qsizetype renamed = std::max<qsizetype>(0, targets - skipped);
+    const std::optional<QUrl> example =
+        pending.issues.isEmpty() ? std::nullopt : std::optional<QUrl>(pending.issues.first().url);
+    std::optional<QString> exampleProblem;
+    QStringList otherClashes;
+    for (const BatchPreviewItem& clash : clashes) {
+        if (example && clash.url == *example)
+            exampleProblem = clash.problem;
+        else
+            otherClashes.append(QStringLiteral("“%1” → “%2”: %3")
+                                    .arg(NameTools::oneLine(lastPathComponent(clash.url)),
+                                         NameTools::oneLine(clash.newName), *clash.problem));
+    }
 
     Alert alert;
     alert.style = AlertStyle::application;
@@ -79,21 +99,34 @@ Alert DetailArea::multiAlert(Scanner& scanner, const PendingMulti& pending)
     for (const WordFix& fix : pending.fixes)
         lines.append(QStringLiteral("“%1” → “%2”").arg(fix.word, fix.replacement));
     lines.append(QString());
-    lines.append(targets < 2 ? QStringLiteral("One name will be renamed.")
-                             : QStringLiteral("%1 names will be renamed.").arg(targets));
-    if (!pending.issues.isEmpty()) {
-        const Issue& example = pending.issues.first();
+    QString count = renamed < 2 ? QStringLiteral("One name will be renamed.")
+                                : QStringLiteral("%1 names will be renamed.").arg(renamed);
+    if (skipped > 0) {
+        if (renamed == 0)
+            count = QStringLiteral("No name will be renamed.");
+        count += (skipped == 1 ? QStringLiteral(" 1 name will be skipped")
+                               : QStringLiteral(" %1 names will be skipped").arg(skipped)) +
+                 (otherClashes.isEmpty() ? QStringLiteral(".") : QStringLiteral(":"));
+    }
+    lines.append(count);
+    constexpr qsizetype clashesShown = 3;
+    lines.append(otherClashes.mid(0, clashesShown));
+    if (otherClashes.size() > clashesShown)
+        lines.append(QStringLiteral("…and %1 more").arg(otherClashes.size() - clashesShown));
+    if (example) {
         lines.append(QString());
         lines.append(QStringLiteral("Example:"));
-        lines.append(QStringLiteral("“%1”").arg(NameTools::oneLine(example.name())));
+        lines.append(QStringLiteral("“%1”").arg(NameTools::oneLine(lastPathComponent(*example))));
         lines.append(
-            QStringLiteral("→ “%1”").arg(NameTools::oneLine(NameTools::newName(example.url, pending.fixes))));
+            QStringLiteral("→ “%1”").arg(NameTools::oneLine(NameTools::newName(*example, pending.fixes))));
+        if (exampleProblem)
+            lines.append(Panels::skipNote(*exampleProblem));
     }
     alert.message = lines.join(QLatin1Char('\n'));
 
     const QPointer<Scanner> model(&scanner);
     alert.buttons.push_back(
-        {targets < 2 ? QStringLiteral("Rename") : QStringLiteral("Rename %1 Names").arg(targets),
+        {renamed < 2 ? QStringLiteral("Rename") : QStringLiteral("Rename %1 Names").arg(renamed),
          AlertButtonRole::normal, [model, pending] {
              if (model)
                  model->applyMulti(pending);

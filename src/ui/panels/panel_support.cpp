@@ -212,4 +212,9 @@ void retire(QWidget* widget)
     widget->deleteLater();
 }
 
+QString skipNote(const QString& problem)
+{
+    return QStringLiteral("%1: it will be skipped.").arg(problem);
+}
+
 } // namespace Panels

@@ -104,5 +104,7 @@ PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color colo
                   bool wraps = true);
 // Lets a widget go: hidden and out of its layout at once, deleted once the current event is over.
 void retire(QWidget* widget);
+// The line under a new name that the rename will not give: why, in the Rename Tools preview's words.
+QString skipNote(const QString& problem);
 
 } // namespace Panels

@@ -142,6 +142,7 @@ private:
     Panels::Coalescer* refresher_ = nullptr;
     std::optional<QStringList> targetsFor_; // the fixed words that extra_ was counted for
     qsizetype extra_ = 0;
+    QList<QUrl> folderTargets_; // the one name's folder: the targets of the fix everywhere, in order
     QList<CheckboxWordBox*> boxes_;
     QCheckBox* everywhere_ = nullptr;
     PlainLabel* preview_ = nullptr;

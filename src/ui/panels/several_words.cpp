@@ -328,9 +328,18 @@ void CheckboxWords::refreshFooter()
         fixed << Text::wordKey(fix.word);
     if (targetsFor_ != fixed) {
         const qsizetype here = scanner_.multiTargets(issues_, fixes, false).size();
-        const qsizetype everywhere = scanner_.multiTargets(issues_, fixes, true).size();
-        extra_ = std::max<qsizetype>(0, everywhere - here);
+        const QList<QUrl> everywhere = scanner_.multiTargets(issues_, fixes, true);
+        extra_ = std::max<qsizetype>(0, everywhere.size() - here);
         targetsFor_ = fixed;
+        // The one name shown can be kept from its new name only by the names of its own folder.
+        folderTargets_.clear();
+        if (issues_.size() == 1) {
+            const QString folder = filePath(issues_.first().url.adjusted(QUrl::RemoveFilename));
+            for (const QUrl& url : everywhere) {
+                if (filePath(url.adjusted(QUrl::RemoveFilename)) == folder)
+                    folderTargets_.append(url);
+            }
+        }
     }
     const qsizetype extra = extra_;
     PlainText::setText(everywhere_,
@@ -344,9 +353,21 @@ void CheckboxWords::refreshFooter()
     }
     const bool showPreview = issues_.size() == 1 && !fixes.isEmpty();
     preview_->setVisible(showPreview);
-    if (showPreview)
-        preview_->setText(QStringLiteral("This name becomes:\n“%1”")
-                              .arg(NameTools::oneLine(NameTools::newName(issues_.first().url, fixes))));
+    if (showPreview) {
+        const QUrl& shown = issues_.first().url;
+        QString text = QStringLiteral("This name becomes:\n“%1”")
+                           .arg(NameTools::oneLine(NameTools::newName(shown, fixes)));
+        // Of those, only the ones renamed before it can take its new name: the rename road goes in the
+        // order of the targets.
+        QList<RenamePlanItem> plan;
+        for (const QUrl& url : scanner_.fixEverywhere() ? folderTargets_ : QList<QUrl>{shown})
+            plan.append({url, NameTools::newName(url, fixes)});
+        for (const BatchPreviewItem& clash : scanner_.renameClashes(plan)) {
+            if (clash.url == shown)
+                text += QLatin1Char('\n') + Panels::skipNote(*clash.problem);
+        }
+        preview_->setText(text);
+    }
     const qsizetype k = fixes.size();
     PlainText::setText(fix_, k == 0 ? QStringLiteral("Fix Checked Words")
                                     : QStringLiteral("Fix %1 Checked %2")

@@ -149,6 +149,10 @@ PreviewWindow::PreviewWindow(Scanner& scanner, QWidget* mainWindow)
     layout->addWidget(pages_, 1);
 
     imageView_ = new QLabel(pages_);
+    imageView_->setObjectName(QStringLiteral("previewImage"));
+    // Scaled to the view as it is laid out: its size is known only once the window is shown, and it
+    // changes with the window.
+    imageView_->installEventFilter(this);
     imageView_->setAlignment(Qt::AlignCenter);
     imageView_->setMinimumSize(1, 1);
     imageView_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -414,9 +418,9 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* event)
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (kind_ == Kind::image)
+    if (watched == imageView_ && event->type() == QEvent::Resize && kind_ == Kind::image)
         showImage();
+    return QWidget::eventFilter(watched, event);
 }
