@@ -644,6 +644,7 @@ public:
         QString title;            // its title
         bool hasSheet = false;    // a sheet, alert or other modal window is open over it
         bool editingText = false; // the focus is in an editable text field
+        bool onControl = false;   // the focus is on a control of its own (a button, a tick box, a card)
     };
     void setKeyWindowProbe(std::function<KeyWindowFacts()> probe);
     // Shows the items selected in the file manager, all in one request.
@@ -970,8 +971,8 @@ private:
     // visible(issues_) as places in `issues`, kept; sorting in the issues after `through` may wait for a
     // later call.
     const std::vector<qsizetype>& visibleIssueOrder(std::optional<qsizetype> through = std::nullopt) const;
-    void watchResultsForCaches();                            // from the constructor, before any view connects
-    void forgetCachedItemRows();                             // the dates were read again
+    void watchResultsForCaches();   // from the constructor, before any view connects
+    void forgetCachedItemRows();    // the dates were read again
     void forgetVisibleIssueOrder(); // `issues` changed other than by appending, or the order
     // Once the By Name order has been read, the name keys of appended rows are made as they arrive.
     void keepIssueKeysUp();
