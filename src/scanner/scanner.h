@@ -677,6 +677,9 @@ public:
     void useFrontFinderWindow();
     // Folders handed over by the desktop (command line, a second launch): the first one is opened.
     void handleService(const QList<QUrl>& urls);
+    // The status line's report stays on the line through the next scan, to its summary: the outcome of
+    // an answer given just before a held hand-over opens its folder is not wiped away unseen.
+    void carryStatusIntoNextScan();
     // The recent folders that still exist, most recent first.
     QList<QUrl> recentFolderURLs() const;
     void clearRecentFolders();
@@ -766,8 +769,8 @@ private:
 
     QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
-    // A start-up warning (another instance, damaged settings, the safety copy) that the first scan's
-    // texts carry on, so that a scan started at launch does not wipe it away unseen.
+    // A start-up warning (another instance, damaged settings, the safety copy), or a report carried on
+    // (carryStatusIntoNextScan), that the next scan's texts carry on, so that it is not wiped away unseen.
     std::optional<QString> heldWarning_;
     bool saveFailureShown_ = false; // the first failed save of settings or safety copy is on the status line
     // Shows the first failure to save in this run; later ones are not repeated.

@@ -159,7 +159,8 @@ TEST_F(DelegateTest, ANameASecondLaunchRefusedIsShownInTheRunningWindow)
 }
 
 // The Trash confirmation asks about the marks of the folder shown: a folder handed over meanwhile
-// waits until it is answered.
+// waits until it is answered, the alert keeps the keyboard, and the answer's outcome stays readable
+// while the waiting folder is scanned.
 TEST_F(DelegateTest, AHandedOverFolderWaitsForTheAlertInFront)
 {
     const QString first = makeFolder(QStringLiteral("First"), {QStringLiteral("Vacaton.txt")});
@@ -169,15 +170,23 @@ TEST_F(DelegateTest, AHandedOverFolderWaitsForTheAlertInFront)
     scanner->setMarkedForTrash({first + QStringLiteral("/Vacaton.txt")});
     scanner->setConfirmTrash(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.isAwaitingAnswer(); }, 5000));
+    QWidget* alert = QApplication::activeModalWidget();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
 
     delegate.openFolders({QUrl::fromLocalFile(other)});
     QTest::qWait(400);
     EXPECT_EQ(scanner->root(), QUrl::fromLocalFile(first));
     EXPECT_EQ(scanner->markedForTrash().size(), 1);
+    EXPECT_EQ(QApplication::activeWindow(), alert);
 
-    scanner->setConfirmTrash(false);
+    QTest::keyClick(alert->windowHandle(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanner->root() == QUrl::fromLocalFile(other); }, 5000));
+    const std::string moved = "Moved 1 item to the Trash.";
+    EXPECT_THAT(scanner->status().toStdString(), ::testing::HasSubstr(moved));
     finishScan();
+    EXPECT_THAT(scanner->status().toStdString(), ::testing::HasSubstr(moved));
+    EXPECT_FALSE(QFile::exists(first + QStringLiteral("/Vacaton.txt")));
 }
 
 // Space and Return on a focused control press that control, through the whole road a key takes (the
