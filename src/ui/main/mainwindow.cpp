@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -465,6 +466,28 @@ void MainWindow::showEvent(QShowEvent* event)
         placeKeyboardFocusSoon();
 }
 
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // The panels make their controls as they are needed, and each new one joins the end of the chain:
+    // the status bar's controls are moved back behind them, so that Tab reaches them last, as drawn.
+    QList<QWidget*> last;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (statusSlot_->isAncestorOf(widget))
+            last.append(widget);
+    }
+    QWidget* end = previousInFocusChain();
+    while (end != this && last.contains(end))
+        end = end->previousInFocusChain();
+    if (!last.isEmpty() && end != this && end->nextInFocusChain() != last.first()) {
+        for (QWidget* widget : std::as_const(last)) {
+            QWidget::setTabOrder(end, widget);
+            end = widget;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 void MainWindow::placeKeyboardFocusSoon()
 {
     // A turn later: the lists take the rows that came with the change on their own next turn.
@@ -514,8 +537,20 @@ void MainWindow::placeKeyboardFocus()
         }
         return;
     }
-    if (QWidget* table = results_->currentTable(); table && listHasRows())
-        table->setFocus(Qt::OtherFocusReason);
+    QWidget* table = results_->currentTable();
+    if (!table || !listHasRows())
+        return;
+    // With nothing selected the keyboard starts on the first row, wherever the rows that came in
+    // during the scan left the cursor.
+    if (auto* view = qobject_cast<QAbstractItemView*>(table); view && view->selectionModel() &&
+                                                              !view->selectionModel()->hasSelection() &&
+                                                              view->model()->rowCount() > 0) {
+        const QModelIndex current = view->currentIndex();
+        const QModelIndex first = view->model()->index(0, current.isValid() ? current.column() : 0);
+        if (current != first)
+            view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+    table->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::scheduleFit()

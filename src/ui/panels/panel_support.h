@@ -104,5 +104,8 @@ PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color colo
                   bool wraps = true);
 // Lets a widget go: hidden and out of its layout at once, deleted once the current event is over.
 void retire(QWidget* widget);
+// Keeps Tab going through the controls of `root` in the order its layouts draw them (down the columns,
+// along the rows), however late each control was made: rows added later take their place in the chain.
+void keepTabOrderAsLaidOut(QWidget* root);
 
 } // namespace Panels

@@ -2,6 +2,7 @@
 
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/icons.h"
 #include "ui/common/keys.h"
 #include "ui/common/plain_text.h"
@@ -44,6 +45,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
         segment->setCheckable(true);
         segment->setAutoDefault(false);
         segment->setAccessibleDescription(QStringLiteral("Tool"));
+        Accessibility::exposeAsRadioButton(segment);
         tools_->addButton(segment, int(BatchTool::allCases().indexOf(tool)));
         segments->addWidget(segment);
     }
@@ -74,6 +76,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
     scope_ = new QComboBox(this);
     scope_->setObjectName(QStringLiteral("scopePicker"));
     scope_->setMaximumWidth(Theme::points(250));
+    scope_->setAccessibleName(QStringLiteral("Apply to"));
     scopeRow->addWidget(scope_);
     scopeRow->addStretch(1);
 
