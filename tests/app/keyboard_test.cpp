@@ -51,7 +51,9 @@ struct KeyboardFixture : ScannerFixture
         for (const char* name : {"Recieve notes.txt", "Vacaton photos.txt", "summer trip.txt"})
             testenv::writeFile(root + QLatin1Char('/') + QString::fromUtf8(name));
         scanner = makeScanner();
-        window = std::make_unique<MainWindow>(*scanner);
+        // Help is there, as in the application: the status bar's "?" is a Tab stop.
+        window =
+            std::make_unique<MainWindow>(*scanner, MainWindow::Hooks{.showHelp = [] {}, .openSettings = {}});
         home = new HomePage(*scanner, {});
         window->setHomePage(home);
         window->show();
@@ -202,6 +204,14 @@ TEST(KeyboardFocus, LandsOnControlsAndTabFollowsTheDrawnOrder)
     EXPECT_THAT(order, ::testing::ElementsAre("Receive", "Look up Receive on Dictionary.com", "Relieve",
                                               "Look up Relieve on Dictionary.com",
                                               "Other spelling for Recieve", "Ignore Recieve"));
+    // The status bar's "?" comes after the whole panel.
+    auto* help = f.window->findChild<QWidget*>(QStringLiteral("statusSlot"))
+                     ->findChild<QWidget*>(QStringLiteral("helpButton"));
+    ASSERT_NE(help, nullptr);
+    const QWidget* detail = f.window->findChild<QWidget*>(QStringLiteral("detailSlot"));
+    for (int step = 0; step < 40 && detail->isAncestorOf(focused()); ++step)
+        press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), help);
 
     // End in All Items goes to the last row in the same column: the table does not scroll sideways.
     f.scanner->setResultsMode(ResultsMode::everything);

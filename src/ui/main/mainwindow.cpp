@@ -473,11 +473,12 @@ bool MainWindow::focusNextPrevChild(bool next)
     QList<QWidget*> last;
     for (QWidget* widget = nextInFocusChain(); widget && widget != this;
          widget = widget->nextInFocusChain()) {
-        if (statusSlot_->isAncestorOf(widget))
+        if (statusSlot_->isAncestorOf(widget) && widget->focusPolicy() != Qt::NoFocus)
             last.append(widget);
     }
+    // Qt orders only widgets that take the focus.
     QWidget* end = previousInFocusChain();
-    while (end != this && last.contains(end))
+    while (end != this && (last.contains(end) || end->focusPolicy() == Qt::NoFocus))
         end = end->previousInFocusChain();
     if (!last.isEmpty() && end != this && end->nextInFocusChain() != last.first()) {
         for (QWidget* widget : std::as_const(last)) {
