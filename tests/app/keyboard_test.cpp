@@ -213,11 +213,12 @@ TEST(KeyboardFocus, LandsOnControlsAndTabFollowsTheDrawnOrder)
         press(Qt::Key_Tab);
     EXPECT_EQ(focused(), help);
 
-    // End in All Items goes to the last row in the same column: the table does not scroll sideways.
+    // Ctrl+3 gives the keyboard to All Items, wherever it was; End there goes to the last row in the same
+    // column: the table does not scroll sideways.
     f.scanner->setResultsMode(ResultsMode::everything);
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     QAbstractItemView* all = f.table();
-    all->setFocus();
+    EXPECT_EQ(focused(), all);
     press(Qt::Key_Home);
     const int column = all->currentIndex().column();
     press(Qt::Key_End);

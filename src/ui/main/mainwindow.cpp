@@ -23,6 +23,7 @@
 #include "ui/panels/panel_views.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -332,6 +333,11 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
          {&Scanner::isScanningChanged, &Scanner::lastScanDateChanged, &Scanner::showHomeChanged})
         connect(&scanner_, signal, this, &MainWindow::updateContent);
     connect(&scanner_, &Scanner::resultsModeChanged, this, &MainWindow::scheduleFit);
+    // Another list (Ctrl+1, Ctrl+2, Ctrl+3, the picker) takes the keyboard, unless it is typing a filter.
+    connect(&scanner_, &Scanner::resultsModeChanged, this, [this] {
+        if (QApplication::focusWidget() != filter_)
+            placeKeyboardFocusSoon();
+    });
     connect(&scanner_, &Scanner::issuesChanged, this, &MainWindow::scheduleFit);
     connect(&scanner_, &Scanner::searchTextChanged, this, &MainWindow::scheduleFit);
     connect(results_->byNameTable(), &ByNameTable::rowsRefreshed, this, &MainWindow::fit);
