@@ -151,6 +151,8 @@ TEST(KeyboardFocus, StartsOnHomesDefaultButtonAndInTheListOnceItHasRows)
 
     f.scan();
     EXPECT_EQ(QApplication::focusWidget(), f.table());
+    // The keyboard starts on the first row, wherever the rows that came in during the scan left it.
+    EXPECT_EQ(f.table()->currentIndex().row(), 0);
 
     // Back to Home and to the list again.
     f.window->filterField()->setFocus();
@@ -379,6 +381,14 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
         f.scanner->openBatch(tool, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->sheetHost()->isVisible(); }, 5000));
         walk(f.window->sheetHost(), QStringLiteral("Rename Tools"));
+        // The tool picker is a set of radio buttons too.
+        for (QAbstractButton* segment : f.window->sheetHost()->findChildren<QAbstractButton*>()) {
+            if (segment->accessibleDescription() != QStringLiteral("Tool"))
+                continue;
+            QAccessibleInterface* picked = QAccessible::queryAccessibleInterface(segment);
+            ASSERT_NE(picked, nullptr);
+            EXPECT_EQ(picked->role(), QAccessible::RadioButton) << segment->text().toStdString();
+        }
     }
     f.scanner->setShowBatchSheet(false);
     QCoreApplication::processEvents();

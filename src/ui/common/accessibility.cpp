@@ -115,6 +115,10 @@ void install()
 void exposeAsRadioButton(QAbstractButton* segment)
 {
     segment->setProperty(radioProperty, true);
+    // A description made before (by an event about the new button) said check box: the next one asks again.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(segment);
+        made && made->role() != QAccessible::RadioButton)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace Accessibility

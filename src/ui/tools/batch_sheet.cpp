@@ -41,11 +41,11 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
     tools_->setExclusive(true);
     for (const BatchTool tool : BatchTool::allCases()) {
         auto* segment = new QPushButton(this);
+        Accessibility::exposeAsRadioButton(segment);
         PlainText::setText(segment, tool.rawValue());
         segment->setCheckable(true);
         segment->setAutoDefault(false);
         segment->setAccessibleDescription(QStringLiteral("Tool"));
-        Accessibility::exposeAsRadioButton(segment);
         tools_->addButton(segment, int(BatchTool::allCases().indexOf(tool)));
         segments->addWidget(segment);
     }
