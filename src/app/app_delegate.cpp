@@ -78,12 +78,27 @@ void AppDelegate::openFolders(const QList<QUrl>& folders)
         return;
     }
     if (!held_.isEmpty() || isAwaitingAnswer()) {
+        if (held_.isEmpty())
+            statusWhenHeld_ = scanner_.status();
         held_.append(folders);
         answerWatch_->start();
         bringMainWindowToFront();
         return;
     }
     scanner_.handleService(folders);
+}
+
+QDialog* AppDelegate::modalOverMainWindow() const
+{
+    if (!mainWindow_)
+        return nullptr;
+    QDialog* front = nullptr;
+    const QList<QDialog*> dialogs = mainWindow_->findChildren<QDialog*>();
+    for (QDialog* dialog : dialogs) {
+        if (dialog->isVisible() && dialog->isWindow() && dialog->windowModality() != Qt::NonModal)
+            front = dialog; // an alert over a sheet is the sheet's child, found after it
+    }
+    return front;
 }
 
 bool AppDelegate::isAwaitingAnswer() const
@@ -108,6 +123,9 @@ void AppDelegate::openHeldFolders()
     if (isAwaitingAnswer())
         return;
     answerWatch_->stop();
+    // The answer's outcome ("Moved 1 item to the Trash.") stays readable through the next folder's scan.
+    if (!held_.isEmpty() && scanner_.status() != statusWhenHeld_)
+        scanner_.carryStatusIntoNextScan();
     // One at a time, as they came; an answer asked for by one of them holds the rest again.
     while (!held_.isEmpty() && !isAwaitingAnswer())
         scanner_.handleService(held_.takeFirst());
@@ -130,6 +148,12 @@ void AppDelegate::bringMainWindowToFront()
         mainWindow_->showNormal();
     mainWindow_->show();
     mainWindow_->raise();
+    // An alert or sheet open over the window keeps the keyboard: the window behind it cannot take a key.
+    if (QDialog* answer = modalOverMainWindow()) {
+        answer->raise();
+        answer->activateWindow();
+        return;
+    }
     mainWindow_->activateWindow();
 }
 

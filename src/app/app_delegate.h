@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class Scanner;
 
 class AppDelegate : public QObject
@@ -64,6 +65,7 @@ protected:
 
 private:
     void bringMainWindowToFront();
+    QDialog* modalOverMainWindow() const; // the alert or sheet in front of the main window, if any
 
     Scanner& scanner_;
     QPointer<QWidget> mainWindow_;
@@ -75,5 +77,6 @@ private:
     QList<QList<QUrl>> waiting_;
     // Folders of hand-overs that arrived while an answer was awaited, and the check for the answer.
     QList<QList<QUrl>> held_;
+    QString statusWhenHeld_; // the status line when the first of held_ came: an answer's report differs
     QTimer* answerWatch_ = nullptr;
 };

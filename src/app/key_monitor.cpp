@@ -1,13 +1,19 @@
 #include "app/key_monitor.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWindow>
 
 #include <utility>
@@ -27,12 +33,61 @@ bool KeyMonitor::isPlainSpacePress(const QKeyEvent& event)
            !event.isAutoRepeat();
 }
 
+namespace {
+
+bool isPlainReturn(const QKeyEvent& event)
+{
+    constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                           Qt::MetaModifier | Qt::GroupSwitchModifier;
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && !(event.modifiers() & held);
+}
+
+// The button Return presses: the focused push button, tool button or card of a window that is no dialog.
+// Sheets and alerts keep their rule that Return presses their default button; tick boxes and radio
+// buttons are chosen with the space bar.
+QAbstractButton* buttonReturnPresses()
+{
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || !button->isEnabled() || !button->isVisible() || qobject_cast<QCheckBox*>(button) ||
+        qobject_cast<QRadioButton*>(button) || qobject_cast<QDialog*>(button->window()))
+        return nullptr;
+    return button;
+}
+
+void press(QAbstractButton* button)
+{
+    if (auto* tool = qobject_cast<QToolButton*>(button);
+        tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup) {
+        tool->showMenu();
+        return;
+    }
+    button->click();
+}
+
+} // namespace
+
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    // Return on a focused button presses it, before any shortcut of the window (Home's default button)
+    // can take the key: the override is asked of the focus widget, the press reaches the window first.
+    if (isPlainReturn(key) && buttonReturnPresses()) {
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (watched->isWindowType() && !key.isAutoRepeat()) {
+            press(buttonReturnPresses());
+            return true;
+        }
+    }
     // A key press reaches its window first and is then passed on to the focus widget (and its parents):
     // only the first stop counts, so that one press is offered once.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType() &&
-        isPlainSpacePress(*static_cast<QKeyEvent*>(event)) && spaceHandler_ && spaceHandler_())
+    if (type == QEvent::KeyPress && watched->isWindowType() && isPlainSpacePress(key) && spaceHandler_ &&
+        spaceHandler_())
         return true;
     return QObject::eventFilter(watched, event);
 }
@@ -54,6 +109,14 @@ bool isEditableText(const QWidget* widget)
     if (const auto* combo = qobject_cast<const QComboBox*>(widget))
         return combo->isEditable();
     return false;
+}
+
+// Controls that do something with the space bar themselves: a press there is theirs, not Quick Look's.
+bool takesTheSpaceBar(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTabBar*>(widget);
 }
 
 bool hasModalOver(const QWidget* window)
@@ -80,5 +143,6 @@ Scanner::KeyWindowFacts keyWindowFacts()
     facts.title = window->windowTitle();
     facts.hasSheet = hasModalOver(window);
     facts.editingText = isEditableText(QApplication::focusWidget());
+    facts.onControl = takesTheSpaceBar(QApplication::focusWidget());
     return facts;
 }

@@ -2,7 +2,8 @@
 
 // The key monitor: an application-wide event filter that sees each key press of our windows before it
 // is dispatched. A plain press of the space bar (no Shift, Ctrl, Alt, AltGr or Meta; not a repeat of a held
-// key) is offered to the handler; when the handler takes it, the press goes no further.
+// key) is offered to the handler; when the handler takes it, the press goes no further. Return (or Enter)
+// on a focused button of a window that is no dialog presses that button, before the window's shortcuts.
 
 #include "scanner/scanner.h"
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -72,6 +73,9 @@ void performOnTextField(const char* slot)
         QMetaObject::invokeMethod(field, slot);
 }
 
+constexpr const char* sheetCommands[] = {"stopScanningAction", "helpAction", "closeWindowAction",
+                                         "quitAction"};
+
 QString counted(const QString& format, qsizetype count)
 {
     return format.arg(count);
@@ -92,9 +96,12 @@ AppMenus::AppMenus(Scanner& scanner, QMainWindow& window, Hooks hooks)
     // A sheet blocks the keys of the window it covers. The commands that also work while it is shown go
     // with it: Stop Scanning under the Scanning sheet, and Help, Close Window and Quit from every window.
     // An alert over the sheet still blocks them.
+    // The menu bar stays in the keyboard's reach: Alt and a menu's letter open it from the sheet, with
+    // only the items that work under the sheet enabled.
     if (auto* sheet = window_.findChild<SheetHost*>()) {
-        for (const char* name : {"stopScanningAction", "helpAction", "closeWindowAction", "quitAction"})
+        for (const char* name : sheetCommands)
             sheet->addAction(action(QString::fromLatin1(name)));
+        sheet->installEventFilter(this);
     }
 
     connect(&scanner_, &Scanner::changed, this, &AppMenus::schedule);
@@ -353,12 +360,50 @@ void AppMenus::schedule()
     refreshSoon_->schedule();
 }
 
+bool AppMenus::isSheetShown() const
+{
+    const auto* sheet = window_.findChild<SheetHost*>();
+    return sheet && sheet->isVisible();
+}
+
+bool AppMenus::worksUnderASheet(const QAction* action) const
+{
+    const QString name = action->objectName();
+    for (const char* command : sheetCommands) {
+        if (name == QLatin1String(command))
+            return true;
+    }
+    return action->parent() == help_ || (action->parent() == edit_ && name != QLatin1String("undoAction"));
+}
+
+bool AppMenus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<SheetHost*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // An alert over the sheet keeps the keyboard to itself.
+        if (key->modifiers() == Qt::AltModifier && QApplication::activeModalWidget() == watched) {
+            const QKeySequence pressed(key->keyCombination());
+            for (QMenu* menu : {file_, edit_, view_, names_, help_}) {
+                if (QKeySequence::mnemonic(menu->title()) == pressed) {
+                    refresh();
+                    window_.menuBar()->setActiveAction(menu->menuAction());
+                    return true;
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void AppMenus::refresh()
 {
     // The list counts walk every result; during a scan they follow only while the View menu is open.
     const bool countsWanted = !scanner_.isScanning() || view_->isVisible();
+    const bool underSheet = isSheetShown();
+    recent_->menuAction()->setEnabled(!underSheet);
     for (const Item& item : std::as_const(items_)) {
-        item.action->setEnabled(!item.enabled || item.enabled());
+        item.action->setEnabled((!underSheet || worksUnderASheet(item.action)) &&
+                                (!item.enabled || item.enabled()));
         if (item.title && (countsWanted || item.action->parent() != view_))
             PlainText::setText(item.action, item.title());
     }

@@ -55,6 +55,10 @@ public:
     // Brings every title and enabled state up to date now.
     void refresh();
 
+protected:
+    // Alt and a menu's letter, pressed in a sheet, open that menu of the window under the sheet.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Item
     {
@@ -74,6 +78,9 @@ private:
     void buildHelp();
     void rebuildRecent();
     void schedule();
+    bool isSheetShown() const;
+    // What a sheet leaves enabled: the commands that go with it, the text items for its fields, Help.
+    bool worksUnderASheet(const QAction* action) const;
 
     Scanner& scanner_;
     QMainWindow& window_;

@@ -658,6 +658,7 @@ public:
         QString title;            // its title
         bool hasSheet = false;    // a sheet, alert or other modal window is open over it
         bool editingText = false; // the focus is in an editable text field
+        bool onControl = false;   // the focus is on a control of its own (a button, a tick box, a card)
     };
     void setKeyWindowProbe(std::function<KeyWindowFacts()> probe);
     // Shows the items selected in the file manager, all in one request.
@@ -690,6 +691,9 @@ public:
     void useFrontFinderWindow();
     // Folders handed over by the desktop (command line, a second launch): the first one is opened.
     void handleService(const QList<QUrl>& urls);
+    // The status line's report stays on the line through the next scan, to its summary: the outcome of
+    // an answer given just before a held hand-over opens its folder is not wiped away unseen.
+    void carryStatusIntoNextScan();
     // The recent folders that still exist, most recent first.
     QList<QUrl> recentFolderURLs() const;
     void clearRecentFolders();
@@ -789,8 +793,8 @@ private:
 
     QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
     bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
-    // A start-up warning (another instance, damaged settings, the safety copy) that the first scan's
-    // texts carry on, so that a scan started at launch does not wipe it away unseen.
+    // A start-up warning (another instance, damaged settings, the safety copy), or a report carried on
+    // (carryStatusIntoNextScan), that the next scan's texts carry on, so that it is not wiped away unseen.
     std::optional<QString> heldWarning_;
     bool saveFailureShown_ = false; // the first failed save of settings or safety copy is on the status line
     // Shows the first failure to save in this run; later ones are not repeated.
@@ -996,8 +1000,8 @@ private:
     // visible(issues_) as places in `issues`, kept; sorting in the issues after `through` may wait for a
     // later call.
     const std::vector<qsizetype>& visibleIssueOrder(std::optional<qsizetype> through = std::nullopt) const;
-    void watchResultsForCaches();                            // from the constructor, before any view connects
-    void forgetCachedItemRows();                             // the dates were read again
+    void watchResultsForCaches();   // from the constructor, before any view connects
+    void forgetCachedItemRows();    // the dates were read again
     void forgetVisibleIssueOrder(); // `issues` changed other than by appending, or the order
     // Once the By Name order has been read, the name keys of appended rows are made as they arrive.
     void keepIssueKeysUp();

@@ -5,10 +5,14 @@
 #include "scanner/scanner_fixture.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/resultsarea.h"
+#include "ui/panels/panel_views.h"
+#include "ui/panels/suggestions.h"
 #include "ui/preview/preview_window.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -155,7 +159,8 @@ TEST_F(DelegateTest, ANameASecondLaunchRefusedIsShownInTheRunningWindow)
 }
 
 // The Trash confirmation asks about the marks of the folder shown: a folder handed over meanwhile
-// waits until it is answered.
+// waits until it is answered, the alert keeps the keyboard, and the answer's outcome stays readable
+// while the waiting folder is scanned.
 TEST_F(DelegateTest, AHandedOverFolderWaitsForTheAlertInFront)
 {
     const QString first = makeFolder(QStringLiteral("First"), {QStringLiteral("Vacaton.txt")});
@@ -165,15 +170,118 @@ TEST_F(DelegateTest, AHandedOverFolderWaitsForTheAlertInFront)
     scanner->setMarkedForTrash({first + QStringLiteral("/Vacaton.txt")});
     scanner->setConfirmTrash(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.isAwaitingAnswer(); }, 5000));
+    QWidget* alert = QApplication::activeModalWidget();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
 
     delegate.openFolders({QUrl::fromLocalFile(other)});
     QTest::qWait(400);
     EXPECT_EQ(scanner->root(), QUrl::fromLocalFile(first));
     EXPECT_EQ(scanner->markedForTrash().size(), 1);
+    EXPECT_EQ(QApplication::activeWindow(), alert);
 
-    scanner->setConfirmTrash(false);
+    QTest::keyClick(alert->windowHandle(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanner->root() == QUrl::fromLocalFile(other); }, 5000));
+    const std::string moved = "Moved 1 item to the Trash.";
+    EXPECT_THAT(scanner->status().toStdString(), ::testing::HasSubstr(moved));
     finishScan();
+    EXPECT_THAT(scanner->status().toStdString(), ::testing::HasSubstr(moved));
+    EXPECT_FALSE(QFile::exists(first + QStringLiteral("/Vacaton.txt")));
+}
+
+// Space and Return on a focused control press that control, through the whole road a key takes (the
+// window's shortcuts, the key monitor, the control); only a result table's Space opens Quick Look.
+TEST_F(DelegateTest, SpaceAndReturnPressTheFocusedControlAndOpenNoPreview)
+{
+    spellChecker->setGuesses(QStringLiteral("Recieve"), {QStringLiteral("Receive")});
+    spellChecker->setGuesses(QStringLiteral("Vacaton"), {QStringLiteral("Vacation")});
+    spellChecker->addWords({"notes"});
+    const QString photos = makeFolder(QStringLiteral("Photos"), {QStringLiteral("Recieve notes.txt"),
+                                                                 QStringLiteral("Recieve Vacaton.txt")});
+    delegate.finishLaunching({QUrl::fromLocalFile(photos)});
+    finishScan();
+    const auto issueNamed = [&](const QString& name) {
+        for (const Issue& issue : scanner->visibleIssues()) {
+            if (issue.name() == name)
+                return issue;
+        }
+        ADD_FAILURE() << name.toStdString();
+        return Issue{};
+    };
+    const auto select = [&](const QString& name) {
+        scanner->setSelection({issueNamed(name).id});
+        QTest::qWait(50);
+    };
+    const auto focus = [&](QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        widget->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }));
+    };
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window.windowHandle(), key);
+        QCoreApplication::processEvents();
+    };
+    const auto visible = [&]<typename W>(const QString& name) -> W* {
+        for (W* widget : window.findChildren<W*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+
+    struct Case
+    {
+        const char* what;
+        const char* row;
+        std::function<QWidget*()> control;
+        Qt::Key key;
+        std::function<bool()> acted;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"Space on a suggestion card", "Recieve notes.txt",
+         [&] { return visible.operator()<SuggestionButton>(QStringLiteral("suggestion")); }, Qt::Key_Space,
+         [&] { return scanner->pending().has_value(); }, [&] { scanner->setPending(std::nullopt); }},
+        {"Return on a suggestion card", "Recieve notes.txt",
+         [&] { return visible.operator()<SuggestionButton>(QStringLiteral("suggestion")); }, Qt::Key_Return,
+         [&] { return scanner->pending().has_value(); }, [&] { scanner->setPending(std::nullopt); }},
+        {"Space on Mark for Deletion", "Recieve notes.txt",
+         [&] { return visible.operator()<QPushButton>(QStringLiteral("mark")); }, Qt::Key_Space,
+         [&] { return scanner->markedForTrash().size() == 1; }, [&] { scanner->setMarkedForTrash({}); }},
+        {"Return on Mark for Deletion", "Recieve notes.txt",
+         [&] { return visible.operator()<QPushButton>(QStringLiteral("mark")); }, Qt::Key_Return,
+         [&] { return scanner->markedForTrash().size() == 1; }, [&] { scanner->setMarkedForTrash({}); }},
+        {"Space on a word's tick box", "Recieve Vacaton.txt",
+         [&]() -> QWidget* {
+             auto* box = visible.operator()<CheckboxWordBox>(QStringLiteral("checkboxWordBox"));
+             return box ? box->tick() : nullptr;
+         },
+         Qt::Key_Space, [&] { return !scanner->checkedWords().isEmpty(); },
+         [&] { scanner->setCheckedWords({}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(QString::fromLatin1(c.row));
+        scanner->setCheckedWords({});
+        QWidget* control = c.control();
+        focus(control);
+        ASSERT_FALSE(c.acted());
+        press(c.key);
+        EXPECT_TRUE(QTest::qWaitFor(c.acted, 2000));
+        EXPECT_FALSE(scanner->quickLookURL().has_value());
+        c.undo();
+        // The fix's confirmation took the keyboard; the desktop gives it back when it goes.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // In the table the space bar still previews the selected row.
+    select(QStringLiteral("Recieve notes.txt"));
+    focus(window.resultsArea()->currentTable());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(scanner->quickLookURL().has_value());
+    press(Qt::Key_Space);
+    EXPECT_FALSE(scanner->quickLookURL().has_value());
 }
 
 TEST_F(DelegateTest, ClosingTheMainWindowEndsTheApplication)

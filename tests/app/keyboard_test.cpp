@@ -10,11 +10,13 @@
 #include "ui/main/homepage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/resultsarea.h"
+#include "ui/panels/suggestions.h"
 #include "ui/preview/preview_window.h"
 #include "ui/settings/settings_window.h"
 #include "ui/updates/update_settings.h"
 #include "updates/update_checker.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -23,7 +25,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -47,7 +51,9 @@ struct KeyboardFixture : ScannerFixture
         for (const char* name : {"Recieve notes.txt", "Vacaton photos.txt", "summer trip.txt"})
             testenv::writeFile(root + QLatin1Char('/') + QString::fromUtf8(name));
         scanner = makeScanner();
-        window = std::make_unique<MainWindow>(*scanner);
+        // Help is there, as in the application: the status bar's "?" is a Tab stop.
+        window =
+            std::make_unique<MainWindow>(*scanner, MainWindow::Hooks{.showHelp = [] {}, .openSettings = {}});
         home = new HomePage(*scanner, {});
         window->setHomePage(home);
         window->show();
@@ -145,6 +151,8 @@ TEST(KeyboardFocus, StartsOnHomesDefaultButtonAndInTheListOnceItHasRows)
 
     f.scan();
     EXPECT_EQ(QApplication::focusWidget(), f.table());
+    // The keyboard starts on the first row, wherever the rows that came in during the scan left it.
+    EXPECT_EQ(f.table()->currentIndex().row(), 0);
 
     // Back to Home and to the list again.
     f.window->filterField()->setFocus();
@@ -163,6 +171,78 @@ TEST(KeyboardFocus, StartsOnHomesDefaultButtonAndInTheListOnceItHasRows)
     f.scanner->setShowBatchSheet(false);
     f.activate();
     EXPECT_EQ(QApplication::focusWidget(), f.table());
+}
+
+// The keyboard lands on controls, never on a scroll area, and Tab goes through a panel as it is drawn.
+TEST(KeyboardFocus, LandsOnControlsAndTabFollowsTheDrawnOrder)
+{
+    KeyboardFixture f;
+    f.spellChecker->setGuesses(QStringLiteral("Recieve"),
+                               {QStringLiteral("Receive"), QStringLiteral("Relieve")});
+    f.scan();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(f.window->windowHandle(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const auto focused = [] { return QApplication::focusWidget(); };
+
+    // By Word: from the table, Tab reaches the first suggestion card, then the other cards, then the
+    // typed spelling and the word's buttons; no scroll area on the way.
+    f.scanner->setResultsMode(ResultsMode::byWord);
+    QCoreApplication::processEvents();
+    f.table()->setFocus();
+    press(Qt::Key_End);
+    press(Qt::Key_Home);
+    QTest::qWait(50);
+    press(Qt::Key_Tab);
+    ASSERT_NE(qobject_cast<SuggestionButton*>(focused()), nullptr)
+        << (focused() ? focused()->accessibleName().toStdString() : "nothing");
+    QStringList order;
+    for (int step = 0; step < 6 && focused(); ++step) {
+        EXPECT_EQ(qobject_cast<QScrollArea*>(focused()), nullptr);
+        order << focused()->accessibleName();
+        press(Qt::Key_Tab);
+    }
+    EXPECT_THAT(order, ::testing::ElementsAre("Receive", "Look up Receive on Dictionary.com", "Relieve",
+                                              "Look up Relieve on Dictionary.com",
+                                              "Other spelling for Recieve", "Ignore Recieve"));
+    // The status bar's "?" comes after the whole panel.
+    auto* help = f.window->findChild<QWidget*>(QStringLiteral("statusSlot"))
+                     ->findChild<QWidget*>(QStringLiteral("helpButton"));
+    ASSERT_NE(help, nullptr);
+    const QWidget* detail = f.window->findChild<QWidget*>(QStringLiteral("detailSlot"));
+    for (int step = 0; step < 40 && detail->isAncestorOf(focused()); ++step)
+        press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), help);
+
+    // Ctrl+3 gives the keyboard to All Items, wherever it was; End there goes to the last row in the same
+    // column: the table does not scroll sideways.
+    f.scanner->setResultsMode(ResultsMode::everything);
+    QTest::qWait(50);
+    QAbstractItemView* all = f.table();
+    EXPECT_EQ(focused(), all);
+    press(Qt::Key_Home);
+    const int column = all->currentIndex().column();
+    press(Qt::Key_End);
+    EXPECT_EQ(all->currentIndex().row(), all->model()->rowCount() - 1);
+    EXPECT_EQ(all->currentIndex().column(), column);
+
+    // Home with results: its first control, not the page.
+    f.scanner->goHome();
+    QTest::qWait(50);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(qobject_cast<QScrollArea*>(focused()), nullptr);
+    EXPECT_TRUE(f.home->isAncestorOf(focused()));
+    // Back to Results and Close come before the footer, as drawn.
+    auto* resume = f.home->findChild<QWidget*>(QStringLiteral("resumeButton"));
+    auto* version = f.home->findChild<QWidget*>(QStringLiteral("versionButton"));
+    ASSERT_TRUE(resume && version);
+    resume->setFocus();
+    for (int step = 0; step < 10 && focused() != version; ++step)
+        press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), version);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(f.home->isAncestorOf(focused()));
 }
 
 TEST(Windows, AMinimisedHelpWindowComesBackWhenAskedFor)
@@ -212,6 +292,10 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
 {
     Accessibility::install();
     KeyboardFixture f;
+    // A name with two misspelled words (the several-words panel) and empty folders (their sheet).
+    testenv::writeFile(f.root + QStringLiteral("/Recieve Vacaton.txt"));
+    QDir().mkpath(f.root + QStringLiteral("/empty one"));
+    QDir().mkpath(f.root + QStringLiteral("/empty two"));
     f.scan();
     new AppMenus(*f.scanner, *f.window, {});
     f.window->setPreview(PreviewWindow::make(*f.scanner, f.window.get()));
@@ -234,8 +318,8 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
         EXPECT_TRUE(own->role() == QAccessible::Window || own->role() == QAccessible::Dialog)
             << where.toStdString() << " has role " << int(own->role());
         for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(window) || !widget->isEnabled() ||
-                !(widget->focusPolicy() & Qt::TabFocus))
+            // Whatever takes the focus, by Tab or by a click (the paths), is read out by its name.
+            if (!widget->isVisibleTo(window) || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
                 continue;
             if (widget->focusProxy())
                 continue; // the proxy is the control
@@ -255,6 +339,39 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
         QCoreApplication::processEvents();
         walk(f.window.get(), QStringLiteral("main window, ") + f.scanner->label(mode));
     }
+    for (const Issue& issue : f.scanner->issues()) {
+        if (issue.name() == QStringLiteral("Recieve Vacaton.txt"))
+            f.scanner->setSelection({issue.id});
+    }
+    QCoreApplication::processEvents();
+    walk(f.window.get(), QStringLiteral("main window, several words"));
+    // A picker of lists is a set of radio buttons, not of check boxes.
+    for (QAbstractButton* segment :
+         f.window->findChildren<QAbstractButton*>(QRegularExpression("^listButton"))) {
+        QAccessibleInterface* picked = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->role(), QAccessible::RadioButton) << segment->objectName().toStdString();
+    }
+
+    f.scanner->setShowEmptyFolders(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->sheetHost()->isVisible(); }, 5000));
+    walk(f.window->sheetHost(), QStringLiteral("Empty Folders"));
+    f.scanner->setShowEmptyFolders(false);
+    QCoreApplication::processEvents();
+
+    // An alert is named by its headline, though its window has no title.
+    f.scanner->setMarkedForTrash({f.root + QStringLiteral("/summer trip.txt")});
+    f.scanner->setConfirmTrash(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    QWidget* alert = QApplication::activeModalWidget();
+    walk(alert, QStringLiteral("Trash alert"));
+    QAccessibleInterface* alertFace = QAccessible::queryAccessibleInterface(alert);
+    ASSERT_NE(alertFace, nullptr);
+    EXPECT_FALSE(alertFace->text(QAccessible::Name).isEmpty());
+    f.scanner->setConfirmTrash(false);
+    f.scanner->setMarkedForTrash({});
+    QCoreApplication::processEvents();
+
     f.scanner->goHome();
     walk(f.window.get(), QStringLiteral("Home"));
     f.scanner->setShowHome(false);
@@ -264,12 +381,23 @@ TEST(Accessibility, EveryFocusableControlOfEveryWindowHasANameAndEveryWindowIsAW
         f.scanner->openBatch(tool, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->sheetHost()->isVisible(); }, 5000));
         walk(f.window->sheetHost(), QStringLiteral("Rename Tools"));
+        // The tool picker is a set of radio buttons too.
+        for (QAbstractButton* segment : f.window->sheetHost()->findChildren<QAbstractButton*>()) {
+            if (segment->accessibleDescription() != QStringLiteral("Tool"))
+                continue;
+            QAccessibleInterface* picked = QAccessible::queryAccessibleInterface(segment);
+            ASSERT_NE(picked, nullptr);
+            EXPECT_EQ(picked->role(), QAccessible::RadioButton) << segment->text().toStdString();
+        }
     }
     f.scanner->setShowBatchSheet(false);
     QCoreApplication::processEvents();
 
     SettingsWindow* settings = SettingsWindow::open(*f.scanner);
     ASSERT_EQ(settings->tabs()->count(), 3);
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(settings->tabs());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(tabs->text(QAccessible::Name).isEmpty());
     for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
         settings->tabs()->setCurrentIndex(tab);
         walk(settings, QStringLiteral("Settings, ") + settings->tabs()->tabText(tab));

@@ -282,6 +282,33 @@ TEST(Menus, StopScanningHelpCloseAndQuitWorkWhileASheetIsShown)
     EXPECT_TRUE(f.window->isVisible());
 }
 
+// Alt and a menu's letter open the window's menu from a sheet, as from the window; what the sheet blocks
+// is dimmed there, what works under it is not.
+TEST(Menus, TheMenuBarOpensFromTheKeyboardUnderTheScanningSheet)
+{
+    MenusFixture f(true);
+    f.scanner->setRoot(QUrl::fromLocalFile(f.root));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.gated->reached(); }, 10000));
+    f.clock->advance(500); // the Scanning sheet comes up
+    QWidget* sheet = f.window->sheetHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }, 5000));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == f.menus->namesMenu(); }));
+    EXPECT_EQ(f.enabled({"stopScanningAction", "helpAction", "homeAction", "chooseFolderAction"}),
+              QStringList({"stopScanningAction", "helpAction"}));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    f.item("stopScanningAction")->trigger();
+    EXPECT_FALSE(f.scanner->showScanWindow());
+    f.gated->open();
+    EXPECT_TRUE(scandriver::finishScan(*f.scanner, *f.clock));
+    // Without the sheet, the window's items are back.
+    EXPECT_EQ(f.enabled({"homeAction", "chooseFolderAction"}),
+              QStringList({"homeAction", "chooseFolderAction"}));
+}
+
 // Opening the menu bar from the keyboard moves the focus to the bar; the Edit menu's text items still
 // act on the field the user was typing in.
 TEST(Menus, TheEditMenuOpenedFromTheKeyboardActsOnTheFieldThatHadTheFocus)
@@ -315,10 +342,12 @@ TEST(Menus, TheMakersAddressesSayWhenNothingOpensThem)
     EXPECT_EQ(f.scanner->status(),
               QStringLiteral("No web browser could open “%1”.").arg(Brand::website().toString()));
     f.item("callSupportAction")->trigger();
-    EXPECT_EQ(f.scanner->status(), QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
     BrandActions::setUrlOpener([](const QUrl&) { return true; });
     f.item("emailSupportAction")->trigger();
-    EXPECT_EQ(f.scanner->status(), QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
+    EXPECT_EQ(f.scanner->status(),
+              QStringLiteral("No application could call “%1”.").arg(Brand::supportPhone()));
     BrandActions::setUrlOpener({});
 }
 

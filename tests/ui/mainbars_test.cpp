@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -368,6 +369,45 @@ TEST(EmptyFoldersSheet, TicksFollowTheModelAndNotNowKeepsThem)
     EXPECT_FALSE(f.scanner->showEmptyFolders());
     EXPECT_EQ(f.scanner->emptyFolders().size(), 1);
     EXPECT_TRUE(f.scanner->status().startsWith(QStringLiteral("Moved 1 item to the Trash.")));
+}
+
+// From the keyboard alone: Tab reaches the folders as one stop, the arrows move through them and Space
+// ticks the current one.
+TEST(EmptyFoldersSheet, TheFoldersAreTickedFromTheKeyboard)
+{
+    BarsFixture f;
+    f.scan();
+    f.scanner->setShowEmptyFolders(true);
+    QWidget* host = f.window->sheetHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }, 5000));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    auto* sheet = host->findChild<EmptyFoldersSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->rows().size(), 2);
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(host->windowHandle(), key);
+        QCoreApplication::processEvents();
+    };
+
+    sheet->untickAllButton()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->untickAllButton()->hasFocus(); }));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->rows()[0]);
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->rows()[1]);
+    press(Qt::Key_Space);
+    EXPECT_FALSE(sheet->rows()[1]->isChecked());
+    EXPECT_EQ(f.scanner->emptyFolderChoice().size(), 1);
+    EXPECT_TRUE(sheet->rows()[0]->isChecked());
+    // The list is one stop: Tab goes on to Not Now, and Shift+Tab comes back to the current folder.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->notNowButton());
+    QTest::keyClick(host->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->rows()[1]);
+    press(Qt::Key_Up);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(f.scanner->emptyFolderChoice().isEmpty());
 }
 
 TEST(SweepShine, SweepsEasedThenPausesAndPulsesThreePercent)

@@ -75,6 +75,14 @@ void Scanner::handleService(const QList<QUrl>& urls)
     setRoot(urls.first());
 }
 
+void Scanner::carryStatusIntoNextScan()
+{
+    const QString report = status();
+    if (report.isEmpty() || report == heldWarning_)
+        return;
+    heldWarning_ = heldWarning_ ? *heldWarning_ + QStringLiteral("  ") + report : report;
+}
+
 QList<QUrl> Scanner::recentFolderURLs() const
 {
     QList<QUrl> urls;

@@ -71,7 +71,7 @@ bool Scanner::handleSpaceKey()
         return false;
     const KeyWindowFacts keyWindow = keyWindowProbe_ ? keyWindowProbe_() : KeyWindowFacts{};
     if (!keyWindow.exists || keyWindow.hasSheet || !isMainWindowTitle(keyWindow.title) ||
-        keyWindow.editingText)
+        keyWindow.editingText || keyWindow.onControl)
         return false;
     const QList<QUrl> selected = selectedURLs();
     if (selected.isEmpty())

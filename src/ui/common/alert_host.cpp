@@ -75,6 +75,9 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     setWindowModality(Qt::WindowModal);
     // No title: the main window is found by its title, and an alert must never be taken for it.
     setWindowTitle(QString());
+    // A screen reader names the alert by its headline all the same.
+    setAccessibleName(alert.title);
+    setAccessibleDescription(alert.message);
 
     auto* iconLabel = new QLabel(this);
     const QIcon icon = iconFor(alert.style);

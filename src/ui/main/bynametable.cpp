@@ -321,7 +321,8 @@ void ByNameModel::insertRows(QList<Issue> rows, const QList<qsizetype>& places)
     const auto newRowOf = [&places, oldCount](int row) {
         if (row >= oldCount)
             return int(places[row - oldCount] + (row - oldCount));
-        return int(row + (std::upper_bound(places.cbegin(), places.cend(), qsizetype(row)) - places.cbegin()));
+        return int(row +
+                   (std::upper_bound(places.cbegin(), places.cend(), qsizetype(row)) - places.cbegin()));
     };
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
@@ -412,8 +413,10 @@ ByNameTable::~ByNameTable() = default;
 
 QModelIndex ByNameTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action,
-                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    const bool toFirstOrLast = action == MoveHome || action == MoveEnd;
+    return TableKeys::inCurrentColumn(
+        toFirstOrLast, QTableView::moveCursor(action, TableKeys::rowwise(toFirstOrLast, modifiers)),
+        currentIndex());
 }
 
 void ByNameTable::schedule(bool rows, bool selection, bool marks)

@@ -6,10 +6,12 @@
 #include "ui/common/plain_text.h"
 #include "ui/common/sheet_host.h"
 #include "ui/common/theme.h"
+#include "ui/panels/panel_support.h"
 #include "ui/panels/word_widgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,7 +66,9 @@ EmptyFoldersSheet::EmptyFoldersSheet(Scanner& scanner, QWidget* parent) : QWidge
     connect(untickAll_, &QPushButton::clicked, this, [this] { scanner_.setEmptyFolderChoice({}); });
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setAccessibleName(QStringLiteral("Empty folders"));
+    scroll->setFocusPolicy(Qt::NoFocus); // its tick boxes take the focus
     scroll->setWidgetResizable(true);
     scroll->setMinimumHeight(Theme::points(180));
     scroll->setMaximumHeight(Theme::points(320));
@@ -93,6 +97,52 @@ EmptyFoldersSheet::EmptyFoldersSheet(Scanner& scanner, QWidget* parent) : QWidge
     connect(&scanner_, &Scanner::emptyFolderChoiceChanged, this, &EmptyFoldersSheet::refresh);
     rebuildRows();
     refresh();
+    Panels::keepTabOrderAsLaidOut(this);
+}
+
+void EmptyFoldersSheet::makeCurrent(qsizetype row)
+{
+    for (qsizetype index = 0; index < rows_.size(); ++index)
+        rows_[index]->setFocusPolicy(index == row ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool EmptyFoldersSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QCheckBox*>(watched);
+    const qsizetype row = box ? rows_.indexOf(box) : -1;
+    if (row < 0)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        // A click moves the Tab stop too.
+        makeCurrent(row);
+        scroll_->ensureWidgetVisible(box->parentWidget());
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        qsizetype to = -1;
+        switch (key->key()) {
+        case Qt::Key_Up:
+            to = row - 1;
+            break;
+        case Qt::Key_Down:
+            to = row + 1;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = rows_.size() - 1;
+            break;
+        default:
+            break;
+        }
+        if (to >= 0 && to < rows_.size() && to != row) {
+            makeCurrent(to);
+            rows_[to]->setFocus(Qt::OtherFocusReason);
+        }
+        if (to >= 0)
+            return true; // the arrows stay in the list, at its ends too
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString EmptyFoldersSheet::title() const
@@ -120,6 +170,8 @@ void EmptyFoldersSheet::rebuildRows()
         box->setIcon(Icons::symbol(QStringLiteral("folder")));
         PlainText::setText(box, lastPathComponent(url));
         box->setProperty("path", path);
+        box->setAccessibleDescription(path);
+        box->installEventFilter(this);
         connect(box, &QCheckBox::toggled, this, [this, path](bool on) {
             QSet<QString> choice = scanner_.emptyFolderChoice();
             if (on == choice.contains(path))
@@ -138,6 +190,7 @@ void EmptyFoldersSheet::rebuildRows()
         rows_.append(box);
     }
     list_->addStretch(1);
+    makeCurrent(0);
 }
 
 void EmptyFoldersSheet::refresh()

@@ -2,6 +2,7 @@
 
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/icons.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
@@ -29,6 +30,7 @@ FolderBar::FolderBar(Scanner& scanner, QWidget* parent) : QWidget(parent), scann
         auto* button = new QToolButton(segments);
         button->setCheckable(true);
         button->setObjectName(QStringLiteral("listButton%1").arg(position));
+        Accessibility::exposeAsRadioButton(button);
         button->setToolTip(QStringLiteral("Switch lists: %1, %2 or %3")
                                .arg(Shortcuts::text(Shortcuts::forResultsList(0)),
                                     Shortcuts::text(Shortcuts::forResultsList(1)),

@@ -206,6 +206,7 @@ HomePage::HomePage(Scanner& scanner, Actions actions, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(QStringLiteral("Home"));
+    scroll->setFocusPolicy(Qt::NoFocus); // the page's first control takes the focus, not the page
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -213,6 +214,7 @@ HomePage::HomePage(Scanner& scanner, Actions actions, QWidget* parent)
 
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
+    Panels::keepTabOrderAsLaidOut(content);
     column->setContentsMargins(Theme::points(24), Theme::points(26), Theme::points(24), Theme::points(26));
     column->setSpacing(Theme::points(18));
 

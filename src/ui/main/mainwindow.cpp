@@ -24,10 +24,12 @@
 #include "ui/panels/panel_views.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -332,6 +334,11 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
          {&Scanner::isScanningChanged, &Scanner::lastScanDateChanged, &Scanner::showHomeChanged})
         connect(&scanner_, signal, this, &MainWindow::updateContent);
     connect(&scanner_, &Scanner::resultsModeChanged, this, &MainWindow::scheduleFit);
+    // Another list (Ctrl+1, Ctrl+2, Ctrl+3, the picker) takes the keyboard, unless it is typing a filter.
+    connect(&scanner_, &Scanner::resultsModeChanged, this, [this] {
+        if (QApplication::focusWidget() != filter_)
+            placeKeyboardFocusSoon();
+    });
     connect(&scanner_, &Scanner::issuesChanged, this, &MainWindow::scheduleFit);
     connect(&scanner_, &Scanner::searchTextChanged, this, &MainWindow::scheduleFit);
     connect(results_->byNameTable(), &ByNameTable::rowsRefreshed, this, &MainWindow::fit);
@@ -473,6 +480,29 @@ void MainWindow::showEvent(QShowEvent* event)
         placeKeyboardFocusSoon();
 }
 
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // The panels make their controls as they are needed, and each new one joins the end of the chain:
+    // the status bar's controls are moved back behind them, so that Tab reaches them last, as drawn.
+    QList<QWidget*> last;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (statusSlot_->isAncestorOf(widget) && widget->focusPolicy() != Qt::NoFocus)
+            last.append(widget);
+    }
+    // Qt orders only widgets that take the focus.
+    QWidget* end = previousInFocusChain();
+    while (end != this && (last.contains(end) || end->focusPolicy() == Qt::NoFocus))
+        end = end->previousInFocusChain();
+    if (!last.isEmpty() && end != this && end->nextInFocusChain() != last.first()) {
+        for (QWidget* widget : std::as_const(last)) {
+            QWidget::setTabOrder(end, widget);
+            end = widget;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 void MainWindow::placeKeyboardFocusSoon()
 {
     // A turn later: the lists take the rows that came with the change on their own next turn.
@@ -522,8 +552,20 @@ void MainWindow::placeKeyboardFocus()
         }
         return;
     }
-    if (QWidget* table = results_->currentTable(); table && listHasRows())
-        table->setFocus(Qt::OtherFocusReason);
+    QWidget* table = results_->currentTable();
+    if (!table || !listHasRows())
+        return;
+    // With nothing selected the keyboard starts on the first row, wherever the rows that came in
+    // during the scan left the cursor.
+    if (auto* view = qobject_cast<QAbstractItemView*>(table); view && view->selectionModel() &&
+                                                              !view->selectionModel()->hasSelection() &&
+                                                              view->model()->rowCount() > 0) {
+        const QModelIndex current = view->currentIndex();
+        const QModelIndex first = view->model()->index(0, current.isValid() ? current.column() : 0);
+        if (current != first)
+            view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+    table->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::scheduleFit()

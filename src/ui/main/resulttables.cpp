@@ -96,8 +96,8 @@ public:
     // keeps its place and its selection and lays out only the new rows. Any other change resets the model.
     template <typename Same> void update(QList<Row> next, Same same)
     {
-        const std::optional<QList<Run>> runs =
-            arrivals(rows.size(), next.size(), [&](qsizetype k, qsizetype i) { return same(rows[k], next[i]); });
+        const std::optional<QList<Run>> runs = arrivals(
+            rows.size(), next.size(), [&](qsizetype k, qsizetype i) { return same(rows[k], next[i]); });
         if (!runs) {
             beginResetModel();
             rows = std::move(next);
@@ -201,8 +201,10 @@ void WordTable::schedule(bool rows)
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action,
-                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    const bool toFirstOrLast = action == MoveHome || action == MoveEnd;
+    return TableKeys::inCurrentColumn(
+        toFirstOrLast, QTableView::moveCursor(action, TableKeys::rowwise(toFirstOrLast, modifiers)),
+        currentIndex());
 }
 
 void WordTable::showEvent(QShowEvent* event)
@@ -250,7 +252,10 @@ public:
     explicit Model(Scanner& scanner) : scanner_(scanner) {}
     ~Model() override { release(); }
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(shown_.size()); }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(shown_.size());
+    }
     const ItemRow& row(int at) const { return *shown_[size_t(at)]; }
 
     // A new order of the same rows moves them (the selection and the current row go with them); rows
@@ -406,7 +411,8 @@ private:
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& index : before)
-            after.append(this->index(rowOf[size_t(shown_[size_t(index.row())] - rows_->data())], index.column()));
+            after.append(
+                this->index(rowOf[size_t(shown_[size_t(index.row())] - rows_->data())], index.column()));
         show(std::move(next));
         changePersistentIndexList(before, after);
         Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -482,8 +488,10 @@ void AllItemsTable::schedule(bool rows)
 
 QModelIndex AllItemsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    return QTableView::moveCursor(action,
-                                  TableKeys::rowwise(action == MoveHome || action == MoveEnd, modifiers));
+    const bool toFirstOrLast = action == MoveHome || action == MoveEnd;
+    return TableKeys::inCurrentColumn(
+        toFirstOrLast, QTableView::moveCursor(action, TableKeys::rowwise(toFirstOrLast, modifiers)),
+        currentIndex());
 }
 
 void AllItemsTable::showEvent(QShowEvent* event)

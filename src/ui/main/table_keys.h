@@ -20,4 +20,14 @@ inline Qt::KeyboardModifiers rowwise(bool toFirstOrLast, Qt::KeyboardModifiers m
     return toFirstOrLast ? modifiers | Qt::ControlModifier : modifiers;
 }
 
+// Where Home and End land: the first or last row (`moved`, as the table found it), in the column the cursor
+// is in already, so that the table does not scroll sideways to a column the row selection does not show.
+inline QModelIndex inCurrentColumn(bool toFirstOrLast, const QModelIndex& moved, const QModelIndex& current)
+{
+    if (!toFirstOrLast || !moved.isValid() || !current.isValid())
+        return moved;
+    const QModelIndex kept = moved.siblingAtColumn(current.column());
+    return kept.isValid() ? kept : moved;
+}
+
 } // namespace TableKeys

@@ -244,6 +244,7 @@ AllItemsDetail::AllItemsDetail(Scanner& scanner, QWidget* parent) : QWidget(pare
     refresher_ = new Panels::Coalescer([this] { refresh(); }, this);
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(QStringLiteral("Details"));
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the panel's controls, and the area follows
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

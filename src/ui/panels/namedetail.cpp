@@ -49,12 +49,15 @@ NameDetail::NameDetail(Scanner& scanner, PanelViews views, QWidget* parent)
 
     scroll_ = new QScrollArea(this);
     scroll_->setAccessibleName(QStringLiteral("Details"));
+    // Not a stop of its own: Tab goes to the panel's controls, and the area follows the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
+    Panels::keepTabOrderAsLaidOut(content);
     column->setSpacing(Theme::points(14));
     const int margin = Theme::standardMargin();
     column->setContentsMargins(margin, margin, margin, margin);

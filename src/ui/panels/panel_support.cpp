@@ -1,7 +1,10 @@
 #include "ui/panels/panel_support.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QMetaObject>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <utility>
@@ -215,6 +218,69 @@ void retire(QWidget* widget)
 QString skipNote(const QString& problem)
 {
     return QStringLiteral("%1: it will be skipped.").arg(problem);
+}
+
+namespace {
+
+void collectInLayoutOrder(const QLayout* layout, QList<QWidget*>& controls)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem* item = layout->itemAt(index);
+        if (const QLayout* inner = item->layout()) {
+            collectInLayoutOrder(inner, controls);
+        } else if (QWidget* widget = item->widget()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+                controls.append(widget);
+            if (const auto* scroll = qobject_cast<QScrollArea*>(widget)) {
+                if (scroll->widget() && scroll->widget()->layout())
+                    collectInLayoutOrder(scroll->widget()->layout(), controls);
+            } else if (widget->layout() && !qobject_cast<QAbstractItemView*>(widget)) {
+                collectInLayoutOrder(widget->layout(), controls);
+            }
+        }
+    }
+}
+
+// Orders the chain again on the turn after the layout changed (rows came or went).
+class TabOrderKeeper : public QObject
+{
+public:
+    explicit TabOrderKeeper(QWidget* root) : QObject(root), root_(root), again_([this] { apply(); }, this)
+    {
+        root->installEventFilter(this);
+        again_.schedule();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == root_ && event->type() == QEvent::LayoutRequest)
+            again_.schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply()
+    {
+        if (!root_->layout())
+            return;
+        QList<QWidget*> controls;
+        collectInLayoutOrder(root_->layout(), controls);
+        for (qsizetype i = 1; i < controls.size(); ++i) {
+            if (controls[i - 1]->nextInFocusChain() != controls[i])
+                QWidget::setTabOrder(controls[i - 1], controls[i]);
+        }
+    }
+
+    QWidget* root_;
+    Coalescer again_;
+};
+
+} // namespace
+
+void keepTabOrderAsLaidOut(QWidget* root)
+{
+    new TabOrderKeeper(root);
 }
 
 } // namespace Panels

@@ -88,6 +88,7 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
                                          Theme::Color::primaryText, this, false));
         picker_ = new SuggestionPicker(this);
         picker_->setFocusPolicy(Qt::StrongFocus);
+        picker_->setAccessibleName(QStringLiteral("Change %1 to").arg(m_.word));
         for (const QString& suggestion : m_.suggestions)
             picker_->addItem(suggestion);
         picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -106,6 +107,7 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("Or type your own spelling…"));
     field_->setMaximumWidth(Theme::points(260));
+    field_->setAccessibleName(QStringLiteral("Your own spelling for %1").arg(m_.word));
     column->addWidget(field_);
     usingTyped_ = Panels::label(QStringLiteral("Using your typed spelling."), Theme::TextStyle::caption,
                                 Theme::Color::secondaryText, this);

@@ -191,6 +191,11 @@ WordActions::WordActions(Scanner& scanner, const QString& word, QWidget* parent)
         QStringLiteral("Look up “%1” on %2 in your web browser").arg(word_, Brand::onlineDictionaryName()),
         this);
     lookUp_->setIcon(Icons::symbol(QStringLiteral("safari")));
+    // Each word's panel has these four: a screen reader says which word they act on.
+    ignore_->setAccessibleName(QStringLiteral("Ignore %1").arg(word_));
+    wordList_->setAccessibleName(QStringLiteral("Add %1 to My Word List").arg(word_));
+    learn_->setAccessibleName(QStringLiteral("Add %1 to System Dictionary").arg(word_));
+    lookUp_->setAccessibleName(QStringLiteral("Look up %1 on %2").arg(word_, Brand::onlineDictionaryName()));
 
     // One line of buttons where the panel is wide enough, more lines where it is not.
     auto* row = new Panels::FlowLayout(this);
@@ -284,6 +289,7 @@ void PathText::refresh()
 {
     const QString text = textFor(url_, scanner_.root(), full_, NameTools::realHomeDirectory());
     PlainText::setToolTip(this, parentPath(url_));
+    setAccessibleName(parentPath(url_));
     if (text == text_)
         return;
     text_ = text;

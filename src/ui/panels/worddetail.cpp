@@ -25,6 +25,8 @@ WordDetail::WordDetail(Scanner& scanner, QWidget* parent) : QWidget(parent), sca
     placeholder_ = new Placeholder({}, this);
     scroll_ = new QScrollArea(this);
     scroll_->setAccessibleName(QStringLiteral("Details"));
+    // Not a stop of its own: Tab goes to the panel's controls, and the area follows the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -100,6 +102,7 @@ void WordDetail::buildContent(const WordGroup& group)
 
     content_ = new QWidget;
     auto* column = new QVBoxLayout(content_);
+    Panels::keepTabOrderAsLaidOut(content_);
     column->setSpacing(Theme::points(14));
     const int margin = Theme::standardMargin();
     column->setContentsMargins(margin, margin, margin, margin);
@@ -209,6 +212,7 @@ QWidget* WordDetail::makeRow(const Issue& issue)
     auto* reveal = new QPushButton(row);
     reveal->setObjectName(QStringLiteral("reveal"));
     PlainText::setText(reveal, QStringLiteral("Reveal"));
+    reveal->setAccessibleName(QStringLiteral("Reveal %1").arg(issue.name()));
     reveal->setFlat(true);
     reveal->setAutoDefault(false);
     const QPointer<Scanner> model(&scanner_);

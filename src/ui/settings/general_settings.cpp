@@ -138,6 +138,7 @@ GeneralSettings::GeneralSettings(Scanner& scanner, const std::function<QWidget*(
     auto* languageLabel = new PlainLabel(QStringLiteral("Spelling language:"), content);
     auto* language = new QComboBox(content);
     language->setObjectName(QStringLiteral("spellLanguage"));
+    language->setAccessibleName(QStringLiteral("Spelling language"));
     for (const SpellLanguage& each : SpellLanguage::allCases())
         language->addItem(each.title(), each.rawValue());
     languageLabel->setBuddy(language);

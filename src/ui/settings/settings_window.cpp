@@ -56,6 +56,7 @@ SettingsWindow::SettingsWindow(Scanner& scanner, QWidget* parent) : QWidget(pare
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("settingsTabs"));
+    tabs_->setAccessibleName(QStringLiteral("Settings"));
     tabs_->setDocumentMode(true);
     tabs_->setFixedSize(600, 520);
     layout->addWidget(tabs_, 0, Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "model/shortcuts.h"
 #include "scanner/scanner.h"
+#include "ui/common/accessibility.h"
 #include "ui/common/icons.h"
 #include "ui/common/keys.h"
 #include "ui/common/plain_text.h"
@@ -41,6 +42,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
     tools_->setExclusive(true);
     for (const BatchTool tool : BatchTool::allCases()) {
         auto* segment = new QPushButton(this);
+        Accessibility::exposeAsRadioButton(segment);
         PlainText::setText(segment, tool.rawValue());
         segment->setCheckable(true);
         segment->setAutoDefault(false);
@@ -75,6 +77,7 @@ BatchSheet::BatchSheet(Scanner& scanner, SheetSizer& sizer,
     scope_ = new QComboBox(this);
     scope_->setObjectName(QStringLiteral("scopePicker"));
     scope_->setMaximumWidth(Theme::points(250));
+    scope_->setAccessibleName(QStringLiteral("Apply to"));
     scopeRow->addWidget(scope_);
     scopeRow->addStretch(1);
 

@@ -23,7 +23,8 @@ namespace {
 
 // A tick box bound to a flag of the model: `get` reads it, `set` writes it, `changed` is its signal.
 template <typename Get, typename Set, typename Signal>
-QCheckBox* boundCheckBox(const QString& label, Scanner& scanner, Get get, Set set, Signal changed, QWidget* parent)
+QCheckBox* boundCheckBox(const QString& label, Scanner& scanner, Get get, Set set, Signal changed,
+                         QWidget* parent)
 {
     auto* box = new QCheckBox(parent);
     PlainText::setText(box, label);
@@ -42,7 +43,8 @@ QCheckBox* boundCheckBox(const QString& label, Scanner& scanner, Get get, Set se
 // A text field bound to a text of the model, written on every edit; a change from elsewhere replaces the
 // text only when it differs, so the cursor of the user's typing stays where it is.
 template <typename Get, typename Set, typename Signal>
-QLineEdit* boundField(const QString& placeholder, Scanner& scanner, Get get, Set set, Signal changed, QWidget* parent)
+QLineEdit* boundField(const QString& placeholder, Scanner& scanner, Get get, Set set, Signal changed,
+                      QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
@@ -257,7 +259,10 @@ NumberDateOptions::NumberDateOptions(Scanner& scanner, QWidget* parent) : QWidge
         line->setSpacing(Theme::points(16));
         return line;
     };
-    const auto labelledPicker = [this](const QString& text, QComboBox* picker, QHBoxLayout* line) {
+    // A pop-up is named by what it sets, not by the value it shows.
+    const auto labelledPicker = [this](const QString& text, QComboBox* picker, QHBoxLayout* line,
+                                       const QString& name) {
+        picker->setAccessibleName(name);
         line->addWidget(new PlainLabel(text, this));
         line->addWidget(picker);
     };
@@ -294,7 +299,7 @@ NumberDateOptions::NumberDateOptions(Scanner& scanner, QWidget* parent) : QWidge
     labelledPicker(QStringLiteral("Position:"),
                    boundPicker(scanner, &Scanner::numberPosition, &Scanner::setNumberPosition,
                                &Scanner::numberPositionChanged, numberRow_),
-                   numberLine);
+                   numberLine, QStringLiteral("Number position"));
     numberLine->addWidget(boundCheckBox(QStringLiteral("Restart in each folder"), scanner,
                                         &Scanner::numberPerFolder, &Scanner::setNumberPerFolder,
                                         &Scanner::numberPerFolderChanged, numberRow_));
@@ -307,7 +312,7 @@ NumberDateOptions::NumberDateOptions(Scanner& scanner, QWidget* parent) : QWidge
     labelledPicker(QStringLiteral("Use:"),
                    boundPicker(scanner, &Scanner::dateSource, &Scanner::setDateSource,
                                &Scanner::dateSourceChanged, dateRow_),
-                   dateLine);
+                   dateLine, QStringLiteral("Date from"));
     // Each pattern is shown as today's date written with it.
     QList<std::pair<QString, QString>> formats;
     for (const QString& pattern : Scanner::dateFormats())
@@ -315,11 +320,11 @@ NumberDateOptions::NumberDateOptions(Scanner& scanner, QWidget* parent) : QWidge
             {batchpreview::formatDate(QDateTime::currentDateTime(), pattern).value_or(pattern), pattern});
     format_ = textPicker(formats, scanner, &Scanner::dateFormat, &Scanner::setDateFormat,
                          &Scanner::dateFormatChanged, dateRow_);
-    labelledPicker(QStringLiteral("Format:"), format_, dateLine);
+    labelledPicker(QStringLiteral("Format:"), format_, dateLine, QStringLiteral("Date format"));
     labelledPicker(QStringLiteral("Position:"),
                    boundPicker(scanner, &Scanner::datePosition, &Scanner::setDatePosition,
                                &Scanner::datePositionChanged, dateRow_),
-                   dateLine);
+                   dateLine, QStringLiteral("Date position"));
     dateLine->addStretch(1);
     layout->addWidget(dateRow_);
 
@@ -330,6 +335,7 @@ NumberDateOptions::NumberDateOptions(Scanner& scanner, QWidget* parent) : QWidge
                              {QStringLiteral("Dash  ( - )"), QStringLiteral("-")}},
                             scanner, &Scanner::affixSeparator, &Scanner::setAffixSeparator,
                             &Scanner::affixSeparatorChanged, this);
+    separator_->setAccessibleName(QStringLiteral("Separator"));
     separatorLine->addWidget(new PlainLabel(QStringLiteral("Separator:"), this));
     separatorLine->addWidget(separator_);
     separatorLine->addStretch(1);
