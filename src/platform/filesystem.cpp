@@ -810,6 +810,23 @@ public:
         return error;
     }
 
+    void keepOpen(const QString& base, const FileSystem::OwnFolder& folder) override
+    {
+        const int fd = ::fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return; // then the base is opened at its first move, and a link there refuses
+        const auto known = bases_.constFind(base);
+        if (known != bases_.cend())
+            ::close(*known);
+        bases_.insert(base, fd);
+        if (lastBasePath_ == base)
+            lastBase_ = fd;
+        for (Recent& recent : recent_) {
+            if (recent.base == base)
+                recent.close();
+        }
+    }
+
     FileFacts facts(const QString& base, const QString& path) override
     {
         QString folder;
@@ -1251,6 +1268,120 @@ FileError PosixFileSystem::checkOwnFolder(const QString& base, const QString& pa
     if (narrow && (info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0)
         return FileError::fromErrno(errno);
     return {};
+}
+
+namespace {
+
+class PosixOwnFolder : public FileSystem::OwnFolder
+{
+public:
+    PosixOwnFolder(QString path, int fd) : path_(std::move(path)), folder_(fd) {}
+
+    const QString& path() const override { return path_; }
+    int descriptor() const override { return folder_.get(); }
+
+    FileError createFile(const QString& name, const QByteArray& bytes) override
+    {
+        const QByteArray entry = encoded(name);
+        Descriptor file(::openat(folder_.get(), entry.constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!file.valid())
+            return FileError::fromErrno(errno);
+        FileError error = writeAll(file.get(), bytes);
+        if (error.ok() && file.close() != 0)
+            error = FileError::fromErrno(errno);
+        if (error.failed())
+            ::unlinkat(folder_.get(), entry.constData(), 0); // ours alone: made a moment ago with O_EXCL
+        return error;
+    }
+
+    FileError removeFile(const QString& name) override
+    {
+        if (::unlinkat(folder_.get(), encoded(name).constData(), 0) != 0)
+            return FileError::fromErrno(errno);
+        return {};
+    }
+
+    FileFacts facts(const QString& name) const override
+    {
+        return factsAt(folder_.get(), encoded(name).constData());
+    }
+
+    FileContents readFile(const QString& name, qint64 maxBytes) const override
+    {
+        FileContents contents;
+        Descriptor file(::openat(folder_.get(), encoded(name).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info
+        {
+        };
+        if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+            contents.error = FileError::fromErrno(errno);
+            return contents;
+        }
+        if (!S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+            contents.error = FileError::fromErrno(S_ISREG(info.st_mode) ? EFBIG : EINVAL);
+            return contents;
+        }
+        QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+        qsizetype filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t result = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+            if (result < 0 && errno == EINTR)
+                continue;
+            if (result < 0) {
+                contents.error = FileError::fromErrno(errno);
+                return contents;
+            }
+            if (result == 0)
+                break;
+            filled += result;
+        }
+        if (filled > maxBytes) {
+            contents.error = FileError::fromErrno(EFBIG);
+            return contents;
+        }
+        bytes.truncate(filled);
+        contents.bytes = std::move(bytes);
+        return contents;
+    }
+
+    FileError sync() override
+    {
+        if (::syncfs(folder_.get()) != 0)
+            return FileError::fromErrno(errno);
+        return {};
+    }
+
+private:
+    const QString path_;
+    Descriptor folder_;
+};
+
+} // namespace
+
+std::unique_ptr<FileSystem::OwnFolder>
+PosixFileSystem::openOwnFolder(const QString& base, const QString& path, bool narrow, FileError* error)
+{
+    Descriptor folder(openFolderBeneath(base, path, O_RDONLY, error));
+    if (!folder.valid())
+        return nullptr;
+    struct stat info
+    {
+    };
+    if (::fstat(folder.get(), &info) != 0) {
+        *error = FileError::fromErrno(errno);
+        return nullptr;
+    }
+    if (info.st_uid != ::getuid()) {
+        *error = FileError::fromErrno(EPERM);
+        return nullptr;
+    }
+    if (narrow && (info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0) {
+        *error = FileError::fromErrno(errno);
+        return nullptr;
+    }
+    return std::make_unique<PosixOwnFolder>(path, folder.release());
 }
 
 QString PosixFileSystem::realPath(const QString& path) const
