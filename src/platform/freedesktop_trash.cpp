@@ -212,7 +212,7 @@ struct FreedesktopTrash::Place
 class FreedesktopTrash::RecordRemover
 {
 public:
-    explicit RecordRemover(qsizetype expected) : threads_(std::clamp<qsizetype>((expected + 63) / 64, 1, 16))
+    explicit RecordRemover(qsizetype expected) : threads_(std::clamp<qsizetype>((expected + 63) / 64, 1, 4))
     {
     }
     ~RecordRemover()
