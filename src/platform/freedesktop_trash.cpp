@@ -122,9 +122,9 @@ FileError refusal(const QString& text)
 }
 
 // A restore keeps a journal in the Trash folder while it works: ".quillvane-putting-back-PID-TOKEN", a line
-// "N NAME" (NAME percent-encoded) for each item it may put back from that Trash, where the item lies under
-// the private name ".quillvane-back-TOKEN-N" in files/ while it is checked. The journal goes once every
-// record of the items put back is gone.
+// "N NAME" (NAME percent-encoded) for the N-th item it may put back from that Trash. Another item found
+// under NAME, whose name was taken before it could go back, waits under ".quillvane-back-TOKEN-N" in
+// files/. The journal goes once every record of the items put back is gone.
 const QLatin1StringView journalPrefix(".quillvane-putting-back-");
 
 QString asidePrefix(const QString& token)
@@ -133,9 +133,9 @@ QString asidePrefix(const QString& token)
 }
 
 // A restore that was stopped midway (a crash, a kill) leaves its journal: the items it had put back may
-// still have their records, and one may lie in files/ under its private name. Each journal of a process
-// that no longer runs is settled: an item left aside goes back under its name, the record of an item
-// that is no longer in files/ is removed when it is older than the journal (a newer one is another
+// still have their records, and another item may wait in files/ under a private name. Each journal of a
+// process that no longer runs is settled: an item under a private name gets its name back, the record of an
+// item that is no longer in files/ is removed when it is older than the journal (a newer one is another
 // program's), and the journal goes.
 void settleStoppedRestores(FileSystem& fileSystem, const QString& folder)
 {
@@ -234,7 +234,10 @@ public:
     {
         bool wake = false;
         {
-            const std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            // Where the disk removes records more slowly than items come back, the caller waits: a kill
+            // then leaves at most this many records of items that are back.
+            drained_.wait(lock, [this] { return queue_.size() < maxWaiting; });
             if (folders_.empty() || folders_.back() != info)
                 folders_.push_back(info);
             queue_.push_back({info.get(), std::move(name)});
@@ -276,15 +279,20 @@ private:
             }
             Record record = std::move(queue_.front());
             queue_.pop_front();
+            const bool full = queue_.size() + 1 == maxWaiting;
             lock.unlock();
+            if (full)
+                drained_.notify_one();
             record.info->removeFile(record.name);
             lock.lock();
         }
     }
 
+    static constexpr size_t maxWaiting = 64;
     const qsizetype threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable drained_;
     std::deque<Record> queue_;
     std::vector<std::shared_ptr<FileSystem::OwnFolder>> folders_;
     std::vector<std::pair<std::unique_ptr<FileSystem::OwnFolder>, QString>> journals_;
@@ -763,55 +771,42 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
         const QString toBase = baseFor(item.originalPath, base);
         // A place that is taken is told first, whatever is (or is not) in the Trash.
         const auto placeTaken = [&] { return fileSystem_.exists(item.originalPath); };
-        // An old place whose folder has gone (moved, renamed or removed) is told as such, when the item
-        // itself was found in the Trash (`found`) or the move cannot tell which of the two was missing.
-        const auto failure = [&](const FileError& error, bool found) {
+        // An old place whose folder has gone (moved, renamed or removed) is told as such when the item is
+        // still in the Trash (the move's ENOENT does not say which of the two was missing).
+        const auto failure = [&](const FileError& error) {
             if (error.code != EEXIST && placeTaken())
                 return FileError::fromErrno(EEXIST);
-            if (error.code == ENOENT && (found || mover->facts(files, item.trashedPath).exists()) &&
+            if (error.code == ENOENT && mover->facts(files, item.trashedPath).exists() &&
                 !fileSystem_.facts(parentOf(item.originalPath)).isDirectory())
                 return FileError::withMessage(ENOTDIR, QStringLiteral("its folder “%1” is no longer there")
                                                            .arg(nameOf(parentOf(item.originalPath))));
             return error;
         };
         FileError error;
-        bool found = false; // the item was in the Trash (it left for its place, or went aside)
         if (!item.identity.known()) {
             error = mover->move(files, item.trashedPath, toBase, item.originalPath);
         } else {
-            // The check and the move as one step, as far as the system allows: the item first takes a
-            // private name in files/, which no other program looks for, its identity is read there
-            // (through the folder), and only then does it go to its place. Another item that had the
-            // name goes straight back under it, and nothing else of the Trash leaves it.
-            const QString asidePath = child(files, aside + QString::number(index));
-            FileFacts facts;
-            error = mover->moveReadingFacts(files, item.trashedPath, files, asidePath, &facts);
-            const auto putBack = [&] { mover->move(files, asidePath, files, item.trashedPath); };
-            if (error.ok() && !item.identity.matches(facts)) {
-                putBack();
-                results[index] = placeTaken() ? FileError::fromErrno(EEXIST)
-                                              : FileError::withMessage(differentItem,
-                                                                       QStringLiteral("A different item "
-                                                                                      "has that name now."));
+            // The check and the move as one step, as far as the system allows: the item moves without
+            // replacing anything, and what arrived is looked at right there, through the folder it was
+            // moved into. Another item that had its name in the Trash at the moment of the move (the Trash
+            // emptied and refilled, or a swap between a look and the move) goes straight back under that
+            // name, or under a private one when the name has been taken meanwhile
+            // (".quillvane-back-TOKEN-N", which the next start gives its name back), so it is never left
+            // or counted as put back. Looking first and moving after would leave a moment in which another
+            // item could be swapped in.
+            FileFacts arrived;
+            error = mover->moveReadingFacts(files, item.trashedPath, toBase, item.originalPath, &arrived);
+            if (error.ok() && !item.identity.matches(arrived)) {
+                if (mover->move(toBase, item.originalPath, files, item.trashedPath).failed())
+                    mover->move(toBase, item.originalPath, files,
+                                child(files, aside + QString::number(index)));
+                results[index] = FileError::withMessage(
+                    differentItem, QStringLiteral("A different item has that name now."));
                 continue;
-            }
-            if (error.ok()) {
-                found = true;
-                error = mover->moveReadingFacts(files, asidePath, toBase, item.originalPath, &facts);
-                if (error.failed()) {
-                    putBack();
-                } else if (!item.identity.matches(facts)) {
-                    // Swapped for another while it lay aside: what arrived goes back to the Trash.
-                    if (mover->move(toBase, item.originalPath, files, item.trashedPath).failed())
-                        mover->move(toBase, item.originalPath, files, asidePath);
-                    results[index] = FileError::withMessage(
-                        differentItem, QStringLiteral("A different item has that name now."));
-                    continue;
-                }
             }
         }
         if (error.failed()) {
-            results[index] = failure(error, found);
+            results[index] = failure(error);
             continue;
         }
         const QString name = nameOf(item.trashedPath);

@@ -687,7 +687,7 @@ TEST_F(TrashTest, ItemsGoIntoTheFilesFolderThatWasChecked)
 // every look and move. No other item is ever put back in place of one of ours.
 TEST_F(TrashTest, AnUndoPutsBackNoItemSwappedInUnderItsName)
 {
-    constexpr int count = 600;
+    constexpr int count = 1100;
     QStringList paths;
     for (int i = 0; i < count; ++i)
         paths.append(file(QStringLiteral("mine/%1.txt").arg(i), "mine " + QByteArray::number(i)));
@@ -741,9 +741,8 @@ TEST_F(TrashTest, AnUndoPutsBackNoItemSwappedInUnderItsName)
     EXPECT_EQ(back + inTrash, count);
 }
 
-// An undo killed midway (SIGKILL): the records of the items already back are gone by the next start,
-// which also brings back an item left under its private name, so trash-cli lists only what the Trash
-// holds.
+// An undo killed midway (SIGKILL): the records of the items already back are gone by the next start, so
+// trash-cli lists only what the Trash holds.
 TEST_F(TrashTest, AnUndoKilledMidwayLeavesRecordsOnlyOfWhatTheTrashHolds)
 {
     constexpr int count = 300;
@@ -757,10 +756,10 @@ TEST_F(TrashTest, AnUndoKilledMidwayLeavesRecordsOnlyOfWhatTheTrashHolds)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Killed between an item's private name and its place, half-way through.
+        // Killed half-way through.
         int moves = 0;
-        files.setBeforeMove([&](const QString& from, const QString&) {
-            if (++moves > count && from.contains(QStringLiteral("/.quillvane-back-")))
+        files.setBeforeMove([&](const QString&, const QString&) {
+            if (++moves == count / 2)
                 ::kill(::getpid(), SIGKILL);
         });
         trash.restore(items);
