@@ -234,10 +234,7 @@ public:
     {
         bool wake = false;
         {
-            std::unique_lock lock(mutex_);
-            // Where the disk removes records more slowly than items come back, the caller waits: a kill
-            // then leaves at most this many records of items that are back.
-            drained_.wait(lock, [this] { return queue_.size() < maxWaiting; });
+            const std::lock_guard lock(mutex_);
             if (folders_.empty() || folders_.back() != info)
                 folders_.push_back(info);
             queue_.push_back({info.get(), std::move(name)});
@@ -279,20 +276,15 @@ private:
             }
             Record record = std::move(queue_.front());
             queue_.pop_front();
-            const bool full = queue_.size() + 1 == maxWaiting;
             lock.unlock();
-            if (full)
-                drained_.notify_one();
             record.info->removeFile(record.name);
             lock.lock();
         }
     }
 
-    static constexpr size_t maxWaiting = 64;
     const qsizetype threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable drained_;
     std::deque<Record> queue_;
     std::vector<std::shared_ptr<FileSystem::OwnFolder>> folders_;
     std::vector<std::pair<std::unique_ptr<FileSystem::OwnFolder>, QString>> journals_;
