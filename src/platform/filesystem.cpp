@@ -1185,13 +1185,13 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     return error;
 }
 
-FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const
+namespace {
+
+// The whole of the regular file open at `file` (`size` bytes by its fstat), refused when larger than
+// maxBytes.
+FileContents readOpenFile(const Descriptor& file, qint64 size, qint64 maxBytes)
 {
     FileContents contents;
-    qint64 size = 0;
-    const Descriptor file(openRegularFile(encoded(path), &size, &contents.error));
-    if (!file.valid())
-        return contents;
     const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(maxBytes);
     if (size > maxBytes) {
         contents.error = FileError::withMessage(EFBIG, tooLarge);
@@ -1224,6 +1224,18 @@ FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) con
     bytes.truncate(filled);
     contents.bytes = std::move(bytes);
     return contents;
+}
+
+} // namespace
+
+FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const
+{
+    FileContents contents;
+    qint64 size = 0;
+    const Descriptor file(openRegularFile(encoded(path), &size, &contents.error));
+    if (!file.valid())
+        return contents;
+    return readOpenFile(file, size, maxBytes);
 }
 
 FileError PosixFileSystem::createPrivateDirectory(const QString& path)
@@ -1319,31 +1331,11 @@ public:
             contents.error = FileError::fromErrno(errno);
             return contents;
         }
-        if (!S_ISREG(info.st_mode) || info.st_size > maxBytes) {
-            contents.error = FileError::fromErrno(S_ISREG(info.st_mode) ? EFBIG : EINVAL);
+        if (!S_ISREG(info.st_mode)) {
+            contents.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
             return contents;
         }
-        QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-        qsizetype filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t result = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
-            if (result < 0 && errno == EINTR)
-                continue;
-            if (result < 0) {
-                contents.error = FileError::fromErrno(errno);
-                return contents;
-            }
-            if (result == 0)
-                break;
-            filled += result;
-        }
-        if (filled > maxBytes) {
-            contents.error = FileError::fromErrno(EFBIG);
-            return contents;
-        }
-        bytes.truncate(filled);
-        contents.bytes = std::move(bytes);
-        return contents;
+        return readOpenFile(file, qint64(info.st_size), maxBytes);
     }
 
     FileError sync() override
