@@ -1386,35 +1386,4 @@ QString PosixFileSystem::realPath(const QString& path) const
     return result;
 }
 
-FileError PosixFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray name = encoded(path);
-    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid())
-        return FileError::fromErrno(errno);
-    FileError error = writeAll(file.get(), bytes);
-    if (error.ok() && file.close() != 0)
-        error = FileError::fromErrno(errno);
-    if (error.failed())
-        ::unlink(name.constData()); // ours alone: made a moment ago with O_EXCL
-    return error;
-}
-
-FileError PosixFileSystem::removeFile(const QString& path)
-{
-    if (::unlink(encoded(path).constData()) != 0)
-        return FileError::fromErrno(errno);
-    return {};
-}
-
-FileError PosixFileSystem::syncFileSystem(const QString& path)
-{
-    const Descriptor place(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (!place.valid())
-        return FileError::fromErrno(errno);
-    if (::syncfs(place.get()) != 0)
-        return FileError::fromErrno(errno);
-    return {};
-}
-
 } // namespace platform

@@ -289,15 +289,6 @@ public:
     virtual FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) = 0;
     // The path with every link in it resolved (realpath(3)); empty when it leads to nothing.
     virtual QString realPath(const QString& path) const = 0;
-    // Creates the file, which must not exist yet (EEXIST: nothing is touched), private (mode 0600), without
-    // following a link at its place, and writes the bytes whole. The data is not flushed: syncFileSystem().
-    virtual FileError createFileExclusively(const QString& path, const QByteArray& bytes) = 0;
-    // Removes one file or link (a link itself, never what it points to); a folder is refused. Called from
-    // several threads at once (the Trash removes a put-back batch's records side by side).
-    virtual FileError removeFile(const QString& path) = 0;
-    // Makes everything written so far on the file system that holds the path durable (one flush for many
-    // files).
-    virtual FileError syncFileSystem(const QString& path) = 0;
 };
 
 // The real file system, on POSIX and Linux calls.
@@ -327,9 +318,6 @@ public:
     std::unique_ptr<OwnFolder> openOwnFolder(const QString& base, const QString& path, bool narrow,
                                              FileError* error) override;
     QString realPath(const QString& path) const override;
-    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
-    FileError removeFile(const QString& path) override;
-    FileError syncFileSystem(const QString& path) override;
 
     // The fallback of moveNoReplace for file systems that refuse RENAME_NOREPLACE; public for tests.
     static FileError moveWithoutRenameFlag(const QString& from, const QString& to);

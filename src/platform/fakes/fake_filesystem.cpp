@@ -410,15 +410,6 @@ FileError FakeFileSystem::createPrivateDirectory(const QString& path)
     return result;
 }
 
-FileError FakeFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)
-{
-    FileError result = injectedFault(Operation::CreateExclusively, path);
-    if (result.ok())
-        result = real_.createFileExclusively(path, bytes);
-    record(Operation::CreateExclusively, path, {}, result);
-    return result;
-}
-
 FileError FakeFileSystem::checkOwnFolder(const QString& base, const QString& path, bool narrow)
 {
     FileError result = injectedFault(Operation::CheckOwnFolder, path);
@@ -493,24 +484,6 @@ std::unique_ptr<FileSystem::OwnFolder> FakeFileSystem::openOwnFolder(const QStri
 QString FakeFileSystem::realPath(const QString& path) const
 {
     return real_.realPath(path);
-}
-
-FileError FakeFileSystem::removeFile(const QString& path)
-{
-    FileError result = injectedFault(Operation::RemoveFile, path);
-    if (result.ok())
-        result = real_.removeFile(path);
-    record(Operation::RemoveFile, path, {}, result);
-    return result;
-}
-
-FileError FakeFileSystem::syncFileSystem(const QString& path)
-{
-    FileError result = injectedFault(Operation::SyncFileSystem, path);
-    if (result.ok())
-        result = real_.syncFileSystem(path);
-    record(Operation::SyncFileSystem, path, {}, result);
-    return result;
 }
 
 } // namespace platform

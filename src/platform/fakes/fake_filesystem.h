@@ -94,9 +94,6 @@ public:
     std::unique_ptr<OwnFolder> openOwnFolder(const QString& base, const QString& path, bool narrow,
                                              FileError* error) override;
     QString realPath(const QString& path) const override;
-    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
-    FileError removeFile(const QString& path) override;
-    FileError syncFileSystem(const QString& path) override;
 
 private:
     class Appending;
