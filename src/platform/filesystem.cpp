@@ -810,6 +810,23 @@ public:
         return error;
     }
 
+    void keepOpen(const QString& base, const FileSystem::OwnFolder& folder) override
+    {
+        const int fd = ::fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return; // then the base is opened at its first move, and a link there refuses
+        const auto known = bases_.constFind(base);
+        if (known != bases_.cend())
+            ::close(*known);
+        bases_.insert(base, fd);
+        if (lastBasePath_ == base)
+            lastBase_ = fd;
+        for (Recent& recent : recent_) {
+            if (recent.base == base)
+                recent.close();
+        }
+    }
+
     FileFacts facts(const QString& base, const QString& path) override
     {
         QString folder;
@@ -1168,13 +1185,13 @@ FileError PosixFileSystem::writeFileAtomically(const QString& path, const QByteA
     return error;
 }
 
-FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const
+namespace {
+
+// The whole of the regular file open at `file` (`size` bytes by its fstat), refused when larger than
+// maxBytes.
+FileContents readOpenFile(const Descriptor& file, qint64 size, qint64 maxBytes)
 {
     FileContents contents;
-    qint64 size = 0;
-    const Descriptor file(openRegularFile(encoded(path), &size, &contents.error));
-    if (!file.valid())
-        return contents;
     const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(maxBytes);
     if (size > maxBytes) {
         contents.error = FileError::withMessage(EFBIG, tooLarge);
@@ -1207,6 +1224,18 @@ FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) con
     bytes.truncate(filled);
     contents.bytes = std::move(bytes);
     return contents;
+}
+
+} // namespace
+
+FileContents PosixFileSystem::readFile(const QString& path, qint64 maxBytes) const
+{
+    FileContents contents;
+    qint64 size = 0;
+    const Descriptor file(openRegularFile(encoded(path), &size, &contents.error));
+    if (!file.valid())
+        return contents;
+    return readOpenFile(file, size, maxBytes);
 }
 
 FileError PosixFileSystem::createPrivateDirectory(const QString& path)
@@ -1253,6 +1282,100 @@ FileError PosixFileSystem::checkOwnFolder(const QString& base, const QString& pa
     return {};
 }
 
+namespace {
+
+class PosixOwnFolder : public FileSystem::OwnFolder
+{
+public:
+    PosixOwnFolder(QString path, int fd) : path_(std::move(path)), folder_(fd) {}
+
+    const QString& path() const override { return path_; }
+    int descriptor() const override { return folder_.get(); }
+
+    FileError createFile(const QString& name, const QByteArray& bytes) override
+    {
+        const QByteArray entry = encoded(name);
+        Descriptor file(::openat(folder_.get(), entry.constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!file.valid())
+            return FileError::fromErrno(errno);
+        FileError error = writeAll(file.get(), bytes);
+        if (error.ok() && file.close() != 0)
+            error = FileError::fromErrno(errno);
+        if (error.failed())
+            ::unlinkat(folder_.get(), entry.constData(), 0); // ours alone: made a moment ago with O_EXCL
+        return error;
+    }
+
+    FileError removeFile(const QString& name) override
+    {
+        if (::unlinkat(folder_.get(), encoded(name).constData(), 0) != 0)
+            return FileError::fromErrno(errno);
+        return {};
+    }
+
+    FileFacts facts(const QString& name) const override
+    {
+        return factsAt(folder_.get(), encoded(name).constData());
+    }
+
+    FileContents readFile(const QString& name, qint64 maxBytes) const override
+    {
+        FileContents contents;
+        Descriptor file(::openat(folder_.get(), encoded(name).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info
+        {
+        };
+        if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+            contents.error = FileError::fromErrno(errno);
+            return contents;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            contents.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+            return contents;
+        }
+        return readOpenFile(file, qint64(info.st_size), maxBytes);
+    }
+
+    FileError sync() override
+    {
+        if (::syncfs(folder_.get()) != 0)
+            return FileError::fromErrno(errno);
+        return {};
+    }
+
+private:
+    const QString path_;
+    Descriptor folder_;
+};
+
+} // namespace
+
+std::unique_ptr<FileSystem::OwnFolder>
+PosixFileSystem::openOwnFolder(const QString& base, const QString& path, bool narrow, FileError* error)
+{
+    Descriptor folder(openFolderBeneath(base, path, O_RDONLY, error));
+    if (!folder.valid())
+        return nullptr;
+    struct stat info
+    {
+    };
+    if (::fstat(folder.get(), &info) != 0) {
+        *error = FileError::fromErrno(errno);
+        return nullptr;
+    }
+    if (info.st_uid != ::getuid()) {
+        *error = FileError::fromErrno(EPERM);
+        return nullptr;
+    }
+    if (narrow && (info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0) {
+        *error = FileError::fromErrno(errno);
+        return nullptr;
+    }
+    return std::make_unique<PosixOwnFolder>(path, folder.release());
+}
+
 QString PosixFileSystem::realPath(const QString& path) const
 {
     char* resolved = ::realpath(encoded(path).constData(), nullptr);
@@ -1261,37 +1384,6 @@ QString PosixFileSystem::realPath(const QString& path) const
     const QString result = QFile::decodeName(resolved);
     ::free(resolved);
     return result;
-}
-
-FileError PosixFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray name = encoded(path);
-    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid())
-        return FileError::fromErrno(errno);
-    FileError error = writeAll(file.get(), bytes);
-    if (error.ok() && file.close() != 0)
-        error = FileError::fromErrno(errno);
-    if (error.failed())
-        ::unlink(name.constData()); // ours alone: made a moment ago with O_EXCL
-    return error;
-}
-
-FileError PosixFileSystem::removeFile(const QString& path)
-{
-    if (::unlink(encoded(path).constData()) != 0)
-        return FileError::fromErrno(errno);
-    return {};
-}
-
-FileError PosixFileSystem::syncFileSystem(const QString& path)
-{
-    const Descriptor place(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (!place.valid())
-        return FileError::fromErrno(errno);
-    if (::syncfs(place.get()) != 0)
-        return FileError::fromErrno(errno);
-    return {};
 }
 
 } // namespace platform

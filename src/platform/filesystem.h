@@ -166,6 +166,8 @@ public:
         return moveNoReplaceBeneath(base, from, base, to);
     }
 
+    class OwnFolder; // below
+
     // Many moves in a row between the same bases (a batch): each move as moveNoReplaceBeneath() makes it,
     // with every base opened once, on the first move that names it, and kept open until the mover is
     // dropped. The folders below the bases are opened again, without following a link, for each move.
@@ -187,6 +189,14 @@ public:
             if (error.ok())
                 *moved = facts(toBase, to);
             return error;
+        }
+        // From now on the base `base` is the folder already open in `folder`, never its path: a link or
+        // another folder put at the path afterwards changes nothing. This default ignores it (its moves
+        // go by moveNoReplaceBeneath()); the system's mover keeps a copy of the descriptor.
+        virtual void keepOpen(const QString& base, const OwnFolder& folder)
+        {
+            Q_UNUSED(base);
+            Q_UNUSED(folder);
         }
     };
     // This default makes each move with moveNoReplaceBeneath().
@@ -240,6 +250,36 @@ public:
     virtual FileContents readFile(const QString& path, qint64 maxBytes) const = 0;
 
     // --- records the program keeps beside the user's items (the Trash) ---
+    // A folder the program keeps its records in (the Trash's files/ and info/), opened once without
+    // following a link and checked then to be a folder of the user's own. Every step is made relative to
+    // that open folder (the *at calls, no link followed at a name), so a link or another folder put at
+    // its path afterwards changes nothing: the steps still act in the folder that was checked. Safe to
+    // use from several threads at once.
+    class OwnFolder
+    {
+    public:
+        virtual ~OwnFolder() = default;
+        // The path it was opened at (for messages; nothing is reached through it).
+        virtual const QString& path() const = 0;
+        // The open folder, for a mover's moves into and out of it (Mover::keepOpen()).
+        virtual int descriptor() const = 0;
+        // Creates the file `name`, which must not exist yet (EEXIST: nothing is touched; a link there
+        // counts as existing), private (mode 0600), and writes the bytes whole. Not flushed: sync().
+        virtual FileError createFile(const QString& name, const QByteArray& bytes) = 0;
+        // Removes the file or link `name` itself; a folder is refused.
+        virtual FileError removeFile(const QString& name) = 0;
+        // What is at `name` (a link itself).
+        virtual FileFacts facts(const QString& name) const = 0;
+        // The regular file `name` (no link followed, a pipe never waited on) of at most maxBytes bytes.
+        virtual FileContents readFile(const QString& name, qint64 maxBytes) const = 0;
+        // Makes everything written so far on the folder's file system durable (syncfs).
+        virtual FileError sync() = 0;
+    };
+    // Opens `path` from `base` as openFolderBeneath() reaches a folder (no link below `base`, the folder
+    // itself included) and checks that it is the user's own (EPERM when it is someone else's); with
+    // `narrow`, a mode that lets anyone else in is cut to 0700. Null, with the error, when it fails.
+    virtual std::unique_ptr<OwnFolder> openOwnFolder(const QString& base, const QString& path, bool narrow,
+                                                     FileError* error) = 0;
     // Creates a folder and any missing parents, each new one private (mode 0700). No component may be a
     // link (ENOTDIR then); an existing folder is fine.
     virtual FileError createPrivateDirectory(const QString& path) = 0;
@@ -249,15 +289,6 @@ public:
     virtual FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) = 0;
     // The path with every link in it resolved (realpath(3)); empty when it leads to nothing.
     virtual QString realPath(const QString& path) const = 0;
-    // Creates the file, which must not exist yet (EEXIST: nothing is touched), private (mode 0600), without
-    // following a link at its place, and writes the bytes whole. The data is not flushed: syncFileSystem().
-    virtual FileError createFileExclusively(const QString& path, const QByteArray& bytes) = 0;
-    // Removes one file or link (a link itself, never what it points to); a folder is refused. Called from
-    // several threads at once (the Trash removes a put-back batch's records side by side).
-    virtual FileError removeFile(const QString& path) = 0;
-    // Makes everything written so far on the file system that holds the path durable (one flush for many
-    // files).
-    virtual FileError syncFileSystem(const QString& path) = 0;
 };
 
 // The real file system, on POSIX and Linux calls.
@@ -284,10 +315,9 @@ public:
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
     FileError createPrivateDirectory(const QString& path) override;
     FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) override;
+    std::unique_ptr<OwnFolder> openOwnFolder(const QString& base, const QString& path, bool narrow,
+                                             FileError* error) override;
     QString realPath(const QString& path) const override;
-    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
-    FileError removeFile(const QString& path) override;
-    FileError syncFileSystem(const QString& path) override;
 
     // The fallback of moveNoReplace for file systems that refuse RENAME_NOREPLACE; public for tests.
     static FileError moveWithoutRenameFlag(const QString& from, const QString& to);

@@ -11,14 +11,18 @@
 #include "platform/trash.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -117,6 +121,70 @@ FileError refusal(const QString& text)
     return FileError::withMessage(EINVAL, text);
 }
 
+// A restore keeps a journal in the Trash folder while it works: ".quillvane-putting-back-PID-TOKEN", a line
+// "N NAME" (NAME percent-encoded) for the N-th item it may put back from that Trash. Another item found
+// under NAME, whose name was taken before it could go back, waits under ".quillvane-back-TOKEN-N" in
+// files/. The journal goes once every record of the items put back is gone.
+const QLatin1StringView journalPrefix(".quillvane-putting-back-");
+
+QString asidePrefix(const QString& token)
+{
+    return QStringLiteral(".quillvane-back-%1-").arg(token);
+}
+
+// A restore that was stopped midway (a crash, a kill) leaves its journal: the items it had put back may
+// still have their records, and another item may wait in files/ under a private name. Each journal of a
+// process that no longer runs is settled: an item under a private name gets its name back, the record of an
+// item that is no longer in files/ is removed when it is older than the journal (a newer one is another
+// program's), and the journal goes.
+void settleStoppedRestores(FileSystem& fileSystem, const QString& folder)
+{
+    const FolderListing listing = fileSystem.listFolder(folder);
+    for (const FolderEntry& entry : listing.entries) {
+        if (!entry.name.startsWith(journalPrefix))
+            continue;
+        const QStringList parts = entry.name.mid(journalPrefix.size()).split(QLatin1Char('-'));
+        const pid_t pid = parts.size() == 2 ? pid_t(parts[0].toInt()) : 0;
+        if (pid <= 0 || (pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)))
+            continue; // not ours, or its restore is still going on
+        FileError error;
+        const std::unique_ptr<FileSystem::OwnFolder> trash =
+            fileSystem.openOwnFolder(folder, folder, false, &error);
+        const QString filesPath = child(folder, QStringLiteral("files"));
+        const std::unique_ptr<FileSystem::OwnFolder> files =
+            trash ? fileSystem.openOwnFolder(folder, filesPath, false, &error) : nullptr;
+        const std::unique_ptr<FileSystem::OwnFolder> info =
+            files ? fileSystem.openOwnFolder(folder, child(folder, QStringLiteral("info")), false, &error)
+                  : nullptr;
+        if (!info)
+            continue;
+        const FileFacts journal = trash->facts(entry.name);
+        const FileContents lines = trash->readFile(entry.name, 256 * 1024 * 1024);
+        if (!journal.exists() || lines.error.failed())
+            continue;
+        const std::unique_ptr<FileSystem::Mover> mover = fileSystem.openMover();
+        mover->keepOpen(filesPath, *files);
+        const QString aside = asidePrefix(parts[1]);
+        for (const QByteArray& line : lines.bytes.split('\n')) {
+            const qsizetype space = line.indexOf(' ');
+            if (space <= 0)
+                continue;
+            const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(space + 1)));
+            const QString asideName = aside + QString::fromLatin1(line.left(space));
+            if (name.isEmpty() || name.contains(QLatin1Char('/')))
+                continue;
+            if (files->facts(asideName).exists())
+                mover->move(filesPath, child(filesPath, asideName), filesPath, child(filesPath, name));
+            if (files->facts(name).exists())
+                continue;
+            const FileFacts record = info->facts(name + infoSuffix);
+            if (record.isFile() && record.modified <= journal.modified)
+                info->removeFile(name + infoSuffix);
+        }
+        trash->removeFile(entry.name);
+    }
+}
+
 } // namespace
 
 // One Trash folder (with files/ and info/), and the folder that its records' paths are relative to.
@@ -128,40 +196,109 @@ struct FreedesktopTrash::Place
     // The Trash folders to try, in order, each with the folder it is reached from.
     QList<std::pair<QString, QString>> candidates;
     bool readied = false;
+    // files/ and info/, opened and checked once when the place is made ready: every record is made and
+    // removed in this info/, every item moved into this files/, whatever is put at their paths later.
+    std::unique_ptr<FileSystem::OwnFolder> files;
+    std::unique_ptr<FileSystem::OwnFolder> info;
 
-    QString files() const { return folder + QStringLiteral("/files"); }
-    QString info() const { return folder + QStringLiteral("/info"); }
+    QString filesPath() const { return folder + QStringLiteral("/files"); }
 };
 
-// Removes files on threads of its own while the caller goes on. Removing a small file can wait on the
-// disk (on a file system mounted with `discard`, each freed block is discarded before unlink returns),
-// so many go side by side. Dropping it waits until every one is gone.
+// Removes the records of items put back, on threads of its own while the caller goes on, each as soon as it
+// is handed over (right after its item is back), so that a crash leaves hardly any record of an item that
+// has left. Removing a small file can wait on the disk (on a file system mounted with `discard`, each
+// freed block is discarded before unlink returns), so a few go side by side. Dropping it waits until
+// every record handed over is gone.
 class FreedesktopTrash::RecordRemover
 {
 public:
-    RecordRemover(FileSystem& fileSystem, QStringList paths) : paths_(std::move(paths))
+    explicit RecordRemover(qsizetype expected) : threads_(std::clamp<qsizetype>((expected + 63) / 64, 1, 4))
     {
-        constexpr qsizetype perThread = 64;
-        constexpr qsizetype maxThreads = 16;
-        const qsizetype threads = std::min(maxThreads, (paths_.size() + perThread - 1) / perThread);
-        workers_.reserve(size_t(std::max<qsizetype>(threads, 1)));
-        for (qsizetype i = 0; i < std::max<qsizetype>(threads, 1); ++i) {
-            workers_.emplace_back([this, &fileSystem] {
-                for (qsizetype next = next_++; next < paths_.size(); next = next_++)
-                    fileSystem.removeFile(paths_[next]);
-            });
+    }
+    ~RecordRemover()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        wake_.notify_all();
+        workers_.clear(); // joins them
+        for (const auto& [folder, name] : journals_)
+            folder->removeFile(name);
+    }
+    RecordRemover(const RecordRemover&) = delete;
+    RecordRemover& operator=(const RecordRemover&) = delete;
+
+    // Removes the record `name` from `info`, which stays open until the remover is dropped.
+    void remove(const std::shared_ptr<FileSystem::OwnFolder>& info, QString name)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(mutex_);
+            if (folders_.empty() || folders_.back() != info)
+                folders_.push_back(info);
+            queue_.push_back({info.get(), std::move(name)});
+            wake = sleeping_ > 0;
+        }
+        if (workers_.empty()) {
+            workers_.reserve(size_t(threads_));
+            for (qsizetype i = 0; i < threads_; ++i)
+                workers_.emplace_back([this] { work(); });
+        } else if (wake) {
+            wake_.notify_one();
         }
     }
 
+    // The journal `name` in the Trash folder `folder` goes once every record handed over is gone.
+    void removeJournalLast(std::unique_ptr<FileSystem::OwnFolder> folder, QString name)
+    {
+        journals_.emplace_back(std::move(folder), std::move(name));
+    }
+
 private:
-    const QStringList paths_;
-    std::atomic<qsizetype> next_{0};
+    struct Record
+    {
+        FileSystem::OwnFolder* info;
+        QString name;
+    };
+
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (queue_.empty()) {
+                if (closed_)
+                    return;
+                ++sleeping_;
+                wake_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+                --sleeping_;
+                continue;
+            }
+            Record record = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            record.info->removeFile(record.name);
+            lock.lock();
+        }
+    }
+
+    const qsizetype threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Record> queue_;
+    std::vector<std::shared_ptr<FileSystem::OwnFolder>> folders_;
+    std::vector<std::pair<std::unique_ptr<FileSystem::OwnFolder>, QString>> journals_;
+    int sleeping_ = 0;
+    bool closed_ = false;
     std::vector<std::jthread> workers_; // the last member: joined before the rest goes
 };
 
 FreedesktopTrash::FreedesktopTrash(FileSystem& fileSystem, QString homeTrash, std::function<QDateTime()> now)
     : fileSystem_(fileSystem), homeTrash_(std::move(homeTrash)), now_(std::move(now))
 {
+    // What an undo stopped midway by a crash left in the home Trash is put right at the start.
+    settleStoppedRestores(fileSystem_, homeTrash_.isEmpty() ? locations::dataHome() + QStringLiteral("/Trash")
+                                                            : homeTrash_);
 }
 
 FreedesktopTrash::~FreedesktopTrash()
@@ -247,9 +384,10 @@ public:
             return place.error;
         place.readied = true;
         for (const auto& [base, folder] : std::as_const(place.candidates)) {
-            place.error = prepared(base, folder, !place.top.isEmpty());
+            place.error = prepared(base, folder, !place.top.isEmpty(), place);
             if (place.error.ok()) {
                 place.folder = folder;
+                settleStoppedRestores(files_, folder);
                 break;
             }
         }
@@ -317,27 +455,40 @@ private:
 
     // Makes the Trash folder with files/ and info/ where missing (mode 0700), and takes it only when each
     // of the three is a real folder of the user's own; with `narrow`, one that lets others in is made
-    // private. An existing Trash folder is checked before anything is made inside it.
-    FileError prepared(const QString& base, const QString& folder, bool narrow)
+    // private. An existing Trash folder is checked before anything is made inside it. files/ and info/
+    // stay open in the place.
+    FileError prepared(const QString& base, const QString& folder, bool narrow, Place& place)
     {
-        const auto own = [&](const QString& path) -> FileError {
-            const FileError error = files_.checkOwnFolder(base, path, narrow);
-            if (error.ok() || error.code == EACCES || error.code == EROFS || error.code == ENOENT)
+        const auto worded = [&](const QString& path, const FileError& error) -> FileError {
+            if (error.ok() || error.code == EROFS || error.code == ENOENT)
                 return error;
+            if (error.code == EACCES) {
+                // An existing folder that cannot be opened: whose it is decides what the user can do.
+                const FileFacts facts = files_.facts(path);
+                if (!facts.exists() || facts.owner == ::getuid())
+                    return FileError::withMessage(
+                        error.code, QStringLiteral("The Trash folder “%1” can't be opened (%2).")
+                                        .arg(path, error.message));
+            }
             return FileError::withMessage(
                 error.code, QStringLiteral("The Trash folder “%1” isn't a folder of yours.").arg(path));
         };
         if (files_.facts(folder).exists()) {
-            if (const FileError error = own(folder); error.failed())
+            if (const FileError error = worded(folder, files_.checkOwnFolder(base, folder, narrow));
+                error.failed())
                 return error;
         }
-        for (const QString& part : {QStringLiteral("/files"), QStringLiteral("/info")}) {
-            if (const FileError error = files_.createPrivateDirectory(folder + part); error.failed())
-                return error.code == ENOTDIR ? own(folder + part) : error;
-            if (const FileError error = own(folder + part); error.failed())
-                return error;
+        for (const bool forFiles : {true, false}) {
+            const QString path = folder + (forFiles ? QStringLiteral("/files") : QStringLiteral("/info"));
+            FileError error = files_.createPrivateDirectory(path);
+            if (error.failed() && error.code != ENOTDIR)
+                return worded(path, error);
+            std::unique_ptr<FileSystem::OwnFolder> opened = files_.openOwnFolder(base, path, narrow, &error);
+            if (!opened)
+                return worded(path, error);
+            (forFiles ? place.files : place.info) = std::move(opened);
         }
-        return own(folder);
+        return worded(folder, files_.checkOwnFolder(base, folder, narrow));
     }
 
     FileSystem& files_;
@@ -378,14 +529,14 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
     const auto reserve = [this](Planned& planned, const QString& path) -> FileError {
         for (;; ++planned.attempt) {
             planned.name = trashName(nameOf(path), planned.attempt);
-            const FileError error = fileSystem_.createFileExclusively(
-                child(planned.place->info(), planned.name + infoSuffix), planned.record);
+            const FileError error =
+                planned.place->info->createFile(planned.name + infoSuffix, planned.record);
             if (error.code != EEXIST || planned.attempt >= 100000)
                 return error;
         }
     };
-    const auto forget = [this](const Planned& planned) {
-        fileSystem_.removeFile(child(planned.place->info(), planned.name + infoSuffix));
+    const auto forget = [](const Planned& planned) {
+        planned.place->info->removeFile(planned.name + infoSuffix);
     };
     const auto recordOf = [&dateLine](const Place& place, const QString& path) { // path: recordPath
         return "[Trash Info]\nPath=" +
@@ -490,25 +641,32 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
 
         for (const Planned& planned : std::as_const(chunk.planned)) {
             if (!chunk.flushed.contains(planned.place))
-                chunk.flushed.insert(planned.place, fileSystem_.syncFileSystem(planned.place->info()));
+                chunk.flushed.insert(planned.place, planned.place->info->sync());
         }
         return chunk;
     };
 
-    // The open folder and the Trash folders are opened once for the whole call.
+    // The open folder is opened once for the whole call, and each Trash's files/ is the folder opened and
+    // checked when the Trash was made ready.
     const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
+    QSet<const Place*> kept;
     for (qsizetype start = 0; start < paths.size(); start += chunkSize) {
         Chunk chunk = prepare(start, std::min(paths.size(), start + chunkSize));
+        for (auto place = chunk.flushed.cbegin(); place != chunk.flushed.cend(); ++place) {
+            if (!kept.contains(place.key())) {
+                kept.insert(place.key());
+                mover->keepOpen(place.key()->filesPath(), *place.key()->files);
+            }
+        }
         for (Planned& planned : chunk.planned) {
             const QString& path = paths[planned.index];
             FileError error = chunk.flushed.value(planned.place);
             QString target;
             while (error.ok()) {
-                target = child(planned.place->files(), planned.name);
-                // Neither way runs through a link: the item's folder is opened from the base, and
-                // files/, made or checked by this call to be a real folder of ours (usable()), is kept
-                // open as the other base.
-                error = mover->move(baseFor(path, base), path, planned.place->files(), target);
+                target = child(planned.place->filesPath(), planned.name);
+                // Neither way runs through a link: the item's folder is opened from the base, and the
+                // move goes into the files/ that was opened and checked when the Trash was made ready.
+                error = mover->move(baseFor(path, base), path, planned.place->filesPath(), target);
                 if (error.code != EEXIST)
                     break;
                 // A leftover item without its record holds the name: take the next one.
@@ -516,7 +674,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
                 ++planned.attempt;
                 error = reserve(planned, path);
                 if (error.ok())
-                    error = fileSystem_.syncFileSystem(planned.place->info());
+                    error = planned.place->info->sync();
             }
             if (error.failed()) {
                 forget(planned);
@@ -538,53 +696,119 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
     QList<FileError> results(items.size());
     QHash<QString, QSet<QByteArray>> restoredNames; // Trash folder -> names back out of it
     settle();
-    QStringList records;
     const std::unique_ptr<FileSystem::Mover> mover = fileSystem_.openMover();
-    // files/ is kept open as the base of the moves out once this call has seen that it is a real folder;
-    // otherwise it is opened from the Trash folder for each move, which refuses a link.
-    QHash<QString, bool> realFiles;
+    // Each Trash folder's files/ and info/ are opened from it and checked once for the call: every move out
+    // of files/ and every record removed is made in the folder checked, whatever is put at its path later.
+    struct OpenTrash
+    {
+        std::shared_ptr<FileSystem::OwnFolder> files;
+        std::shared_ptr<FileSystem::OwnFolder> info;
+        FileError error; // files/ is not a folder of ours: no item comes back from it
+    };
+    QHash<QString, OpenTrash> opened;
+    removing_ = std::make_unique<RecordRemover>(items.size());
+    const QString token = QString::number(QRandomGenerator::global()->generate64(), 16);
+    const QString aside = asidePrefix(token);
+    const auto openTrash = [&](const QString& files) -> const OpenTrash& {
+        auto known = opened.constFind(files);
+        if (known != opened.cend())
+            return *known;
+        const QString folder = parentOf(files);
+        settleStoppedRestores(fileSystem_, folder);
+        OpenTrash trash;
+        FileError error;
+        trash.files = fileSystem_.openOwnFolder(folder, files, false, &error);
+        if (trash.files) {
+            mover->keepOpen(files, *trash.files);
+            // Without info/ the items still come back; their records cannot go.
+            trash.info =
+                fileSystem_.openOwnFolder(folder, child(folder, QStringLiteral("info")), false, &error);
+            // The journal of the items that may come back from this Trash, before the first of them moves.
+            std::unique_ptr<FileSystem::OwnFolder> own =
+                fileSystem_.openOwnFolder(folder, folder, false, &error);
+            if (trash.info && own) {
+                QByteArray journal;
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    if (folderPart(items[i].trashedPath) == files)
+                        journal += QByteArray::number(i) + ' ' +
+                                   nameOf(items[i].trashedPath).toUtf8().toPercentEncoding() + '\n';
+                }
+                const QString name = journalPrefix + QString::number(::getpid()) + QLatin1Char('-') + token;
+                if (own->createFile(name, journal).ok())
+                    removing_->removeJournalLast(std::move(own), name);
+            }
+        } else if (error.code == ELOOP) {
+            trash.error = FileError::withMessage(
+                ELOOP, QStringLiteral("the Trash folder “%1” has been replaced by a link").arg(files));
+        } else if (error.code == EPERM || error.code == ENOTDIR) {
+            trash.error = FileError::withMessage(
+                error.code, QStringLiteral("the Trash folder “%1” isn't a folder of yours").arg(files));
+        } else {
+            trash.error = error;
+        }
+        return *opened.insert(files, std::move(trash));
+    };
+
     // The items go back folder by folder, as they went in, so that a run of them opens its folder once.
     const std::vector<qsizetype> order =
         folderByFolder(items.size(), [&items](qsizetype i) { return folderPart(items[i].originalPath); });
     for (const qsizetype index : order) {
         const TrashedItem& item = items[index];
         const QString files = parentOf(item.trashedPath);
-        const QString folder = parentOf(files);
-        auto real = realFiles.constFind(files);
-        if (real == realFiles.cend())
-            real = realFiles.insert(files, fileSystem_.facts(files).isDirectory());
-        const QString& trashBase = *real ? files : folder;
+        const OpenTrash& trash = openTrash(files);
+        if (trash.error.failed()) {
+            results[index] = trash.error;
+            continue;
+        }
+        const QString toBase = baseFor(item.originalPath, base);
         // A place that is taken is told first, whatever is (or is not) in the Trash.
         const auto placeTaken = [&] { return fileSystem_.exists(item.originalPath); };
-        if (item.identity.known()) {
-            // Looked up where the move takes it from, without following a link on the way.
-            const FileFacts now = mover->facts(trashBase, item.trashedPath);
-            if (now.exists() && !item.identity.matches(now)) {
-                results[index] = placeTaken() ? FileError::fromErrno(EEXIST)
-                                              : FileError::withMessage(differentItem,
-                                                                       QStringLiteral("A different item "
-                                                                                      "has that name now."));
+        // An old place whose folder has gone (moved, renamed or removed) is told as such when the item is
+        // still in the Trash (the move's ENOENT does not say which of the two was missing).
+        const auto failure = [&](const FileError& error) {
+            if (error.code != EEXIST && placeTaken())
+                return FileError::fromErrno(EEXIST);
+            if (error.code == ENOENT && mover->facts(files, item.trashedPath).exists() &&
+                !fileSystem_.facts(parentOf(item.originalPath)).isDirectory())
+                return FileError::withMessage(ENOTDIR, QStringLiteral("its folder “%1” is no longer there")
+                                                           .arg(nameOf(parentOf(item.originalPath))));
+            return error;
+        };
+        FileError error;
+        if (!item.identity.known()) {
+            error = mover->move(files, item.trashedPath, toBase, item.originalPath);
+        } else {
+            // The check and the move as one step, as far as the system allows: the item moves without
+            // replacing anything, and what arrived is looked at right there, through the folder it was
+            // moved into. Another item that had its name in the Trash at the moment of the move (the Trash
+            // emptied and refilled, or a swap between a look and the move) goes straight back under that
+            // name, or under a private one when the name has been taken meanwhile
+            // (".quillvane-back-TOKEN-N", which the next start gives its name back), so it is never left
+            // or counted as put back. Looking first and moving after would leave a moment in which another
+            // item could be swapped in.
+            FileFacts arrived;
+            error = mover->moveReadingFacts(files, item.trashedPath, toBase, item.originalPath, &arrived);
+            if (error.ok() && !item.identity.matches(arrived)) {
+                if (mover->move(toBase, item.originalPath, files, item.trashedPath).failed())
+                    mover->move(toBase, item.originalPath, files,
+                                child(files, aside + QString::number(index)));
+                results[index] = FileError::withMessage(
+                    differentItem, QStringLiteral("A different item has that name now."));
                 continue;
             }
         }
-        results[index] =
-            mover->move(trashBase, item.trashedPath, baseFor(item.originalPath, base), item.originalPath);
-        if (results[index].failed()) {
-            if (results[index].code != EEXIST && placeTaken())
-                results[index] = FileError::fromErrno(EEXIST);
+        if (error.failed()) {
+            results[index] = failure(error);
             continue;
         }
         const QString name = nameOf(item.trashedPath);
-        records.append(folder + QStringLiteral("/info/") + name + infoSuffix);
-        restoredNames[folder].insert(name.toUtf8());
+        // Its record goes at once, while the next items come back.
+        if (trash.info)
+            removing_->remove(trash.info, name + infoSuffix);
+        restoredNames[parentOf(files)].insert(name.toUtf8());
         if (restored)
             restored(index, item.originalPath);
     }
-    // The records go once every item is back: a record whose item has left is one that file managers
-    // pass over, so a crash in between leaves nothing wrong. The caller need not wait on the disk for
-    // them: they go on threads of their own, all of them before the next call goes on.
-    if (!records.isEmpty())
-        removing_ = std::make_unique<RecordRemover>(fileSystem_, std::move(records));
 
     // The size cache of trashed folders ("size mtime encoded-name" a line), rewritten once per Trash.
     for (auto folder = restoredNames.cbegin(); folder != restoredNames.cend(); ++folder) {

@@ -73,8 +73,10 @@ public:
     // back to (in the given order within a folder), and forgets their Trash records; one result per item,
     // in the given order: EEXIST when the item's place is taken (whether or not the item is still
     // in the Trash), differentItem when another item has its name in the Trash (it stays there with its
-    // record), else the move's error (ENOENT: it has left the Trash). `restored` is called after each item
-    // that is back. `base` as for moveToTrash, for the places the items go back to.
+    // record), ENOENT (the system's text) when it has left the Trash, else an error whose text says what
+    // stopped it in the user's words (ENOTDIR: the folder of its old place is no longer there). `restored`
+    // is called after each item that is back. `base` as for moveToTrash, for the places the items go
+    // back to.
     virtual QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
                                      const QString& base = {}) = 0;
 
@@ -102,9 +104,10 @@ public:
 
     QList<TrashResult> moveToTrash(const QStringList& paths, const MovedStep& moved = {},
                                    const QString& base = {}) override;
-    // Returns once the items are back; their records are removed on threads of this Trash meanwhile and
-    // afterwards (a record whose item has left is one that file managers pass over), all of them before
-    // the next call goes on.
+    // Returns once the items are back; each item's record is removed on threads of this Trash as soon as
+    // the item is back (a record whose item has left is one that file managers pass over), all of them
+    // before the next call goes on. An item whose identity is known is checked under a private name in
+    // files/ before it leaves the Trash, so that an item swapped in under its name stays there.
     QList<FileError> restore(const QList<TrashedItem>& items, const MovedStep& restored = {},
                              const QString& base = {}) override;
     // Waits until the records of the items put back so far are gone.

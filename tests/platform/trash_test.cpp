@@ -12,12 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <utility>
 
 using platform::FakeFileSystem;
 using platform::FreedesktopTrash;
@@ -399,10 +408,19 @@ TEST_F(TrashTest, ALooseTrashOnAnotherDriveIsUsedOnlyWhenItIsTheUsers)
                        0);
          },
          "/files"},
+        // Someone else's, which we may not even open (the superuser can, so the refusal is made here).
+        {"others-unreadable",
+         [this](const QString& own) {
+             QDir().mkpath(own);
+             ::chown(QFile::encodeName(own).constData(), 65534, 65534);
+             ::chmod(QFile::encodeName(own).constData(), 0700);
+             files.failOperation(FakeFileSystem::Operation::CheckOwnFolder, own, EACCES);
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drive);
-        if (QByteArray(c.drive) == "others-files" && !root)
+        if (QByteArray(c.drive).startsWith("others-") && !root)
             continue; // only the superuser can give a folder away
         const QString top = folder + QLatin1Char('/') + QLatin1String(c.drive);
         files.addMountPoint(top);
@@ -557,6 +575,218 @@ TEST_F(TrashTest, GioListsWhatWasTrashed)
     }
     const QByteArray listed = list.readAllStandardOutput();
     EXPECT_TRUE(listed.contains("\t" + expected + "\n")) << listed.toStdString();
+}
+
+// --- the Trash's own folders swapped for links or other items while it works ---
+
+// Puts a link to `target` where `path` was; what was there stays under `path`.real.
+void swapForLink(const QString& path, const QString& target)
+{
+    ASSERT_EQ(::rename(QFile::encodeName(path).constData(),
+                       QFile::encodeName(path + QStringLiteral(".real")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(target, path));
+}
+
+QList<platform::TrashedItem> toPutBack(const QList<platform::TrashResult>& results, const QStringList& paths)
+{
+    QList<platform::TrashedItem> items;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (results[i].error.ok())
+            items.append({results[i].trashedPath, paths[i], results[i].identity});
+    }
+    return items;
+}
+
+// info/ replaced by a link to a folder of files named as the records, before an undo, during one and
+// during a move to the Trash whose later items are refused: no record is ever removed through the link.
+TEST_F(TrashTest, NoRecordIsRemovedThroughALinkAtInfo)
+{
+    enum class When { beforeUndo, duringUndo, duringMove };
+    for (const When when : {When::beforeUndo, When::duringUndo, When::duringMove}) {
+        const QString at = folder + QStringLiteral("/case%1").arg(int(when));
+        const QString trashFolder = at + QStringLiteral("/Trash");
+        FreedesktopTrash caseTrash(files, trashFolder, [this] { return date; });
+        QStringList paths;
+        for (const char* name : {"one.txt", "two.txt", "three.txt"})
+            paths.append(testenv::writeFile(at + QStringLiteral("/docs/") + QLatin1String(name), "mine"));
+        const QString decoys = at + QStringLiteral("/decoys");
+        for (const QString& path : paths)
+            testenv::writeFile(decoys + QLatin1Char('/') + QFileInfo(path).fileName() +
+                                   QStringLiteral(".trashinfo"),
+                               "decoy");
+        const QString info = trashFolder + QStringLiteral("/info");
+        int moves = 0;
+        if (when == When::duringMove) {
+            // The first item moves; the link is put in before it, and the two after it are refused.
+            files.failOperation(FakeFileSystem::Operation::Move, paths[1], EACCES);
+            files.failOperation(FakeFileSystem::Operation::Move, paths[2], EACCES);
+            files.setBeforeMove([&](const QString&, const QString&) {
+                if (moves++ == 0)
+                    swapForLink(info, decoys);
+            });
+            const QList<platform::TrashResult> results = caseTrash.moveToTrash(paths);
+            EXPECT_TRUE(results[0].error.ok());
+            EXPECT_EQ(results[1].error.code, EACCES);
+            // The refused items' records went from the info/ that was checked.
+            EXPECT_EQ(names(info + QStringLiteral(".real")),
+                      QStringList{QStringLiteral("one.txt.trashinfo")});
+        } else {
+            const QList<platform::TrashResult> results = caseTrash.moveToTrash(paths);
+            if (when == When::beforeUndo)
+                swapForLink(info, decoys);
+            else
+                files.setBeforeMove([&](const QString&, const QString&) {
+                    if (moves++ == 1)
+                        swapForLink(info, decoys);
+                });
+            for (const platform::FileError& error : caseTrash.restore(toPutBack(results, paths)))
+                EXPECT_TRUE(error.ok()) << error.message.toStdString();
+            caseTrash.settle();
+            EXPECT_EQ(read(paths[2]), "mine");
+            if (when == When::duringUndo) { // the records went from the info/ that was checked
+                EXPECT_TRUE(names(info + QStringLiteral(".real")).isEmpty());
+            }
+        }
+        files.clearFaults();
+        EXPECT_EQ(names(decoys).size(), 3) << int(when);
+        for (const QString& decoy : names(decoys))
+            EXPECT_EQ(read(decoys + QLatin1Char('/') + decoy), "decoy") << int(when);
+    }
+}
+
+// files/ replaced by a link after the Trash was checked and before the first move: every item goes into
+// the files/ that was checked, none into the link's target; undo then names the link.
+TEST_F(TrashTest, ItemsGoIntoTheFilesFolderThatWasChecked)
+{
+    const QString outside = folder + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QStringList paths;
+    for (int i = 0; i < 20; ++i)
+        paths.append(file(QStringLiteral("docs/%1.txt").arg(i), QByteArray::number(i)));
+    bool swapped = false;
+    files.setBeforeMove([&](const QString&, const QString&) {
+        if (!std::exchange(swapped, true))
+            swapForLink(home + QStringLiteral("/files"), outside);
+    });
+    const QList<platform::TrashResult> results = trash.moveToTrash(paths);
+    files.setBeforeMove({});
+
+    EXPECT_TRUE(names(outside).isEmpty());
+    EXPECT_EQ(names(home + QStringLiteral("/files.real")).size(), 20);
+    EXPECT_EQ(read(home + QStringLiteral("/files.real/7.txt")), "7");
+    const QList<platform::FileError> back = trash.restore(toPutBack(results, paths));
+    ASSERT_EQ(back.size(), 20);
+    EXPECT_EQ(back[0].code, ELOOP);
+    EXPECT_EQ(back[0].message,
+              QStringLiteral("the Trash folder “%1/files” has been replaced by a link").arg(home));
+    EXPECT_FALSE(QFileInfo::exists(paths[0]));
+}
+
+// A second thread swaps items of the Trash with others in a loop (RENAME_EXCHANGE, bounded in count and
+// time) while an undo runs; each move of the undo waits for the loop's next swap, so swaps fall between
+// every look and move. No other item is ever put back in place of one of ours.
+TEST_F(TrashTest, AnUndoPutsBackNoItemSwappedInUnderItsName)
+{
+    constexpr int count = 1100;
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(file(QStringLiteral("mine/%1.txt").arg(i), "mine " + QByteArray::number(i)));
+    const QList<platform::TrashResult> results = trash.moveToTrash(paths);
+    const QString trashed = home + QStringLiteral("/files/");
+    for (int i = 0; i < count; ++i)
+        testenv::writeFile(trashed + QStringLiteral("decoy %1.txt").arg(i), "decoy");
+
+    std::atomic<long> swaps{0};
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (long n = 0; n < 5'000'000 && !stop && std::chrono::steady_clock::now() < deadline; ++n) {
+            const QByteArray a = QFile::encodeName(trashed + QStringLiteral("%1.txt").arg(n % count));
+            const QByteArray b = QFile::encodeName(trashed + QStringLiteral("decoy %1.txt").arg(n % count));
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    files.setBeforeMove([&](const QString&, const QString&) {
+        const long seen = swaps;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (swaps == seen && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+    });
+    while (swaps == 0)
+        std::this_thread::yield();
+    const long before = swaps;
+    const QList<platform::FileError> errors = trash.restore(toPutBack(results, paths));
+    const long during = swaps - before;
+    stop = true;
+    swapper.join();
+    files.setBeforeMove({});
+    trash.settle();
+
+    EXPECT_GE(during, 1000);
+    qsizetype back = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray there = read(paths[i]);
+        EXPECT_TRUE(there == "mine " + QByteArray::number(i) || there == "<missing>")
+            << i << there.toStdString();
+        EXPECT_EQ(errors[i].ok(), there != "<missing>") << i << errors[i].message.toStdString();
+        back += errors[i].ok();
+    }
+    // Whatever did not come back is still in the Trash, none of it under a private name.
+    qsizetype inTrash = 0;
+    for (const QString& name : names(home + QStringLiteral("/files"))) {
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        inTrash += read(trashed + name).startsWith("mine ");
+    }
+    EXPECT_EQ(back + inTrash, count);
+}
+
+// An undo killed midway (SIGKILL): the records of the items already back are gone by the next start, so
+// trash-cli lists only what the Trash holds.
+TEST_F(TrashTest, AnUndoKilledMidwayLeavesRecordsOnlyOfWhatTheTrashHolds)
+{
+    constexpr int count = 300;
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(file(QStringLiteral("back/%1.txt").arg(i), QByteArray::number(i)));
+    const QList<platform::TrashResult> results = trash.moveToTrash(paths);
+    const QList<platform::TrashedItem> items = toPutBack(results, paths);
+    ASSERT_EQ(items.size(), count);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed half-way through.
+        int moves = 0;
+        files.setBeforeMove([&](const QString&, const QString&) {
+            if (++moves == count / 2)
+                ::kill(::getpid(), SIGKILL);
+        });
+        trash.restore(items);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    FreedesktopTrash next(files, home, [this] { return date; }); // the next start
+    QStringList held = names(home + QStringLiteral("/files"));
+    QStringList recorded = names(home + QStringLiteral("/info"));
+    for (QString& name : recorded)
+        name.chop(int(QStringLiteral(".trashinfo").size()));
+    EXPECT_EQ(recorded, held);
+    const qsizetype backNow = std::count_if(paths.cbegin(), paths.cend(),
+                                            [](const QString& path) { return QFileInfo::exists(path); });
+    EXPECT_GT(backNow, 0);
+    EXPECT_EQ(backNow + held.size(), count);
+    EXPECT_FALSE(names(home).join(QLatin1Char(' ')).contains(QStringLiteral(".quillvane")));
+
+    const QString list = QStandardPaths::findExecutable(QStringLiteral("trash-list"));
+    if (list.isEmpty())
+        GTEST_SKIP() << "no trash-cli";
+    const QByteArray listed = runTrashCli(list, {}, folder + QStringLiteral("/data"));
+    EXPECT_EQ(listed.count('\n'), held.size()) << listed.toStdString();
 }
 
 TEST(TrashRecord, PathsArePercentEncodedBytes)

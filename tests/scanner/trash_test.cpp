@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <utility>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -249,6 +250,85 @@ TEST(TrashRoad, UndoPutsBackOnlyTheItemsItTrashed)
     EXPECT_EQ(f.contents("docs/b.txt"), "b");
     EXPECT_EQ(readAll(files + QStringLiteral("a.pdf")), "theirs");
     EXPECT_EQ(readAll(info + QStringLiteral("a.pdf.trashinfo")), theirRecord);
+}
+
+// What happened to the Trash or to an item's folder meanwhile, in the product's words: files/ replaced
+// by a link (the items are still in the Trash), info/ replaced by a link in the middle of a batch (which
+// changes nothing), and the folder of the items renamed from outside before the undo of a Trash batch and
+// of a rename batch.
+TEST(TrashRoad, UndoSaysWhatHappenedToTheTrashOrTheFolder)
+{
+    const auto swapForLink = [](const QString& path, const QString& target) {
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".real")));
+        ASSERT_TRUE(QFile::link(target, path));
+    };
+    {
+        OnTheFreedesktopTrash t;
+        t.scanner.toggleMarks({QUrl::fromLocalFile(t.f.file("docs/a.txt", "a"))});
+        t.scanner.trashMarked();
+        QDir().mkpath(t.f.folder + QStringLiteral("/elsewhere"));
+        swapForLink(t.home + QStringLiteral("/files"), t.f.folder + QStringLiteral("/elsewhere"));
+        t.scanner.undoLast();
+        EXPECT_EQ(
+            t.scanner.status(),
+            QStringLiteral("Undid “Move 1 item to Trash”: put back 0 items from the Trash. 1 couldn't be "
+                           "restored: a.txt (the Trash folder “%1/files” has been replaced by a link)")
+                .arg(t.home));
+    }
+    {
+        OnTheFreedesktopTrash t;
+        // A leftover without a record holds b.txt, so b's record is made again after the swap.
+        testenv::writeFile(t.home + QStringLiteral("/files/b.txt"), "leftover");
+        QDir().mkpath(t.home + QStringLiteral("/info"));
+        QDir().mkpath(t.f.folder + QStringLiteral("/decoys"));
+        bool swapped = false;
+        t.f.files->setBeforeMove([&](const QString&, const QString&) {
+            if (!std::exchange(swapped, true))
+                swapForLink(t.home + QStringLiteral("/info"), t.f.folder + QStringLiteral("/decoys"));
+        });
+        t.scanner.toggleMarks(
+            {QUrl::fromLocalFile(t.f.file("docs/a.txt")), QUrl::fromLocalFile(t.f.file("docs/b.txt"))});
+        t.scanner.trashMarked();
+        t.f.files->setBeforeMove({});
+        EXPECT_EQ(t.scanner.status(),
+                  QStringLiteral("Moved 2 items to the Trash.  (Ctrl+Alt+Z to put them back)"));
+        EXPECT_EQ(QDir(t.home + QStringLiteral("/info.real")).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("a.txt.trashinfo"), QStringLiteral("b.2.txt.trashinfo")}));
+        EXPECT_TRUE(QDir(t.f.folder + QStringLiteral("/decoys")).isEmpty());
+    }
+    {
+        OnTheFreedesktopTrash t;
+        t.scanner.toggleMarks({QUrl::fromLocalFile(t.f.file("docs/a.txt", "a"))});
+        t.scanner.trashMarked();
+        ASSERT_TRUE(QFile::rename(t.f.path("docs"), t.f.path("docs 2")));
+        t.scanner.undoLast();
+        EXPECT_EQ(
+            t.scanner.status(),
+            QStringLiteral("Undid “Move 1 item to Trash”: put back 0 items from the Trash. 1 couldn't be "
+                           "restored: a.txt (its folder “docs” is no longer there)"));
+    }
+    {
+        RenameFixture f;
+        f.file("A/b.txt");
+        f.file("A/c.txt");
+        ASSERT_EQ(
+            f.scanner->runRenames(QStringLiteral("Fix"), {{f.url("A/b.txt"), QStringLiteral("b 2.txt")}}), 1);
+        ASSERT_TRUE(QFile::rename(f.path("A"), f.path("A moved")));
+        ASSERT_TRUE(QFile::rename(f.path("A moved/c.txt"), f.path("c.txt")));
+        ASSERT_EQ(
+            f.scanner->runRenames(QStringLiteral("Fix c"), {{f.url("c.txt"), QStringLiteral("c 2.txt")}}), 1);
+        ASSERT_TRUE(QFile::rename(f.path("c 2.txt"), f.path("A moved/c 2.txt")));
+        f.scanner->undoLast();
+        EXPECT_EQ(f.scanner->status(),
+                  QStringLiteral(
+                      "Undid “Fix c”: restored 0 names. 1 couldn't be restored: c 2.txt (it is no longer "
+                      "in “files”)"));
+        f.scanner->undoLast();
+        EXPECT_EQ(
+            f.scanner->status(),
+            QStringLiteral("Undid “Fix”: restored 0 names. 1 couldn't be restored: b 2.txt (its folder “A” "
+                           "is no longer there)"));
+    }
 }
 
 TEST(EmptyFolders, OnlyTickedFoldersThatAreStillEmptyMoveAsOneBatch)

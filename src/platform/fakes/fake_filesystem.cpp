@@ -291,6 +291,10 @@ std::unique_ptr<FileSystem::Mover> FakeFileSystem::openMover()
             return fake_.fakeFacts(path,
                                    [&](const QString& resolved) { return real_->facts(base, resolved); });
         }
+        void keepOpen(const QString& base, const OwnFolder& folder) override
+        {
+            real_->keepOpen(base, folder);
+        }
 
     private:
         FakeFileSystem& fake_;
@@ -406,15 +410,6 @@ FileError FakeFileSystem::createPrivateDirectory(const QString& path)
     return result;
 }
 
-FileError FakeFileSystem::createFileExclusively(const QString& path, const QByteArray& bytes)
-{
-    FileError result = injectedFault(Operation::CreateExclusively, path);
-    if (result.ok())
-        result = real_.createFileExclusively(path, bytes);
-    record(Operation::CreateExclusively, path, {}, result);
-    return result;
-}
-
 FileError FakeFileSystem::checkOwnFolder(const QString& base, const QString& path, bool narrow)
 {
     FileError result = injectedFault(Operation::CheckOwnFolder, path);
@@ -424,27 +419,71 @@ FileError FakeFileSystem::checkOwnFolder(const QString& base, const QString& pat
     return result;
 }
 
+class FakeFileSystem::Owned : public FileSystem::OwnFolder
+{
+public:
+    Owned(FakeFileSystem& fake, std::unique_ptr<OwnFolder> real) : fake_(fake), real_(std::move(real)) {}
+
+    const QString& path() const override { return real_->path(); }
+    int descriptor() const override { return real_->descriptor(); }
+    FileError createFile(const QString& name, const QByteArray& bytes) override
+    {
+        return step(Operation::CreateExclusively, name, [&] { return real_->createFile(name, bytes); });
+    }
+    FileError removeFile(const QString& name) override
+    {
+        return step(Operation::RemoveFile, name, [&] { return real_->removeFile(name); });
+    }
+    FileFacts facts(const QString& name) const override
+    {
+        return fake_.fakeFacts(inside(name), [&](const QString&) { return real_->facts(name); });
+    }
+    FileContents readFile(const QString& name, qint64 maxBytes) const override
+    {
+        FileContents contents;
+        contents.error = fake_.injectedFault(Operation::ReadFile, inside(name));
+        if (contents.error.ok())
+            contents = real_->readFile(name, maxBytes);
+        fake_.record(Operation::ReadFile, inside(name), {}, contents.error);
+        return contents;
+    }
+    FileError sync() override
+    {
+        return step(Operation::SyncFileSystem, {}, [&] { return real_->sync(); });
+    }
+
+private:
+    QString inside(const QString& name) const
+    {
+        return name.isEmpty() ? path() : path() + QLatin1Char('/') + name;
+    }
+    template <typename Step> FileError step(Operation operation, const QString& name, const Step& real)
+    {
+        FileError result = fake_.injectedFault(operation, inside(name));
+        if (result.ok())
+            result = real();
+        fake_.record(operation, inside(name), {}, result);
+        return result;
+    }
+
+    FakeFileSystem& fake_;
+    std::unique_ptr<OwnFolder> real_;
+};
+
+std::unique_ptr<FileSystem::OwnFolder> FakeFileSystem::openOwnFolder(const QString& base, const QString& path,
+                                                                     bool narrow, FileError* error)
+{
+    std::unique_ptr<OwnFolder> folder;
+    *error = injectedFault(Operation::CheckOwnFolder, path);
+    if (error->ok())
+        folder = real_.openOwnFolder(base, path, narrow, error);
+    record(Operation::CheckOwnFolder, path, {}, *error);
+    return folder ? std::make_unique<Owned>(*this, std::move(folder)) : nullptr;
+}
+
 QString FakeFileSystem::realPath(const QString& path) const
 {
     return real_.realPath(path);
-}
-
-FileError FakeFileSystem::removeFile(const QString& path)
-{
-    FileError result = injectedFault(Operation::RemoveFile, path);
-    if (result.ok())
-        result = real_.removeFile(path);
-    record(Operation::RemoveFile, path, {}, result);
-    return result;
-}
-
-FileError FakeFileSystem::syncFileSystem(const QString& path)
-{
-    FileError result = injectedFault(Operation::SyncFileSystem, path);
-    if (result.ok())
-        result = real_.syncFileSystem(path);
-    record(Operation::SyncFileSystem, path, {}, result);
-    return result;
 }
 
 } // namespace platform

@@ -89,13 +89,15 @@ public:
     FileContents readFile(const QString& path, qint64 maxBytes) const override;
     FileError createPrivateDirectory(const QString& path) override;
     FileError checkOwnFolder(const QString& base, const QString& path, bool narrow) override;
+    // Its opening is a CheckOwnFolder call; its steps are CreateExclusively, RemoveFile, Facts, ReadFile
+    // and SyncFileSystem calls on the paths inside it, with their faults.
+    std::unique_ptr<OwnFolder> openOwnFolder(const QString& base, const QString& path, bool narrow,
+                                             FileError* error) override;
     QString realPath(const QString& path) const override;
-    FileError createFileExclusively(const QString& path, const QByteArray& bytes) override;
-    FileError removeFile(const QString& path) override;
-    FileError syncFileSystem(const QString& path) override;
 
 private:
     class Appending;
+    class Owned;
     struct PathRule
     {
         Operation operation;

@@ -38,6 +38,18 @@ QString undoMessage(const RenameBatch& batch, qsizetype restored, const QStringL
     return message;
 }
 
+// Why an item that is not at its recorded place cannot come back: its folder has gone (moved, renamed
+// or removed from outside), or the item alone has.
+template <typename IsFolder> QString notThere(const QString& path, const IsFolder& isFolder)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folderName = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    if (folder != QLatin1String("/") && !isFolder(folder))
+        return QStringLiteral("its folder “%1” is no longer there").arg(folderName);
+    return QStringLiteral("it is no longer in “%1”").arg(folderName);
+}
+
 } // namespace
 
 QString Scanner::undoTitle() const
@@ -97,8 +109,10 @@ void Scanner::undoLast()
                 skippedAt[itemRecord[k]] = alreadyThere(name);
             else if (error.code == platform::TrashService::differentItem)
                 skippedAt[itemRecord[k]] = differentItemThere(name);
-            else
+            else if (error.code == ENOENT)
                 skippedAt[itemRecord[k]] = QStringLiteral("%1 (no longer in the Trash)").arg(name);
+            else // still in the Trash, and the Trash says what kept it there
+                skippedAt[itemRecord[k]] = QStringLiteral("%1 (%2)").arg(name, error.message);
         }
         for (qsizetype i = batch.records.size() - 1; i >= 0; --i) {
             if (!skippedAt[i].isEmpty())
@@ -137,6 +151,14 @@ void Scanner::undoLast()
             };
             if (record->inode != 0) {
                 const platform::FileFacts now = session.facts(toPath);
+                if (now.error.code == ENOENT) {
+                    skipped.append(QStringLiteral("%1 (%2)").arg(
+                        lastPathComponent(record->to), notThere(toPath, [&session](const QString& folder) {
+                            return session.facts(folder).isDirectory();
+                        })));
+                    notBack();
+                    continue;
+                }
                 const bool bornAgain =
                     record->birth != 0 && now.birthNanoseconds != 0 && now.birthNanoseconds != record->birth;
                 if (now.exists() &&
