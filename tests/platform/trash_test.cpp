@@ -412,7 +412,9 @@ TEST_F(TrashTest, ALooseTrashOnAnotherDriveIsUsedOnlyWhenItIsTheUsers)
         {"others-unreadable",
          [this](const QString& own) {
              QDir().mkpath(own);
-             ::chown(QFile::encodeName(own).constData(), 65534, 65534);
+             // Only the superuser can hand it over; otherwise the refusal made below stands in for it.
+             [[maybe_unused]] const bool handedOver =
+                 ::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0;
              ::chmod(QFile::encodeName(own).constData(), 0700);
              files.failOperation(FakeFileSystem::Operation::CheckOwnFolder, own, EACCES);
          },
