@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <mutex>
 #include <utility>
 
 #include <zlib.h>
@@ -370,17 +371,31 @@ void UpdateChecker::startWebRead(const QUrl& url)
 void UpdateChecker::startFileRead(const QUrl& url)
 {
     // Read on a thread of its own: the folder may be on a network or synced drive that is slow to answer.
-    auto contents = std::make_shared<platform::FileContents>();
+    // The thread's end orders its write before the read here; the lock shows that to the thread sanitizer,
+    // which cannot see into Qt's handing on of the finished signal.
+    struct Read
+    {
+        std::mutex mutex;
+        platform::FileContents contents;
+    };
+    auto read = std::make_shared<Read>();
     std::shared_ptr<platform::FileSystem> fileSystem = services_.fileSystem;
     const QString path = url.toLocalFile();
-    QThread* reader = QThread::create(
-        [fileSystem, path, contents] { *contents = fileSystem->readFile(path, maxManifestBytes); });
+    QThread* reader = QThread::create([fileSystem, path, read] {
+        platform::FileContents contents = fileSystem->readFile(path, maxManifestBytes);
+        const std::lock_guard lock(read->mutex);
+        read->contents = std::move(contents);
+    });
     const quint64 id = fetch_->id;
-    connect(reader, &QThread::finished, this, [this, id, contents] {
-        if (contents->error.failed())
-            failed(id, contents->error.code == EFBIG ? tooLargeText() : contents->error.message);
+    connect(reader, &QThread::finished, this, [this, id, read] {
+        const platform::FileContents contents = [&read] {
+            const std::lock_guard lock(read->mutex);
+            return std::move(read->contents);
+        }();
+        if (contents.error.failed())
+            failed(id, contents.error.code == EFBIG ? tooLargeText() : contents.error.message);
         else
-            bodyArrived(id, contents->bytes);
+            bodyArrived(id, contents.bytes);
     });
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     reader->start();
