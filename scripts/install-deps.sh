@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev
-  libicu-dev
+  libicu-dev zlib1g-dev
   libenchant-2-dev enchant-2 libnuspell-dev libaspell-dev hunspell hunspell-en-us hunspell-es hunspell-fr hunspell-de-de aspell-en aspell-es
   wordnet-base shared-mime-info
   libglib2.0-dev

@@ -58,12 +58,21 @@ icu::BreakIterator* characterIterator()
     return iterator.get();
 }
 
-const icu::Normalizer2* normalizer(bool composed)
+const icu::Normalizer2* sharedNormalizer(const icu::Normalizer2* (*get)(UErrorCode&))
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* instance =
-        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* instance = get(status);
     return U_SUCCESS(status) ? instance : nullptr;
+}
+
+// ICU's shared instances, asked for once. ICU makes them on first use under its own lazy initialisation,
+// whose ordering the thread sanitizer cannot see in a library built without it; a C++ static makes the
+// first asking thread's ordering visible to every other.
+const icu::Normalizer2* normalizer(bool composed)
+{
+    static const icu::Normalizer2* const composer = sharedNormalizer(&icu::Normalizer2::getNFCInstance);
+    static const icu::Normalizer2* const decomposer = sharedNormalizer(&icu::Normalizer2::getNFDInstance);
+    return composed ? composer : decomposer;
 }
 
 QString normalized(QStringView text, bool composed)

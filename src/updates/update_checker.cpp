@@ -15,7 +15,10 @@
 #include <QPointer>
 #include <QThread>
 
+#include <mutex>
 #include <utility>
+
+#include <zlib.h>
 
 namespace {
 
@@ -44,6 +47,89 @@ QString withoutPassword(QString description, const QUrl& url)
     return description;
 }
 
+QString deadlineText()
+{
+    return QStringLiteral("No answer came within %1 seconds.")
+        .arg(UpdateChecker::deadlineMilliseconds / 1000);
+}
+
+// The manifest's body as it comes off the connection, held to the cap both as sent and as it inflates.
+// A gzip or deflate body is inflated here rather than by Qt, so that a small body that inflates to
+// gigabytes is refused after its first few kilobytes.
+class ManifestBody
+{
+public:
+    enum class Status { reading, tooLarge, unreadable };
+
+    ManifestBody() = default;
+    ManifestBody(const ManifestBody&) = delete;
+    ManifestBody& operator=(const ManifestBody&) = delete;
+    ~ManifestBody()
+    {
+        if (inflating_)
+            inflateEnd(&stream_);
+    }
+
+    // From the reply's Content-Encoding; false for a coding that is not read here.
+    bool setContentCoding(const QByteArray& contentEncoding)
+    {
+        const QByteArray coding = contentEncoding.trimmed().toLower();
+        if (coding.isEmpty() || coding == "identity")
+            return true;
+        if (coding != "gzip" && coding != "x-gzip" && coding != "deflate")
+            return false;
+        // 15 + 32: a gzip or a zlib stream, told apart by its header.
+        if (!inflating_ && inflateInit2(&stream_, 15 + 32) == Z_OK)
+            inflating_ = true;
+        return inflating_;
+    }
+
+    Status append(QByteArrayView bytes)
+    {
+        sentBytes_ += bytes.size();
+        if (sentBytes_ > UpdateChecker::maxManifestBytes)
+            return Status::tooLarge;
+        if (!inflating_) {
+            body_ += bytes;
+            return Status::reading;
+        }
+        if (bytes.isEmpty())
+            return Status::reading;
+        if (streamEnded_)
+            return Status::unreadable; // bytes after the end of the compressed stream
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream_.avail_in = uInt(bytes.size());
+        char inflated[16 * 1024];
+        do {
+            stream_.next_out = reinterpret_cast<Bytef*>(inflated);
+            stream_.avail_out = sizeof inflated;
+            const int status = inflate(&stream_, Z_NO_FLUSH);
+            body_.append(inflated, qsizetype(sizeof inflated - stream_.avail_out));
+            if (body_.size() > UpdateChecker::maxManifestBytes)
+                return Status::tooLarge;
+            if (status == Z_STREAM_END) {
+                streamEnded_ = true;
+                return stream_.avail_in == 0 ? Status::reading : Status::unreadable;
+            }
+            if (status != Z_OK)
+                return Status::unreadable;
+        } while (stream_.avail_in > 0 || stream_.avail_out == 0);
+        return Status::reading;
+    }
+
+    // Whether all of the body has come: a compressed one must have reached its end.
+    bool isComplete() const { return !inflating_ || streamEnded_; }
+    const QByteArray& bytes() const { return body_; }
+    qint64 sentBytes() const { return sentBytes_; }
+
+private:
+    qint64 sentBytes_ = 0;
+    QByteArray body_;
+    z_stream stream_{};
+    bool inflating_ = false;
+    bool streamEnded_ = false;
+};
+
 } // namespace
 
 struct UpdateChecker::Fetch
@@ -52,7 +138,7 @@ struct UpdateChecker::Fetch
     bool userInitiated = false;
     QUrl url;
     QPointer<QNetworkReply> reply;
-    QByteArray body;
+    ManifestBody body;
     platform::TimerHandle deadline;
 
     // Stops the transfer; its signals no longer reach the checker.
@@ -211,9 +297,8 @@ void UpdateChecker::check(bool userInitiated)
         return;
     }
     fetch_->url = *location.url;
-    fetch_->deadline = services_.clock->singleShot(deadlineMilliseconds, this, [this, id] {
-        failed(id, QStringLiteral("No answer came within %1 seconds.").arg(deadlineMilliseconds / 1000));
-    });
+    fetch_->deadline =
+        services_.clock->singleShot(deadlineMilliseconds, this, [this, id] { failed(id, deadlineText()); });
     if (location.isLocal())
         startFileRead(*location.url);
     else
@@ -229,7 +314,9 @@ void UpdateChecker::startWebRead(const QUrl& url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Cache-Control", "no-cache");
-    request.setTransferTimeout(deadlineMilliseconds);
+    // Named here, Qt leaves a compressed body as it is, for ManifestBody to inflate within the cap.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    // The deadline is the checker's own: Qt's transfer timeout would end the check as "Operation canceled".
     QNetworkReply* reply = network_->get(request);
     // Qt stops taking bytes off the connection once this much waits unread, so a reply never holds more
     // than the cap, whatever its framing: a chunked body has no length to refuse it by in advance.
@@ -237,19 +324,32 @@ void UpdateChecker::startWebRead(const QUrl& url)
     fetch_->reply = reply;
     const quint64 id = fetch_->id;
 
+    // Takes what has arrived; false when the check has failed on it.
+    const auto takeArrived = [this, id, reply] {
+        const ManifestBody::Status status =
+            fetch_->body.append(reply->read(maxManifestBytes + 1 - fetch_->body.sentBytes()));
+        if (status == ManifestBody::Status::reading)
+            return true;
+        failed(id,
+               status == ManifestBody::Status::tooLarge ? tooLargeText() : UpdateRules::wrongFormatText());
+        return false;
+    };
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, id, reply] {
+        if (!fetch_ || fetch_->id != id)
+            return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxManifestBytes)
             failed(id, tooLargeText());
+        else if (!fetch_->body.setContentCoding(reply->rawHeader("Content-Encoding")))
+            failed(id, QStringLiteral("The server sent the update information in a compressed form that %1 "
+                                      "can't read.")
+                           .arg(Brand::appName()));
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
-        if (!fetch_ || fetch_->id != id)
-            return;
-        fetch_->body += reply->read(maxManifestBytes + 1 - fetch_->body.size());
-        if (fetch_->body.size() > maxManifestBytes)
-            failed(id, tooLargeText());
+    connect(reply, &QNetworkReply::readyRead, this, [this, id, takeArrived] {
+        if (fetch_ && fetch_->id == id)
+            takeArrived();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, id, reply, url] {
+    connect(reply, &QNetworkReply::finished, this, [this, id, reply, url, takeArrived] {
         if (!fetch_ || fetch_->id != id)
             return;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -261,30 +361,49 @@ void UpdateChecker::startWebRead(const QUrl& url)
             failed(id, withoutPassword(reply->errorString(), url));
             return;
         }
-        fetch_->body += reply->read(maxManifestBytes + 1 - fetch_->body.size());
-        if (fetch_->body.size() > maxManifestBytes || reply->bytesAvailable() > 0) {
+        if (!takeArrived())
+            return;
+        if (reply->bytesAvailable() > 0) {
             failed(id, tooLargeText());
             return;
         }
+        if (!fetch_->body.isComplete()) {
+            failed(id, UpdateRules::wrongFormatText());
+            return;
+        }
         fetch_->stopReply(this);
-        bodyArrived(id, fetch_->body);
+        bodyArrived(id, fetch_->body.bytes());
     });
 }
 
 void UpdateChecker::startFileRead(const QUrl& url)
 {
     // Read on a thread of its own: the folder may be on a network or synced drive that is slow to answer.
-    auto contents = std::make_shared<platform::FileContents>();
+    // The thread's end orders its write before the read here; the lock shows that to the thread sanitizer,
+    // which cannot see into Qt's handing on of the finished signal.
+    struct Read
+    {
+        std::mutex mutex;
+        platform::FileContents contents;
+    };
+    auto read = std::make_shared<Read>();
     std::shared_ptr<platform::FileSystem> fileSystem = services_.fileSystem;
     const QString path = url.toLocalFile();
-    QThread* reader = QThread::create(
-        [fileSystem, path, contents] { *contents = fileSystem->readFile(path, maxManifestBytes); });
+    QThread* reader = QThread::create([fileSystem, path, read] {
+        platform::FileContents contents = fileSystem->readFile(path, maxManifestBytes);
+        const std::lock_guard lock(read->mutex);
+        read->contents = std::move(contents);
+    });
     const quint64 id = fetch_->id;
-    connect(reader, &QThread::finished, this, [this, id, contents] {
-        if (contents->error.failed())
-            failed(id, contents->error.code == EFBIG ? tooLargeText() : contents->error.message);
+    connect(reader, &QThread::finished, this, [this, id, read] {
+        const platform::FileContents contents = [&read] {
+            const std::lock_guard lock(read->mutex);
+            return std::move(read->contents);
+        }();
+        if (contents.error.failed())
+            failed(id, contents.error.code == EFBIG ? tooLargeText() : contents.error.message);
         else
-            bodyArrived(id, contents->bytes);
+            bodyArrived(id, contents.bytes);
     });
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     reader->start();

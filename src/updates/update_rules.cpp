@@ -55,9 +55,14 @@ bool hasSchemePrefix(const QString& lowerText)
 
 } // namespace
 
+QString wrongFormatText()
+{
+    return QStringLiteral("The update information isn’t in the correct format.");
+}
+
 DecodedManifest decodeManifest(const QByteArray& body)
 {
-    const QString wrongFormat = QStringLiteral("The update information isn’t in the correct format.");
+    const QString wrongFormat = wrongFormatText();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())

@@ -28,6 +28,8 @@ struct DecodedManifest
     QString error;
 };
 DecodedManifest decodeManifest(const QByteArray& body);
+// What a body that is not a manifest at all fails with.
+QString wrongFormatText();
 
 // Where the manifest is read from, worked out from the address the user typed or chose:
 // - an http or https address, with "version.json" appended unless its path ends in ".json";

@@ -182,6 +182,16 @@ TEST(WordListFile, ImportNamesTheWordsItLeavesOut)
     f.importBytes("acme\n\n");
     EXPECT_EQ(f.message(),
               QStringLiteral("No new words in “words.txt”. Everything in it is already on your list."));
+
+    // A file from Windows with bytes that Windows-1252 leaves undefined loses only the words that hold one.
+    f.importBytes("Goodword\nBad\x81word\nO\x92"
+                  "Brien\n\x8D\x8F,x\x90y;\x9D\nM\xFCller\n");
+    EXPECT_THAT(f.scanner->personalWords(), ElementsAre("Acme", "Ann", "Goodword", "Müller", "O’Brien"));
+    EXPECT_EQ(f.message(),
+              QStringLiteral("Imported 3 new words from “words.txt”. 4 skipped: “Bad\uFFFDword” "
+                             "(it holds a byte that stands for no character); “\uFFFD\uFFFD” (it "
+                             "holds a byte that stands for no character); “x\uFFFDy” (it holds a "
+                             "byte that stands for no character)."));
 }
 
 TEST(WordListFile, FilesThatAreNotWordListsAreNotRead)
@@ -204,8 +214,6 @@ TEST(WordListFile, FilesThatAreNotWordListsAreNotRead)
          testenv::writeFile(f.folder + QStringLiteral("/x.bin"), QByteArray("\x7F"
                                                                             "ELF\x02\x01\x01\0",
                                                                             8))},
-        {"a byte that Windows-1252 leaves undefined",
-         testenv::writeFile(f.folder + QStringLiteral("/undefined.txt"), QByteArray("M\xFCller\x81\n"))},
         {"a UTF-16 mark on broken text",
          testenv::writeFile(f.folder + QStringLiteral("/cut16.txt"), QByteArray("\xFF\xFE\x00\xD8", 4))},
         {"larger than the cap",
@@ -288,6 +296,7 @@ TEST(WordListFile, WordsTheFileCouldNotGiveBackAreRefused)
         {QStringLiteral("ab\u2066cd\u2069"), "it holds an invisible formatting character"},
         {QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"), "it isn't well-formed text"},
         {QStringLiteral("e") + QString(5000, QChar(0x0301)), "it holds too many combining marks"},
+        {QString(5000, QLatin1Char('a')), "it's longer than 100 characters"},
         // 101 characters once composed, though decomposed accents make them 202 code points
         {QString(101, QLatin1Char('e')).replace(QLatin1String("e"), QStringLiteral("e\u0301")),
          "it's longer than 100 characters"},

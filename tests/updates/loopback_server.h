@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 class LoopbackServer : public QObject
 {
@@ -84,14 +86,13 @@ private:
     QList<QByteArray> requests_;
 };
 
-// A server on 127.0.0.1 that answers one request with a manifest of `bodyBytes` sent with
-// Transfer-Encoding: chunked, on a thread of its own and as fast as the client takes it, as a real server
-// would. The body (white space after the version, so that it stays JSON) is made as it goes, never held
-// whole, so a gigabyte costs the server nothing.
-class ChunkedServer
+// A server on 127.0.0.1 that answers one request on a thread of its own, as fast as the client takes it,
+// as a real server would: the pieces that `nextPiece` makes, one after another, until it gives an empty
+// one. The answer is made as it goes, never held whole, so a gigabyte costs the server nothing.
+class StreamingServer
 {
 public:
-    explicit ChunkedServer(qint64 bodyBytes) : bodyBytes_(bodyBytes)
+    explicit StreamingServer(std::function<QByteArray()> nextPiece) : nextPiece_(std::move(nextPiece))
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -105,7 +106,7 @@ public:
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
-    ~ChunkedServer()
+    ~StreamingServer()
     {
         stop_ = true;
         ::shutdown(listener_, SHUT_RDWR);
@@ -115,8 +116,8 @@ public:
     }
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_)); }
-    // Body bytes handed to the connection so far, and whether the client has closed it under the server.
-    qint64 bodyBytesSent() const { return sent_; }
+    // Bytes handed to the connection so far, and whether the client has closed it under the server.
+    qint64 bytesSent() const { return sent_; }
     bool closedByClient() const { return closedByClient_; }
 
 private:
@@ -133,30 +134,21 @@ private:
                 break;
             received.append(request, got);
         }
-        const auto send = [connection](const QByteArray& bytes) {
-            return ::send(connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
-                   ssize_t(bytes.size());
-        };
-        bool open = send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
-                         "Connection: close\r\n\r\n");
-        const QByteArray head = R"({"version": "2.0")";
-        const QByteArray spaces(64 * 1024, ' ');
-        while (open && !stop_ && sent_ < bodyBytes_) {
-            QByteArray body = sent_ == 0 ? head + spaces.left(spaces.size() - head.size()) : spaces;
-            body.truncate(std::min<qint64>(body.size(), bodyBytes_ - sent_));
-            if (sent_ + body.size() == bodyBytes_)
-                body.back() = '}';
-            open = send(QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n");
+        bool open = true;
+        while (open && !stop_) {
+            const QByteArray piece = nextPiece_();
+            if (piece.isEmpty())
+                break;
+            open = ::send(connection, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL) ==
+                   ssize_t(piece.size());
             if (open)
-                sent_ += body.size();
+                sent_ += piece.size();
         }
-        if (open)
-            send("0\r\n\r\n");
         closedByClient_ = !open;
         ::close(connection);
     }
 
-    qint64 bodyBytes_ = 0;
+    std::function<QByteArray()> nextPiece_;
     int listener_ = -1;
     quint16 port_ = 0;
     std::thread thread_;
@@ -164,3 +156,131 @@ private:
     std::atomic<bool> closedByClient_ = false;
     std::atomic<bool> stop_ = false;
 };
+
+// The body of a manifest of `bodyBytes`: its version, then white space (so that it stays JSON), in pieces
+// of 64 KB; an empty piece after the last.
+inline std::function<QByteArray()> paddedManifest(qint64 bodyBytes)
+{
+    auto made = std::make_shared<qint64>(0);
+    return [bodyBytes, made] {
+        const QByteArray head = R"({"version": "2.0")";
+        QByteArray body(64 * 1024, ' ');
+        if (*made == 0)
+            body.replace(0, head.size(), head);
+        body.truncate(std::min<qint64>(body.size(), bodyBytes - *made));
+        *made += body.size();
+        if (!body.isEmpty() && *made == bodyBytes)
+            body.back() = '}';
+        return body;
+    };
+}
+
+// A server that answers with a manifest of `bodyBytes` sent with Transfer-Encoding: chunked.
+class ChunkedServer : public StreamingServer
+{
+public:
+    explicit ChunkedServer(qint64 bodyBytes) : StreamingServer(chunked(paddedManifest(bodyBytes))) {}
+
+private:
+    static std::function<QByteArray()> chunked(std::function<QByteArray()> body)
+    {
+        auto stage = std::make_shared<int>(0); // head, chunks, the last chunk, done
+        return [body = std::move(body), stage]() -> QByteArray {
+            if (*stage == 0) {
+                *stage = 1;
+                return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
+                       "Connection: close\r\n\r\n";
+            }
+            if (*stage == 1) {
+                const QByteArray piece = body();
+                if (!piece.isEmpty())
+                    return QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+                *stage = 2;
+                return "0\r\n\r\n";
+            }
+            return QByteArray();
+        };
+    }
+};
+
+// zlib's deflate, for the compressed answers below.
+struct Deflater
+{
+    z_stream stream{};
+    // 15 + 16: a gzip stream; 15: a zlib one, as Content-Encoding: deflate names.
+    explicit Deflater(int windowBits = 15 + 16)
+    {
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() { deflateEnd(&stream); }
+
+    QByteArray deflated(QByteArray in, int flush)
+    {
+        QByteArray out;
+        stream.next_in = reinterpret_cast<Bytef*>(in.data());
+        stream.avail_in = uInt(in.size());
+        int status = Z_OK;
+        do {
+            char buffer[16 * 1024];
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        return out;
+    }
+};
+
+// The pieces of `body` compressed as one stream, as a server sends them with a Content-Encoding.
+inline std::function<QByteArray()> compressed(std::function<QByteArray()> body, int windowBits = 15 + 16)
+{
+    auto deflater = std::make_shared<Deflater>(windowBits);
+    auto ended = std::make_shared<bool>(false);
+    return [body = std::move(body), deflater, ended]() -> QByteArray {
+        QByteArray out;
+        while (out.isEmpty() && !*ended) {
+            QByteArray in = body();
+            *ended = in.isEmpty();
+            out = deflater->deflated(std::move(in), *ended ? Z_FINISH : Z_NO_FLUSH);
+        }
+        return out;
+    };
+}
+
+// A gzip stream that inflates to the start of a manifest and then `megabytes` megabytes of spaces, sent as
+// fast as any server could: one compressed megabyte, made once and sent again and again (each is flushed
+// whole, so it stands on its own). The stream never ends properly; only the client's stopping ends it early.
+inline std::function<QByteArray()> gzipBomb(qint64 megabytes)
+{
+    Deflater deflater;
+    auto start = std::make_shared<QByteArray>(deflater.deflated(R"({"version": "2.0")", Z_FULL_FLUSH));
+    auto block = std::make_shared<QByteArray>(deflater.deflated(QByteArray(1 << 20, ' '), Z_FULL_FLUSH));
+    auto sent = std::make_shared<qint64>(-1);
+    return [megabytes, start, block, sent]() -> QByteArray {
+        ++*sent;
+        if (*sent == 0)
+            return *start;
+        return *sent <= megabytes ? *block : QByteArray();
+    };
+}
+
+// `head` (a status line and headers), then the pieces of `body`.
+inline std::function<QByteArray()> answerWith(const QByteArray& head, std::function<QByteArray()> body)
+{
+    auto headSent = std::make_shared<bool>(false);
+    return [head, body = std::move(body), headSent] {
+        if (*headSent)
+            return body();
+        *headSent = true;
+        return head;
+    };
+}
+
+// The given pieces one after another, then an empty one.
+inline std::function<QByteArray()> inTurn(QList<QByteArray> pieces)
+{
+    auto next = std::make_shared<qsizetype>(0);
+    return [pieces = std::move(pieces), next] { return pieces.value((*next)++); };
+}

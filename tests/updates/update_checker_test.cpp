@@ -14,9 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 
 #include <gmock/gmock.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +26,10 @@ using ::testing::Not;
 
 namespace {
 
-// Runs the event loop until the condition holds or 10 seconds have passed.
-bool waitFor(const std::function<bool()>& condition)
+// Runs the event loop until the condition holds or the time (10 seconds unless told) has passed.
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 10'000)
 {
-    QDeadlineTimer deadline(10'000);
+    QDeadlineTimer deadline(milliseconds);
     while (!condition() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
@@ -273,45 +273,116 @@ qint64 residentBytes()
     return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-TEST_F(UpdateCheckerTest, AChunkedManifestIsCutOffAtTheCapAndNotReadOn)
+// What Qt logs while it lives, from any thread.
+class QtMessages
 {
-    QStringList warnings;
-    static QStringList* collected = nullptr;
-    collected = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { collected->append(message); });
-    const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
+public:
+    QtMessages() { previous_ = qInstallMessageHandler(&QtMessages::collect); }
+    ~QtMessages() { qInstallMessageHandler(previous_); }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
 
-    ChunkedServer server(qint64(1) << 30); // 1 GiB
-    auto checker = makeChecker(server.url().toString());
+    std::string text() const
+    {
+        const std::lock_guard lock(mutex());
+        return collected().join('\n').toStdString();
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static QStringList& collected()
+    {
+        static QStringList shared;
+        return shared;
+    }
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        const std::lock_guard lock(mutex());
+        collected().append(message);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Checks against a server that sends far more than the cap: the check fails at the cap, the connection
+// ends there (the server soon cannot send any more), nothing piles up, and Qt complains of nothing.
+void expectCutOffAtTheCap(UpdateChecker& checker, const StreamingServer& server)
+{
+    const QtMessages messages;
     const qint64 before = residentBytes();
     qint64 peak = before;
-    checker->check(false);
-    ASSERT_TRUE(waitFor([&] {
-        peak = std::max(peak, residentBytes());
-        return !checker->isChecking();
-    }));
-    EXPECT_EQ(checker->lastResult(), "Couldn't check: The update information is larger than 64 KB.");
-    // The connection ends at the cap: the server soon cannot send any more, and nothing piles up.
-    EXPECT_TRUE(waitFor([&] {
-        peak = std::max(peak, residentBytes());
-        return server.closedByClient();
-    }));
+    const auto waitWatchingMemory = [&peak](const std::function<bool()>& condition) {
+        return waitFor([&] {
+            peak = std::max(peak, residentBytes());
+            return condition();
+        });
+    };
+    checker.check(false);
+    ASSERT_TRUE(waitWatchingMemory([&] { return !checker.isChecking(); }));
+    EXPECT_EQ(checker.lastResult(), "Couldn't check: The update information is larger than 64 KB.");
+    EXPECT_TRUE(waitWatchingMemory([&] { return server.closedByClient(); }));
     QElapsedTimer settling;
     settling.start();
-    waitFor([&] {
-        peak = std::max(peak, residentBytes());
-        return settling.elapsed() > 500;
-    });
-    EXPECT_LT(server.bodyBytesSent(), 16 << 20);
-#ifndef __SANITIZE_ADDRESS__
-    // The address sanitizer keeps freed blocks in quarantine, so there the resident size tells nothing.
+    waitWatchingMemory([&] { return settling.elapsed() > 500; });
+    EXPECT_LT(server.bytesSent(), 16 << 20);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers keep freed blocks in quarantine or shadow memory, so there the resident size tells
+    // nothing.
     EXPECT_LT(peak - before, 8 << 20);
-#else
-    (void)peak;
-    (void)before;
 #endif
-    EXPECT_THAT(warnings.join('\n').toStdString(), Not(HasSubstr("must only be called once")));
+    EXPECT_EQ(messages.text(), "");
+}
+
+TEST_F(UpdateCheckerTest, AChunkedManifestIsCutOffAtTheCapAndNotReadOn)
+{
+    ChunkedServer server(qint64(1) << 30); // 1 GiB
+    auto checker = makeChecker(server.url().toString());
+    expectCutOffAtTheCap(*checker, server);
+}
+
+TEST_F(UpdateCheckerTest, ACompressedManifestIsHeldToTheCapAsItInflates)
+{
+    const QByteArray gzipHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\n"
+        "Connection: close\r\n\r\n";
+    const QByteArray deflateHead = QByteArray(gzipHead).replace("gzip", "deflate");
+    struct Case
+    {
+        const char* what;
+        std::function<QByteArray()> answer;
+        QString result;
+    };
+    const Case cases[] = {
+        {"gzip", answerWith(gzipHead, compressed(paddedManifest(50'000))), "Version 2.0 is available."},
+        {"deflate", answerWith(deflateHead, compressed(paddedManifest(50'000), 15)),
+         "Version 2.0 is available."},
+        {"just over the cap once inflated",
+         answerWith(gzipHead, compressed(paddedManifest(UpdateChecker::maxManifestBytes + 1))),
+         "Couldn't check: The update information is larger than 64 KB."},
+        {"cut off before its end",
+         answerWith(gzipHead, inTurn({compressed(paddedManifest(50'000))().left(60)})),
+         "Couldn't check: The update information isn’t in the correct format."},
+        {"in a coding that is not read",
+         answerWith(QByteArray(gzipHead).replace("gzip", "br"), inTurn({"\x1b\x01\x00"})),
+         "Couldn't check: The server sent the update information in a compressed form that Quillvane "
+         "can't read."},
+    };
+    for (const Case& c : cases) {
+        StreamingServer server(c.answer);
+        auto checker = makeChecker(server.url().toString());
+        desktop->queueAlertAnswer(1); // "Later" for the update alert
+        runCheck(*checker, false);
+        EXPECT_EQ(checker->lastResult(), c.result) << c.what;
+    }
+
+    // 64 GiB once inflated, from a few kilobytes: refused as soon as the first of them inflate.
+    StreamingServer server(answerWith(gzipHead, gzipBomb(64 << 10)));
+    auto checker = makeChecker(server.url().toString());
+    expectCutOffAtTheCap(*checker, server);
 }
 
 TEST_F(UpdateCheckerTest, AServerThatTricklesBytesIsCutOffAtTheDeadline)
@@ -330,6 +401,26 @@ TEST_F(UpdateCheckerTest, AServerThatTricklesBytesIsCutOffAtTheDeadline)
     EXPECT_FALSE(checker->isChecking());
     EXPECT_EQ(checker->lastResult(), "Couldn't check: No answer came within 20 seconds.");
     EXPECT_TRUE(desktop->alerts().isEmpty()); // the automatic check shows no failure
+}
+
+TEST_F(UpdateCheckerTest, AHeaderThatNeverEndsIsCutOffAtTheDeadlineInOurWords)
+{
+    // A header line that goes on for 64 MB and never ends; Qt takes it in slowly, byte by byte.
+    auto sent = std::make_shared<qint64>(0);
+    StreamingServer server(answerWith("HTTP/1.1 200 OK\r\nX-Padding: ", [sent]() -> QByteArray {
+        if (*sent >= qint64(64) << 20)
+            return QByteArray();
+        *sent += 64 << 10;
+        return QByteArray(64 << 10, 'a');
+    }));
+    auto checker = makeChecker(server.url().toString());
+    checker->check(false);
+    // Longer than the deadline in real time: only the checker's own deadline ends the check.
+    waitFor([&] { return !checker->isChecking(); }, UpdateChecker::deadlineMilliseconds + 1'000);
+    EXPECT_TRUE(checker->isChecking()) << checker->lastResult().toStdString();
+    clock->advance(UpdateChecker::deadlineMilliseconds);
+    EXPECT_FALSE(checker->isChecking());
+    EXPECT_EQ(checker->lastResult(), "Couldn't check: No answer came within 20 seconds.");
 }
 
 TEST_F(UpdateCheckerTest, APasswordInTheAddressIsNeverShown)

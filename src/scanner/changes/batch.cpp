@@ -3,7 +3,7 @@
 #include "scanner/changes/batch_preview.h"
 #include "scanner/scanner.h"
 
-#include <QMetaObject>
+#include "platform/post_to_thread.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -149,12 +149,9 @@ void Scanner::startBatchRebuild(BatchRebuild& rebuild)
             QList<BatchPreviewItem> rows;
             if (prepared)
                 rows = batchpreview::build(job.options, *prepared, *files, stop.get());
-            QMetaObject::invokeMethod(
-                this,
-                [this, stop, prepared, rows = std::move(rows)]() mutable {
-                    batchRebuildEnded(stop, prepared, std::move(rows));
-                },
-                Qt::QueuedConnection);
+            platform::postToThreadOf(this, [this, stop, prepared, rows = std::move(rows)]() mutable {
+                batchRebuildEnded(stop, prepared, std::move(rows));
+            });
         });
 }
 

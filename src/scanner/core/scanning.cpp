@@ -14,6 +14,7 @@
 #include "scanner/scanner.h"
 
 #include "model/nametools.h"
+#include "platform/post_to_thread.h"
 #include "platform/release.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_session.h"
@@ -162,13 +163,10 @@ void Scanner::scan(const std::optional<QString>& note)
     const std::weak_ptr<ScanTask> weakTask = task;
     // Called on a worker thread; cancelling the pipeline drops it before the task or the model can go.
     task->pipeline->start([this, weakTask] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, weakTask] {
-                if (const std::shared_ptr<ScanTask> current = weakTask.lock())
-                    scanResultsReady(current);
-            },
-            Qt::QueuedConnection);
+        platform::postToThreadOf(this, [this, weakTask] {
+            if (const std::shared_ptr<ScanTask> current = weakTask.lock())
+                scanResultsReady(current);
+        });
     });
 
     scanWindowTask_.cancel();

@@ -70,20 +70,25 @@ std::optional<QString> decodeAs(QStringConverter::Encoding encoding, QByteArrayV
 }
 
 // Windows-1252, the superset of ISO Latin-1 that editors on Windows write: 0x80–0x9F are printable there
-// (€, the curly quotes, the dashes). Its five undefined bytes stay as ISO Latin-1 reads them.
-QString fromWindows1252(QByteArrayView bytes)
+// (€, the curly quotes, the dashes). Its five undefined bytes become the undefined-byte mark.
+DecodedText fromWindows1252(QByteArrayView bytes)
 {
-    static constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    constexpr char16_t undefined = undefinedByteMark;
+    static constexpr char16_t high[32] = {
+        0x20AC,    undefined, 0x201A, 0x0192, 0x201E, 0x2026,    0x2020, 0x2021,    // 0x80
+        0x02C6,    0x2030,    0x0160, 0x2039, 0x0152, undefined, 0x017D, undefined, // 0x88
+        undefined, 0x2018,    0x2019, 0x201C, 0x201D, 0x2022,    0x2013, 0x2014,    // 0x90
+        0x02DC,    0x2122,    0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178};   // 0x98
+    DecodedText decoded;
+    decoded.text = QString(bytes.size(), Qt::Uninitialized);
+    QChar* out = decoded.text.data();
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
-        *out++ = QChar(value >= 0x80 && value <= 0x9F ? high[value - 0x80] : char16_t(value));
+        const char16_t c = value >= 0x80 && value <= 0x9F ? high[value - 0x80] : char16_t(value);
+        decoded.holdsUndefinedBytes |= c == undefined;
+        *out++ = QChar(c);
     }
-    return text;
+    return decoded;
 }
 
 } // namespace
@@ -118,9 +123,12 @@ std::optional<QString> refusal(const QString& word)
         if (Text::isFormatCharacter(codePoints[i]) && !joinsEmoji(codePoints, i))
             return QStringLiteral("it holds an invisible formatting character");
     }
-    if (codePoints.size() > maxWordCodePoints)
+    // Many code points in few characters are combining marks piled on a letter; many characters are
+    // a word that is too long, however many code points they take.
+    const bool tooLong = wordLength(word) > maxWordLength;
+    if (!tooLong && codePoints.size() > maxWordCodePoints)
         return QStringLiteral("it holds too many combining marks");
-    if (wordLength(word) > maxWordLength)
+    if (tooLong)
         return QStringLiteral("it's longer than %1 characters").arg(maxWordLength);
     return std::nullopt;
 }
@@ -162,7 +170,7 @@ QByteArray exportText(const QStringList& words, const QString& dateText)
     return text.toUtf8();
 }
 
-std::optional<QString> decode(const QByteArray& bytes)
+std::optional<DecodedText> decode(const QByteArray& bytes)
 {
     std::optional<QString> text;
     // UTF-32 LE starts like UTF-16 LE, so it is tested first.
@@ -174,11 +182,20 @@ std::optional<QString> decode(const QByteArray& bytes)
         text = decodeAs(QStringConverter::Utf16BE, bytes);
     else if (bytes.startsWith("\xFF\xFE"))
         text = decodeAs(QStringConverter::Utf16LE, bytes);
-    else if (!(text = Text::fromUtf8Strictly(bytes)))
-        text = fromWindows1252(bytes); // decodes any bytes
-    if (text && holdsStrayControl(*text))
+    else
+        text = Text::fromUtf8Strictly(bytes);
+    // Windows-1252 decodes any bytes.
+    std::optional<DecodedText> decoded = text ? DecodedText{std::move(*text)} : fromWindows1252(bytes);
+    if (holdsStrayControl(decoded->text))
         return std::nullopt;
-    return text;
+    return decoded;
+}
+
+std::optional<QString> importRefusal(const QString& piece, const DecodedText& decoded)
+{
+    if (decoded.holdsUndefinedBytes && piece.contains(QChar(undefinedByteMark)))
+        return QStringLiteral("it holds a byte that stands for no character");
+    return refusal(piece);
 }
 
 QStringList pieces(const QString& text)
@@ -252,7 +269,7 @@ void Scanner::importWordList()
 
     // Only a regular file, and only up to the cap: a named pipe or a device gives "couldn't read" at once.
     const platform::FileContents contents = fileSystem().readFile(path, WordListFile::maxFileBytes);
-    const std::optional<QString> text =
+    const std::optional<WordListFile::DecodedText> text =
         contents.error.ok() ? WordListFile::decode(contents.bytes) : std::nullopt;
     if (!text) {
         setWordListMessage(QStringLiteral("Couldn't read “%1”.").arg(file));
@@ -262,11 +279,11 @@ void Scanner::importWordList()
     QSet<QString> known = personalSet_;
     QStringList added;
     WordListFile::SkippedWords skipped;
-    for (const QString& piece : WordListFile::pieces(*text)) {
+    for (const QString& piece : WordListFile::pieces(text->text)) {
         const QString lower = Text::wordKey(piece);
         if (known.contains(lower))
             continue;
-        if (const std::optional<QString> reason = WordListFile::refusal(piece)) {
+        if (const std::optional<QString> reason = WordListFile::importRefusal(piece, *text)) {
             known.insert(lower); // named once however often the file repeats it
             skipped.add(piece, *reason);
             continue;

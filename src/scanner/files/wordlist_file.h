@@ -51,10 +51,25 @@ private:
 // The file as the export writes it; `dateText` is the moment of the export as the user reads dates.
 QByteArray exportText(const QStringList& words, const QString& dateText);
 
-// The file's text: by its byte-order mark (UTF-8, UTF-16, UTF-32), else strict UTF-8, else Windows-1252
-// (its five undefined bytes read as in ISO Latin-1). Nothing when the bytes do not decode, or give control
-// characters other than tabs and line breaks (a binary file, or UTF-16 without a mark read as bytes).
-std::optional<QString> decode(const QByteArray& bytes);
+// What a Windows-1252 file's undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) are read as: the
+// replacement character, so that a message naming the word shows where the byte was.
+inline constexpr char16_t undefinedByteMark = 0xFFFD;
+
+struct DecodedText
+{
+    QString text;
+    // Read as Windows-1252 with undefined bytes in it, each now an undefinedByteMark.
+    bool holdsUndefinedBytes = false;
+};
+
+// The file's text: by its byte-order mark (UTF-8, UTF-16, UTF-32), else strict UTF-8, else Windows-1252.
+// Nothing when the bytes do not decode, or give control characters other than tabs and line breaks (a
+// binary file, or UTF-16 without a mark read as bytes).
+std::optional<DecodedText> decode(const QByteArray& bytes);
+
+// Why a piece of the decoded file cannot go on My Word List: it holds one of the file's undefined bytes,
+// or refusal() says why; nothing when it can.
+std::optional<QString> importRefusal(const QString& piece, const DecodedText& decoded);
 
 // The candidate words of the text, in file order: lines that are neither empty nor comments ("#" first),
 // split at commas, tabs and semicolons, each piece trimmed of white space and straight double quotes.
