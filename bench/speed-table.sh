@@ -56,8 +56,9 @@ fi
 if wanted window; then
   for _ in $(seq "$(times 5)"); do
     row "window-en (load $(load))" "$("$bench" window "$corpora/c100k-en" 2> /dev/null | tail -1)"
-    row "window-flagged (load $(load))" \
-      "$("$bench" window "$corpora/c100k-fr" --lang en 2> /dev/null | tail -1)"
+    # French names with a slip in every one, checked in English (the window's default language): every
+    # name is flagged.
+    row "window-flagged (load $(load))" "$("$bench" window "$corpora/c100k-flagged-fr" 2> /dev/null | tail -1)"
   done
 fi
 
