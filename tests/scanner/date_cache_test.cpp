@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+template <typename Cache> void insertAt(Cache& cache, const QString& path, const QDateTime& date)
+{
+    cache.insert(QUrl::fromLocalFile(path), path, date);
+}
+} // namespace
+
 // The paths of one folder share their beginning and often their length and ending: each keeps its own date.
 TEST(DateCache, PathsThatDifferAnywhereKeepTheirOwnDates)
 {
@@ -20,7 +27,7 @@ TEST(DateCache, PathsThatDifferAnywhereKeepTheirOwnDates)
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     int offset = 0;
     for (const QString& path : paths)
-        cache.insert(path, start.addSecs(offset++));
+        insertAt(cache, path, start.addSecs(offset++));
     ASSERT_EQ(cache.size(), qsizetype(std::size(paths)));
     offset = 0;
     for (const QString& path : paths) {
@@ -38,7 +45,7 @@ TEST(DateCache, PathsThatDifferAnywhereKeepTheirOwnDates)
                        : QStringLiteral("/photos/holliday recieve %1.txt").arg(number);
     };
     for (int i = 0; i < 4000; ++i)
-        many.insert(manyPath(i % 2000, i < 2000), start.addSecs(i));
+        insertAt(many, manyPath(i % 2000, i < 2000), start.addSecs(i));
     for (int i = 0; i < 4000; ++i) {
         const QDateTime* found = many.find(manyPath(i % 2000, i < 2000));
         ASSERT_NE(found, nullptr) << i;
@@ -48,7 +55,44 @@ TEST(DateCache, PathsThatDifferAnywhereKeepTheirOwnDates)
     cache.remove(paths[1]);
     EXPECT_EQ(cache.find(paths[1]), nullptr);
     EXPECT_NE(cache.find(paths[0]), nullptr);
-    cache.insert(paths[0], start);
+    insertAt(cache, paths[0], start);
     EXPECT_EQ(*cache.find(paths[0]), start);
     EXPECT_EQ(cache.size(), qsizetype(std::size(paths)) - 1);
+}
+
+// Paths whose hashes are equal (here: every path of one length) are told apart by their text, through
+// inserts, removals and inserts again.
+TEST(DateCache, PathsWithOneHashKeepTheirOwnDates)
+{
+    struct LengthHash
+    {
+        size_t operator()(const QString& path) const noexcept { return size_t(path.size()); }
+    };
+    DateCacheOf<LengthHash> cache;
+    const QString first = QStringLiteral("/photos/a.txt");
+    const QString second = QStringLiteral("/photos/b.txt");
+    const QString third = QStringLiteral("/photos/c.txt");
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    insertAt(cache, first, start);
+    insertAt(cache, second, start.addSecs(1));
+    insertAt(cache, third, start.addSecs(2));
+    EXPECT_EQ(cache.size(), 3);
+    EXPECT_EQ(*cache.find(first), start);
+    EXPECT_EQ(*cache.find(second), start.addSecs(1));
+    EXPECT_EQ(*cache.find(third), start.addSecs(2));
+    EXPECT_EQ(cache.find(QStringLiteral("/photos/d.txt")), nullptr);
+
+    // The path in the table goes; one kept apart is found still, then takes the table's place.
+    cache.remove(first);
+    EXPECT_EQ(cache.find(first), nullptr);
+    EXPECT_EQ(*cache.find(second), start.addSecs(1));
+    insertAt(cache, second, start.addSecs(3));
+    EXPECT_EQ(*cache.find(second), start.addSecs(3));
+    EXPECT_EQ(cache.size(), 2);
+    cache.remove(second);
+    EXPECT_EQ(cache.find(second), nullptr);
+    EXPECT_EQ(*cache.find(third), start.addSecs(2));
+    insertAt(cache, third, start.addSecs(4));
+    EXPECT_EQ(*cache.find(third), start.addSecs(4));
+    EXPECT_EQ(cache.size(), 1);
 }

@@ -372,6 +372,18 @@ void Scanner::RenameSession::apply()
             newIssueChecks.push_back(jobFor(entry));
     }
     checkNow(checkedNow);
+    // The dates the threads read, for the model's cache (check() on this thread fills it itself); kept
+    // with the URL of the issue each was read for, before the issues are taken.
+    const auto keepDates = [&model](std::deque<renamecheck::Job>& jobs) {
+        for (const renamecheck::Job& job : jobs) {
+            if (job.modified)
+                model.dateCache_.insert(job.result ? job.result->url : QUrl::fromLocalFile(job.path),
+                                        job.path, *job.modified);
+        }
+    };
+    keepDates(checkedNow);
+    if (early_)
+        keepDates(early_->jobs());
 
     QList<Issue> issues;
     issues.reserve(model.issues_.size());
@@ -395,16 +407,6 @@ void Scanner::RenameSession::apply()
         if (check->result)
             issues.append(std::move(*check->result));
     }
-    // The dates the threads read, for the model's cache (check() on this thread fills it itself).
-    const auto keepDates = [&model](std::deque<renamecheck::Job>& jobs) {
-        for (const renamecheck::Job& job : jobs) {
-            if (job.modified)
-                model.dateCache_.insert(job.path, *job.modified);
-        }
-    };
-    keepDates(checkedNow);
-    if (early_)
-        keepDates(early_->jobs());
     model.setIssuesInternal(std::move(issues));
 
     QList<QUrl> items = model.allItems_;

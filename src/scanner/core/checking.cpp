@@ -58,7 +58,7 @@ QDateTime Scanner::modifiedDate(const QUrl& url)
         return *found;
     const platform::FileFacts facts = fileSystem().facts(path);
     const QDateTime date = facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
-    dateCache_.insert(path, date);
+    dateCache_.insert(url, path, date);
     return date;
 }
 

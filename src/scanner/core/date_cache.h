@@ -6,48 +6,81 @@
 // thread. One hash table would grow by rehashing everything it holds in one turn (a few hundred
 // milliseconds at half a million entries, with the window waiting); split into many small tables, each
 // grows on its own, a small part at a time.
+//
+// An entry is found by its path's hash and holds the item's URL, which shares its text with the lists:
+// no copy of the path, and no string per entry (a million paths cost 20 MB less than when the table was
+// keyed by the path itself). The path is compared with the URL's only when the hashes match; paths whose
+// hashes match another's are kept by path, apart.
+
+#include "model/types.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 #include <array>
 
-class DateCache
+// The hash of a path (the tests give one that makes paths collide).
+struct PathHash
+{
+    size_t operator()(const QString& path) const noexcept { return qHash(path); }
+};
+
+template <typename Hash = PathHash> class DateCacheOf
 {
 public:
     const QDateTime* find(const QString& path) const
     {
-        const Key key = keyOf(path);
-        const QHash<Key, QDateTime>& part = partFor(key);
-        const auto found = part.constFind(key);
-        return found == part.cend() ? nullptr : &found.value();
+        const size_t hash = Hash{}(path);
+        const Part& part = partFor(hash);
+        if (const auto found = part.constFind(hash); found != part.cend() && filePath(found->url) == path)
+            return &found->date;
+        if (collided_.isEmpty())
+            return nullptr;
+        const auto found = collided_.constFind(path);
+        return found == collided_.cend() ? nullptr : &found.value();
     }
-    void insert(QString path, const QDateTime& date)
+    // `path` is filePath(url), at hand where a date is kept.
+    void insert(const QUrl& url, const QString& path, const QDateTime& date)
     {
-        Key key = keyOf(std::move(path));
-        QHash<Key, QDateTime>& part = partFor(key);
-        part.insert(std::move(key), date);
+        const size_t hash = Hash{}(path);
+        Part& part = partFor(hash);
+        const auto found = part.find(hash);
+        if (found == part.end()) {
+            part.insert(hash, Dated{url, date});
+            if (!collided_.isEmpty())
+                collided_.remove(path);
+        } else if (filePath(found->url) == path) {
+            *found = Dated{url, date};
+        } else {
+            collided_.insert(path, date);
+        }
     }
     void remove(const QString& path)
     {
-        const Key key = keyOf(path);
-        partFor(key).remove(key);
+        const size_t hash = Hash{}(path);
+        Part& part = partFor(hash);
+        if (const auto found = part.find(hash); found != part.end() && filePath(found->url) == path)
+            part.erase(found);
+        else if (!collided_.isEmpty())
+            collided_.remove(path);
     }
     void clear()
     {
-        for (QHash<Key, QDateTime>& part : parts_)
+        for (Part& part : parts_)
             part.clear();
+        collided_.clear();
     }
     void reserve(qsizetype size)
     {
-        for (QHash<Key, QDateTime>& part : parts_)
+        for (Part& part : parts_)
             part.reserve(size / qsizetype(partCount) + 1);
     }
     qsizetype size() const
     {
-        qsizetype total = 0;
-        for (const QHash<Key, QDateTime>& part : parts_)
+        qsizetype total = collided_.size();
+        for (const Part& part : parts_)
             total += part.size();
         return total;
     }
@@ -55,28 +88,19 @@ public:
 private:
     static constexpr size_t partCount = 64;
 
-    // A path with its hash, worked out once for the part and the part's table. The paths of one folder
-    // often have one length: the hash tells them apart before their text is compared. A table's removal
-    // hashes again every entry after the removed one, which then costs nothing: without the hash kept,
-    // a million paths took 16 MB less but renames and their undo a tenth longer.
-    struct Key
+    struct Dated
     {
-        QString path;
-        size_t hash = 0;
-
-        bool operator==(const Key& other) const { return hash == other.hash && path == other.path; }
-        friend size_t qHash(const Key& key, size_t seed) noexcept { return key.hash ^ seed; }
+        QUrl url;
+        QDateTime date;
     };
-    static Key keyOf(QString path)
-    {
-        const size_t hash = qHash(path);
-        return {std::move(path), hash};
-    }
+    using Part = QHash<size_t, Dated>; // by the hash of the path
 
     // The part by the hash's top bits: the tables pick their buckets by its low ones.
-    static size_t partOf(const Key& key) { return (key.hash >> (sizeof(size_t) * 8 - 6)) % partCount; }
-    QHash<Key, QDateTime>& partFor(const Key& key) { return parts_[partOf(key)]; }
-    const QHash<Key, QDateTime>& partFor(const Key& key) const { return parts_[partOf(key)]; }
+    static size_t partOf(size_t hash) { return (hash >> (sizeof(size_t) * 8 - 6)) % partCount; }
+    Part& partFor(size_t hash) { return parts_[partOf(hash)]; }
+    const Part& partFor(size_t hash) const { return parts_[partOf(hash)]; }
 
-    std::array<QHash<Key, QDateTime>, partCount> parts_;
+    std::array<Part, partCount> parts_;
+    QHash<QString, QDateTime> collided_; // the paths whose hash an entry of the parts holds already
 };
+using DateCache = DateCacheOf<>;

@@ -119,10 +119,14 @@ struct SortKey
     QByteArray bytes;
 
     SortKey() = default;
-    explicit SortKey(QByteArray key) : bytes(std::move(key))
+    explicit SortKey(QByteArray key) : prefix(prefixOf(key)), bytes(std::move(key)) {}
+    // The first eight bytes as a number, in the order of the bytes.
+    static quint64 prefixOf(const QByteArray& bytes)
     {
+        quint64 prefix = 0;
         for (qsizetype i = 0; i < 8; ++i)
             prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes.at(i)) : 0u); // at(): never detaches
+        return prefix;
     }
     int compare(const SortKey& other) const
     {
@@ -378,17 +382,21 @@ void sortByRanks(std::vector<quint32>& order, const std::vector<const std::vecto
     }
 }
 
+// The ranks of one key of each item (its name's or its folder's), as keyRanks() gives them. Read where
+// the scan left them: a copy beside the facts took some 60 MB more at the end of a million-item scan.
+std::vector<quint32> factKeyRanks(const scanwalk::ItemFactList& facts, QByteArray scanwalk::ItemFacts::*key)
+{
+    return ranksOf(
+        facts.size(), [&facts, key](size_t i) { return SortKey::prefixOf(facts[i].*key); },
+        [&facts, key](size_t a, size_t b) { return (facts[a].*key).compare(facts[b].*key); });
+}
+
 // The rows and ranks of `urls` from the scan's findings of each item; off the main thread.
-MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts,
-                                                 const std::stop_token& stop)
+MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts, const std::stop_token& stop)
 {
     MadeItemRows made;
     auto items = std::make_shared<std::vector<ItemRow>>();
     items->reserve(facts.size());
-    std::vector<SortKey> names;
-    std::vector<SortKey> folders;
-    names.reserve(facts.size());
-    folders.reserve(facts.size());
     for (qsizetype i = 0; i < urls.size() && !stop.stop_requested(); ++i) {
         scanwalk::ItemFacts& item = facts[size_t(i)];
         ItemRow row{.url = urls[i], .modified = item.modified};
@@ -396,17 +404,13 @@ MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts,
             item.nameKey = scanwalk::itemNameKey(row.name());
             item.folderKey = scanwalk::itemSortKey(row.folder());
         }
-        names.push_back(SortKey(std::exchange(item.nameKey, {})));
-        folders.push_back(SortKey(std::exchange(item.folderKey, {})));
         items->push_back(std::move(row));
     }
     if (stop.stop_requested())
         return made;
+    made.ranks[size_t(ItemSortKey::Column::name)] = factKeyRanks(facts, &scanwalk::ItemFacts::nameKey);
+    made.ranks[size_t(ItemSortKey::Column::folder)] = factKeyRanks(facts, &scanwalk::ItemFacts::folderKey);
     facts = {};
-    made.ranks[size_t(ItemSortKey::Column::name)] = keyRanks(names);
-    names = {};
-    made.ranks[size_t(ItemSortKey::Column::folder)] = keyRanks(folders);
-    folders = {};
     made.ranks[size_t(ItemSortKey::Column::modified)] = dateRanks(*items);
     made.items = std::move(items);
     return made;

@@ -299,7 +299,7 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
             else if (item.wordsGeneration != words.generation || wasCarried)
                 issue = check(task.items.last(), issue ? issue->id : QUuid::createUuid());
             else if (issue)
-                dateCache_.insert(std::move(item.path), issue->modified);
+                dateCache_.insert(task.items.last(), item.path, issue->modified);
             if (issue)
                 batch.append(std::move(*issue));
         }
