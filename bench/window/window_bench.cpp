@@ -13,6 +13,7 @@
 #include "bench.h"
 
 #include "scanner/scanner.h"
+#include "ui/common/readable_style.h"
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int runWindowBench(const QStringList& arguments)
     char name[] = "quillvane-bench";
     char* argv[] = {name, nullptr};
     bench::TimedEvents<QApplication> application(argc, argv);
+    ReadableStyle::install(); // the window draws its controls as the application does
     Scanner scanner(ScannerServices::system());
     scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
     MainWindow window(scanner);
