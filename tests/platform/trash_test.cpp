@@ -788,7 +788,13 @@ TEST_F(TrashTest, AnUndoKilledMidwayLeavesRecordsOnlyOfWhatTheTrashHolds)
     if (list.isEmpty())
         GTEST_SKIP() << "no trash-cli";
     const QByteArray listed = runTrashCli(list, {}, folder + QStringLiteral("/data"));
-    EXPECT_EQ(listed.count('\n'), held.size()) << listed.toStdString();
+    // trash-cli lists every mounted drive's Trash too, where a test running beside this one may have
+    // trashed something: count the lines of this test's items only.
+    const QByteArray ours = QFile::encodeName(folder + QStringLiteral("/back/"));
+    const QList<QByteArray> lines = listed.split('\n');
+    const qsizetype listedHere = std::count_if(lines.cbegin(), lines.cend(),
+                                               [&](const QByteArray& line) { return line.contains(ours); });
+    EXPECT_EQ(listedHere, held.size()) << listed.toStdString();
 }
 
 TEST(TrashRecord, PathsArePercentEncodedBytes)
