@@ -120,7 +120,7 @@ class ScanTask;
 namespace scanwalk {
 class ScanPipeline;
 struct ItemFacts;
-using ItemFactList = std::deque<ItemFacts>; // as in walk_pipeline.h
+class ItemFactList; // item_facts.h
 } // namespace scanwalk
 // The Rename Tools' items in preview order, read when the sheet opens (changes/batch_preview.h).
 namespace batchpreview {

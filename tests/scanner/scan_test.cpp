@@ -748,9 +748,9 @@ TEST(Scan, ChangesMadeWhileTheScanRunsAreCarriedIntoItsItems)
             EXPECT_THAT(scanner->issues(), IsEmpty());
         }
         const QUrl photos = QUrl::fromLocalFile(f.root + QStringLiteral("/Photos"));
-        scanner->setWholeNameText(QStringLiteral("Pictures"), photos);
+        scanner->setWholeNameText(QStringLiteral("pictures"), photos);
         scanner->renameWhole(photos);
-        ASSERT_TRUE(QFileInfo::exists(f.root + QStringLiteral("/Pictures/a teh.txt")));
+        ASSERT_TRUE(QFileInfo::exists(f.root + QStringLiteral("/pictures/a teh.txt")));
         scanner->setMarked(QUrl::fromLocalFile(f.root + QStringLiteral("/b teh.txt")), true);
         scanner->trashMarked();
         ASSERT_FALSE(QFileInfo::exists(f.root + QStringLiteral("/b teh.txt")));
@@ -758,10 +758,33 @@ TEST(Scan, ChangesMadeWhileTheScanRunsAreCarriedIntoItsItems)
         gate->open();
         ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
         EXPECT_THAT(relativePaths(scanner->allItems(), f.root),
-                    UnorderedElementsAre("Pictures", "Pictures/a teh.txt", "notes.txt", "z"));
-        // "Pictures" is not in the test's dictionary: once, though both the rename and the walk bring it.
+                    UnorderedElementsAre("pictures", "pictures/a teh.txt", "notes.txt", "z"));
+        // "pictures" is not in the test's dictionary: once, though both the rename and the walk bring it.
         EXPECT_THAT(issuePaths(scanner->issues(), f.root),
-                    UnorderedElementsAre("Pictures", "Pictures/a teh.txt"));
+                    UnorderedElementsAre("pictures", "pictures/a teh.txt"));
+
+        // The sort keys the walk brought follow the carried and the dropped items ("Photos" came before
+        // "a teh.txt"): the rows sort as the same list read again does.
+        using Column = ItemSortKey::Column;
+        const QList<QList<ItemSortKey>> sorts = {{{Column::name, Qt::AscendingOrder}},
+                                                 {{Column::folder, Qt::DescendingOrder}}};
+        QList<QList<ItemRow>> fromScan;
+        for (const QList<ItemSortKey>& sort : sorts) {
+            scanner->setItemSort(sort);
+            fromScan.append(scanner->visibleItemRows());
+        }
+        QList<QUrl> byName;
+        for (const ItemRow& row : std::as_const(fromScan[0]))
+            byName.append(row.url);
+        EXPECT_THAT(relativePaths(byName, f.root),
+                    ElementsAre("pictures/a teh.txt", "notes.txt", "pictures", "z"));
+        const QList<QUrl> items = scanner->allItems();
+        ScannerTestAccess::setAllItems(*scanner, {});
+        ScannerTestAccess::setAllItems(*scanner, items);
+        for (qsizetype i = 0; i < sorts.size(); ++i) {
+            scanner->setItemSort(sorts[i]);
+            EXPECT_EQ(scanner->visibleItemRows(), fromScan[i]) << i;
+        }
     }
 }
 

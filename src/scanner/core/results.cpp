@@ -9,6 +9,7 @@
 #include "model/icu_bridge.h"
 #include "model/text.h"
 #include "platform/release.h"
+#include "scanner/core/item_facts.h"
 #include "scanner/core/walk_pipeline.h"
 
 #include <QtGlobal>
@@ -121,11 +122,11 @@ struct SortKey
     SortKey() = default;
     explicit SortKey(QByteArray key) : prefix(prefixOf(key)), bytes(std::move(key)) {}
     // The first eight bytes as a number, in the order of the bytes.
-    static quint64 prefixOf(const QByteArray& bytes)
+    static quint64 prefixOf(QByteArrayView bytes)
     {
         quint64 prefix = 0;
         for (qsizetype i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes.at(i)) : 0u); // at(): never detaches
+            prefix = (prefix << 8) | (i < bytes.size() ? uchar(bytes[i]) : 0u);
         return prefix;
     }
     int compare(const SortKey& other) const
@@ -384,32 +385,37 @@ void sortByRanks(std::vector<quint32>& order, const std::vector<const std::vecto
 
 // The ranks of one key of each item (its name's or its folder's), as keyRanks() gives them. Read where
 // the scan left them: a copy beside the facts took some 60 MB more at the end of a million-item scan.
-std::vector<quint32> factKeyRanks(const scanwalk::ItemFactList& facts, QByteArray scanwalk::ItemFacts::*key)
+std::vector<quint32> factKeyRanks(const scanwalk::ItemFactList& facts,
+                                  QByteArrayView (scanwalk::ItemFactList::*key)(size_t) const)
 {
     return ranksOf(
-        facts.size(), [&facts, key](size_t i) { return SortKey::prefixOf(facts[i].*key); },
-        [&facts, key](size_t a, size_t b) { return (facts[a].*key).compare(facts[b].*key); });
+        facts.size(), [&facts, key](size_t i) { return SortKey::prefixOf((facts.*key)(i)); },
+        [&facts, key](size_t a, size_t b) { return (facts.*key)(a).compare((facts.*key)(b)); });
 }
 
-// The rows and ranks of `urls` from the scan's findings of each item; off the main thread.
+// The rows and ranks of `urls` from the scan's findings of each item; off the main thread. The keys go
+// as soon as they are ranked, and the rows are made after them, so that the end of a large scan does not
+// hold both at once.
 MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts, const std::stop_token& stop)
 {
     MadeItemRows made;
-    auto items = std::make_shared<std::vector<ItemRow>>();
-    items->reserve(facts.size());
     for (qsizetype i = 0; i < urls.size() && !stop.stop_requested(); ++i) {
-        scanwalk::ItemFacts& item = facts[size_t(i)];
-        ItemRow row{.url = urls[i], .modified = item.modified};
-        if (item.nameKey.isEmpty()) {
-            item.nameKey = scanwalk::itemNameKey(row.name());
-            item.folderKey = scanwalk::itemSortKey(row.folder());
+        if (!facts.hasKeys(size_t(i))) {
+            const ItemRow row{.url = urls[i]};
+            facts.setKeys(size_t(i), scanwalk::itemNameKey(row.name()), scanwalk::itemSortKey(row.folder()));
         }
-        items->push_back(std::move(row));
     }
     if (stop.stop_requested())
         return made;
-    made.ranks[size_t(ItemSortKey::Column::name)] = factKeyRanks(facts, &scanwalk::ItemFacts::nameKey);
-    made.ranks[size_t(ItemSortKey::Column::folder)] = factKeyRanks(facts, &scanwalk::ItemFacts::folderKey);
+    made.ranks[size_t(ItemSortKey::Column::name)] = factKeyRanks(facts, &scanwalk::ItemFactList::nameKey);
+    facts.releaseNameKeys();
+    made.ranks[size_t(ItemSortKey::Column::folder)] = factKeyRanks(facts, &scanwalk::ItemFactList::folderKey);
+    if (stop.stop_requested())
+        return made;
+    auto items = std::make_shared<std::vector<ItemRow>>();
+    items->reserve(facts.size());
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        items->push_back(ItemRow{.url = urls[i], .modified = facts.modified(size_t(i))});
     facts = {};
     made.ranks[size_t(ItemSortKey::Column::modified)] = dateRanks(*items);
     made.items = std::move(items);

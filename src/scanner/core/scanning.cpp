@@ -18,6 +18,7 @@
 #include "platform/release.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/core/item_facts.h"
 #include "scanner/core/walk_folder.h"
 #include "scanner/core/walk_pipeline.h"
 
@@ -289,10 +290,9 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
             if (!carried.empty() && task.removed.holdsPrefixOf(RenameSession::listPath(item.url), true))
                 continue;
             task.items.append(std::move(item.url));
-            task.facts.push_back(std::move(item.facts));
-            // A carried item has another name now: its keys are worked out again when the list is read.
+            task.facts.append(item.facts);
             if (wasCarried)
-                task.facts.back().nameKey.clear();
+                task.facts.carried(task.facts.size() - 1, modifiedDate(task.items.last()));
             std::optional<Issue> issue = std::move(item.issue);
             if (wasCarried && listed.contains(RenameSession::listPath(task.items.last())))
                 issue.reset();
@@ -363,7 +363,7 @@ void Scanner::carryIntoRunningScan(const RenameSession& session)
         return;
     for (const qsizetype i : RenameSession::carry(*this, session.moves(), scanTask_->items)) {
         if (size_t(i) < scanTask_->facts.size())
-            scanTask_->facts[size_t(i)].nameKey.clear();
+            scanTask_->facts.carried(size_t(i), modifiedDate(scanTask_->items[i]));
     }
     scanTask_->moves.insert(scanTask_->moves.end(), session.moves().cbegin(), session.moves().cend());
     for (const RenameSession::Move& move : session.moves())
@@ -385,12 +385,12 @@ void Scanner::dropFromRunningScan(const QStringList& movedPaths)
         if (kept != i) {
             task.items[kept] = std::move(task.items[i]);
             if (size_t(i) < task.facts.size())
-                task.facts[size_t(kept)] = std::move(task.facts[size_t(i)]);
+                task.facts.moveRecord(size_t(kept), size_t(i));
         }
         ++kept;
     }
     task.items.resize(kept);
-    task.facts.resize(std::min(task.facts.size(), size_t(kept)));
+    task.facts.keepFirst(size_t(kept));
 }
 
 void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)

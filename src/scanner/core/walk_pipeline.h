@@ -60,9 +60,7 @@ struct ItemFacts
     QByteArray nameKey;
     QByteArray folderKey;
 };
-// A scan's facts, one an item in walk order. A deque: a list of a million grows without moving what it
-// holds, which in one block would hold up the main thread each time it doubled.
-using ItemFactList = std::deque<ItemFacts>;
+// A scan keeps them packed, one an item in walk order (item_facts.h).
 
 // An item that passed the item filter, with its findings (nothing when its name is fine).
 struct CheckedItem
