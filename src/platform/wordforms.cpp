@@ -2,9 +2,13 @@
 
 #include <QChar>
 
+#include <link.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -13,6 +17,90 @@
 #include <unordered_map>
 
 namespace platform {
+
+std::string_view WordForms::layoutVersion()
+{
+#ifdef QUILLVANE_NUSPELL_LAYOUT
+    return QUILLVANE_NUSPELL_LAYOUT;
+#else
+    return {};
+#endif
+}
+
+std::string WordForms::nuspellVersionOfFile(std::string_view path)
+{
+    constexpr std::string_view prefix = "libnuspell.so.";
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    if (!name.starts_with(prefix))
+        return {};
+    return std::string(name.substr(prefix.size()));
+}
+
+// The library's file is found among the objects loaded and followed to the file its links lead to, whose
+// name carries the full release ("libnuspell.so.5" leads to "libnuspell.so.5.1.2"): the soname stays the
+// same across the releases of a major version, and so may load one whose layout differs.
+std::string WordForms::loadedNuspellVersion()
+{
+    std::string version;
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* found) {
+            const std::string_view path = object->dlpi_name ? object->dlpi_name : "";
+            if (!path.substr(path.rfind('/') + 1).starts_with("libnuspell.so"))
+                return 0;
+            char* const real = ::realpath(object->dlpi_name, nullptr);
+            *static_cast<std::string*>(found) = nuspellVersionOfFile(real ? std::string_view(real) : path);
+            std::free(real);
+            return 1;
+        },
+        &version);
+    return version;
+}
+
+std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary, size_t mostForms)
+{
+    static const std::string loaded = loadedNuspellVersion();
+    return of(dictionary, mostForms, loaded);
+}
+
+namespace {
+
+// Said once for the process, on the standard error, where a desktop session's log keeps it.
+void noteOtherRelease(std::string_view loaded)
+{
+    static std::once_flag noted;
+    std::call_once(noted, [&] {
+        const std::string loadedText =
+            loaded.empty() ? std::string("of an unknown release") : std::string(loaded);
+        if (WordForms::layoutVersion().empty())
+            std::fprintf(stderr,
+                         "quillvane: this build was made with the headers of a Nuspell release whose "
+                         "dictionaries it does not read directly: the quick guesses ask the dictionary "
+                         "about every candidate, which is slower.\n");
+        else
+            std::fprintf(stderr,
+                         "quillvane: the Nuspell library loaded is %s, but this build reads the "
+                         "dictionaries of Nuspell %s only: the quick guesses ask the dictionary about every "
+                         "candidate, which is slower.\n",
+                         loadedText.c_str(), std::string(WordForms::layoutVersion()).c_str());
+    });
+}
+
+} // namespace
+
+#ifndef QUILLVANE_NUSPELL_LAYOUT
+
+std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary&, size_t, std::string_view nuspellVersion)
+{
+    noteOtherRelease(nuspellVersion);
+    return nullptr;
+}
+
+bool WordForms::mayAccept(std::string_view) const
+{
+    return true;
+}
+
+#else
 
 namespace {
 
@@ -96,8 +184,14 @@ const std::array<LatinLetter, 0x250>& latinLetters()
 
 } // namespace
 
-std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary, size_t mostForms)
+std::unique_ptr<WordForms> WordForms::of(const nuspell::Dictionary& dictionary, size_t mostForms,
+                                         std::string_view nuspellVersion)
 {
+    // The structures below are those of one release; another may have moved, renamed or retyped them.
+    if (nuspellVersion != layoutVersion()) {
+        noteOtherRelease(nuspellVersion);
+        return nullptr;
+    }
     // The dictionary's data is a base class of Dictionary that its interface keeps private; an explicit
     // cast to an inaccessible base class is well defined.
     const auto& data = (const nuspell::Aff_Data&)dictionary;
@@ -509,5 +603,7 @@ bool WordForms::mayAccept(std::string_view word) const
     }
     return false;
 }
+
+#endif
 
 } // namespace platform

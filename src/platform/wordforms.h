@@ -7,6 +7,11 @@
 // of that. The forms are a superset of what the dictionary accepts, so a word they rule out is one the
 // dictionary rejects, and a word they let through is still checked by it. See docs/ARCHITECTURE.md, "Quick
 // guesses, by measurement".
+//
+// Nuspell's interface gives no way to list a dictionary's roots and affixes, so the forms are read from
+// its private structures, whose layout is that of one release of the library (the build records which and
+// checks its headers against it). The forms are made only when the library loaded is that release; with
+// any other, every word goes to the dictionary.
 
 #include <nuspell/dictionary.hxx>
 
@@ -14,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +35,20 @@ public:
     static constexpr size_t defaultMostForms = 4'000'000;
     static std::unique_ptr<WordForms> of(const nuspell::Dictionary& dictionary,
                                          size_t mostForms = defaultMostForms);
+    // As of() for a dictionary read by the Nuspell library of release `nuspellVersion`: nothing, and a
+    // note on the standard error once, unless that is layoutVersion().
+    static std::unique_ptr<WordForms> of(const nuspell::Dictionary& dictionary, size_t mostForms,
+                                         std::string_view nuspellVersion);
+
+    // The Nuspell release whose structures the forms are read from; empty when this build was made with
+    // the headers of another release and leaves the forms out.
+    static std::string_view layoutVersion();
+    // The release of the Nuspell library this process has loaded ("5.1.2"), as its file is named; empty
+    // when no such file is loaded.
+    static std::string loadedNuspellVersion();
+    // The release in the name of a Nuspell library file ("/usr/lib/libnuspell.so.5.1.2": "5.1.2"); empty
+    // for a file of another name.
+    static std::string nuspellVersionOfFile(std::string_view path);
 
     // False only when the dictionary surely rejects the UTF-8 word (one word, without spaces).
     bool mayAccept(std::string_view word) const;

@@ -35,10 +35,56 @@ std::unique_ptr<nuspell::Dictionary> dictionaryOf(const QTemporaryDir& folder, c
     return loadDictionary(folder.path() + QStringLiteral("/t.aff"));
 }
 
+// Whether the forms are made here at all: not by a build or a library of a Nuspell release whose structures
+// they do not read.
+bool formsAreMade()
+{
+    return !WordForms::layoutVersion().empty() &&
+           WordForms::loadedNuspellVersion() == WordForms::layoutVersion();
+}
+
+constexpr const char* otherRelease = "no word forms with this release of Nuspell";
+
 } // namespace
+
+TEST(WordForms, MadeOnlyWithTheNuspellReleaseWhoseStructuresTheyRead)
+{
+    // The release is read off the name of the library's file.
+    const struct
+    {
+        const char* path;
+        const char* version;
+    } files[] = {
+        {"/usr/lib/x86_64-linux-gnu/libnuspell.so.5.1.2", "5.1.2"},
+        {"libnuspell.so.5.2.0", "5.2.0"},
+        {"/usr/lib/x86_64-linux-gnu/libnuspell.so.5", "5"}, // not the full release: never the one read
+        {"/usr/lib/x86_64-linux-gnu/libnuspell.so", ""},
+        {"/usr/lib/x86_64-linux-gnu/libhunspell-1.7.so.0.0.1", ""},
+        {"/usr/lib/libnuspell.so.5.1.2/libother.so.1", ""},
+    };
+    for (const auto& file : files)
+        EXPECT_EQ(WordForms::nuspellVersionOfFile(file.path), file.version) << file.path;
+    EXPECT_EQ(WordForms::loadedNuspellVersion(), QUILLVANE_NUSPELL_FOUND);
+
+    const QTemporaryDir folder;
+    const auto dictionary = dictionaryOf(folder, "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n", "2\nstar/S\ncity\n");
+    ASSERT_TRUE(dictionary);
+    // Any other release, or none known, takes the road without them.
+    for (const char* other : {"5.1.3", "5.1", "5", "6.0.0", "5.1.2.1", ""})
+        EXPECT_FALSE(WordForms::of(*dictionary, WordForms::defaultMostForms, other)) << other;
+    if (WordForms::layoutVersion().empty())
+        GTEST_SKIP() << "this build was made with the headers of another release of Nuspell";
+    EXPECT_EQ(WordForms::layoutVersion(), QUILLVANE_NUSPELL_FOUND);
+    const auto forms = WordForms::of(*dictionary, WordForms::defaultMostForms, WordForms::layoutVersion());
+    ASSERT_TRUE(forms);
+    EXPECT_FALSE(forms->mayAccept("stra"));
+    EXPECT_TRUE(WordForms::of(*dictionary)); // by the library loaded
+}
 
 TEST(WordForms, RuleOutOnlyWhatTheDictionaryRejects)
 {
+    if (!formsAreMade())
+        GTEST_SKIP() << otherRelease;
     // Affixes with strips and conditions, a second suffix allowed by the first, a prefix with a suffix,
     // compounds (with a part made by an affix), an input conversion, a break at letters, an elision.
     const char* aff = "SET UTF-8\n"
@@ -84,6 +130,8 @@ TEST(WordForms, RuleOutOnlyWhatTheDictionaryRejects)
 
 TEST(WordForms, NoneForCompoundsThatDropALetterOrTooManyForms)
 {
+    if (!formsAreMade())
+        GTEST_SKIP() << otherRelease;
     const QTemporaryDir folder;
     const auto dictionary =
         dictionaryOf(folder, "SET UTF-8\nCOMPOUNDFLAG X\nSIMPLIFIEDTRIPLE\n", "2\nschiff/X\nfahrt/X\n");
@@ -101,6 +149,8 @@ TEST(WordForms, NoneForCompoundsThatDropALetterOrTooManyForms)
 
 TEST(WordForms, TheSystemDictionariesAcceptNoCandidateTheFormsRuleOut)
 {
+    if (!formsAreMade())
+        GTEST_SKIP() << otherRelease;
     // Every candidate the quick guesses try for these slips, in lower case, with capitals and as two words.
     const struct
     {
