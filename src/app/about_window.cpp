@@ -27,15 +27,6 @@ namespace {
 // Seconds from the Unix epoch to 1 January 2001, the reference the ticker's motion counts from.
 constexpr double referenceOffset = 978307200.0;
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 // A link; when nothing on the desktop opens it, `note` says so.
 QLabel* link(const QString& text, const QUrl& url, QLabel* note, QWidget* parent)
 {
@@ -84,7 +75,7 @@ QWidget* aboutView()
     version->addWidget(line(QStringLiteral("Find and fix spelling in file and folder names."),
                             Theme::TextStyle::body, view, Theme::Color::secondaryText));
     column->addLayout(version);
-    column->addWidget(divider(view));
+    column->addWidget(Theme::divider(Qt::Horizontal, view));
 
     auto* maker = new QVBoxLayout;
     maker->setSpacing(Theme::points(6));
@@ -117,7 +108,7 @@ QWidget* aboutView()
     maker->addLayout(support);
     maker->addWidget(unopened);
     column->addLayout(maker);
-    column->addWidget(divider(view));
+    column->addWidget(Theme::divider(Qt::Horizontal, view));
 
     auto* ticker = new CopyrightTicker(Brand::copyrightNotice(), 400, 64, 10, view);
     ticker->setObjectName(QStringLiteral("copyrightTicker"));

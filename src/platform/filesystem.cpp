@@ -112,6 +112,21 @@ private:
     int fd_;
 };
 
+// Whether the file open at `fd` is a regular file (not a pipe, a device or a folder), with its facts in
+// `info`; otherwise why not in `error`.
+bool isRegularFile(int fd, struct stat* info, FileError* error)
+{
+    if (::fstat(fd, info) != 0) {
+        *error = FileError::fromErrno(errno);
+        return false;
+    }
+    if (!S_ISREG(info->st_mode)) {
+        *error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+        return false;
+    }
+    return true;
+}
+
 // Opens a regular file (a link to one is followed) for reading; O_NONBLOCK so that a named pipe cannot
 // hold us up before the type test. Gives the descriptor and the file's size, or -1 and why not.
 int openRegularFile(const QByteArray& path, qint64* size, FileError* error)
@@ -124,14 +139,8 @@ int openRegularFile(const QByteArray& path, qint64* size, FileError* error)
     struct stat info
     {
     };
-    if (::fstat(file.get(), &info) != 0) {
-        *error = FileError::fromErrno(errno);
+    if (!isRegularFile(file.get(), &info, error))
         return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
-        return -1;
-    }
     *size = qint64(info.st_size);
     return file.release();
 }
@@ -1002,14 +1011,8 @@ int openForAppend(const QByteArray& path, FileError* error)
     struct stat info
     {
     };
-    if (::fstat(file.get(), &info) != 0) {
-        *error = FileError::fromErrno(errno);
+    if (!isRegularFile(file.get(), &info, error))
         return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
-        return -1;
-    }
     // A file made by an earlier version, readable by everyone: it holds full paths.
     if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid())
         ::fchmod(file.get(), info.st_mode & 0700);
@@ -1324,17 +1327,15 @@ public:
         FileContents contents;
         Descriptor file(::openat(folder_.get(), encoded(name).constData(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info
-        {
-        };
-        if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+        if (!file.valid()) {
             contents.error = FileError::fromErrno(errno);
             return contents;
         }
-        if (!S_ISREG(info.st_mode)) {
-            contents.error = FileError::withMessage(EINVAL, QStringLiteral("Not a regular file."));
+        struct stat info
+        {
+        };
+        if (!isRegularFile(file.get(), &info, &contents.error))
             return contents;
-        }
         return readOpenFile(file, qint64(info.st_size), maxBytes);
     }
 

@@ -1,5 +1,6 @@
 // The help: its topics in their order and groups, the words it uses on this system, the search, the
-// adapting to a build without the front-window command, and the help window's states.
+// adapting to a build without the front-window command, the reading of its files, and the help window's
+// states.
 #include "app/help/help_guide.h"
 #include "app/help/help_window.h"
 #include "model/brand.h"
@@ -7,10 +8,13 @@
 #include "ui/common/brand_actions.h"
 #include "ui/common/theme.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -147,6 +151,94 @@ TEST(HelpGuide, SearchFindsTopicsByAnyWordOfTheirTextIgnoringCase)
     EXPECT_TRUE(HelpGuide::search(all, "zzqx").isEmpty());
     // The identifier is not searched: no topic text says "fixmany".
     EXPECT_TRUE(HelpGuide::search(all, "fixmany").isEmpty());
+}
+
+// The program's own help files read whole: no topic stands in its place saying it could not be read.
+TEST(HelpGuide, TheProgramsHelpFilesReadWithoutProblems)
+{
+    ASSERT_FALSE(HelpGuide::topics().isEmpty()); // the help's resources are registered by now
+    EXPECT_THAT(HelpGuide::read(QStringLiteral(":/quillvane/help")).problems, ::testing::IsEmpty());
+}
+
+// A topic file that is missing or cannot be read keeps the topic's place, title and group and says why;
+// the others are read as written, with their values filled in.
+TEST(HelpGuide, AnUnreadableTopicSaysWhyInItsPlace)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("topics")));
+    const auto write = [&folder](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const struct
+    {
+        const char* id;
+        const char* file; // nullptr: no file
+        const char* why;
+    } cases[] = {
+        {"good", R"({"blocks": [{"paragraph": "{app} undoes with {key:undo}."},
+                                {"link": {"label": "Visit", "url": "{website}"}}]})",
+         nullptr},
+        {"missing", nullptr, "topics/missing.json is missing"},
+        {"broken", R"({"blocks": [{"paragraph": "no end}]})", "topics/broken.json: "},
+        {"unknown", R"({"blocks": [{"tip": "Press {key:nothing}."}]})",
+         "topics/unknown.json: block 1: “{key:nothing}” names no known value"},
+        {"odd", R"({"blocks": [{"heading": "Fine"}, {"picture": "x.png"}]})",
+         "topics/odd.json: block 2 is of no known kind (“picture”)"},
+        {"rows", R"({"blocks": [{"table": [["only a label"]]}]})", "topics/rows.json: block 1 has a row"},
+        {"empty", R"({"blocks": []})", "topics/empty.json has no blocks"},
+        {"plain", R"({"blocks": [{"link": {"label": "Files", "url": "file:///etc/passwd"}}]})",
+         "topics/plain.json: block 1 does not link to a web page"},
+    };
+    QByteArray contents = R"({"groups": ["First"], "topics": [)";
+    for (const auto& c : cases) {
+        if (c.file)
+            write(QStringLiteral("topics/%1.json").arg(c.id), c.file);
+        contents += QStringLiteral(R"({"id": "%1", "title": "Topic %1", "symbol": "doc", "group": "First"},)")
+                        .arg(c.id)
+                        .toUtf8();
+    }
+    contents.chop(1);
+    contents += R"(], "editionTopics": []})";
+    write(QStringLiteral("contents.json"), contents);
+
+    const HelpGuide::Contents help = HelpGuide::read(folder.path());
+    EXPECT_EQ(help.groups, QStringList{"First"});
+    ASSERT_EQ(help.base.size(), qsizetype(std::size(cases)));
+    EXPECT_TRUE(help.edition.isEmpty());
+    qsizetype problem = 0;
+    for (qsizetype i = 0; i < help.base.size(); ++i) {
+        const HelpTopic& topic = help.base[i];
+        const auto& c = cases[i];
+        EXPECT_EQ(topic.id, QLatin1String(c.id));
+        EXPECT_EQ(topic.title, QStringLiteral("Topic ") + c.id);
+        EXPECT_EQ(topic.group, QStringLiteral("First"));
+        if (!c.why)
+            continue;
+        ASSERT_EQ(topic.blocks.size(), 2) << c.id;
+        EXPECT_EQ(topic.blocks[0].text, QStringLiteral("**This topic could not be read.**"));
+        EXPECT_TRUE(topic.blocks[1].text.startsWith(QString::fromUtf8(c.why)))
+            << topic.blocks[1].text.toStdString();
+        ASSERT_LT(problem, help.problems.size());
+        EXPECT_EQ(help.problems[problem++], topic.blocks[1].text);
+    }
+    EXPECT_EQ(help.problems.size(), problem);
+    const HelpTopic& good = help.base.first();
+    ASSERT_EQ(good.blocks.size(), 2);
+    EXPECT_EQ(good.blocks[0].text,
+              Brand::appName() + " undoes with " + Shortcuts::text(Shortcuts::Command::undo) + ".");
+    EXPECT_EQ(good.blocks[1].url, Brand::website());
+
+    // Without its contents the help is one topic that says why.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("contents.json"))));
+    const HelpGuide::Contents none = HelpGuide::read(folder.path());
+    ASSERT_EQ(none.base.size(), 1);
+    EXPECT_EQ(none.groups, QStringList{none.base.first().group});
+    EXPECT_EQ(none.base.first().id, QStringLiteral("welcome"));
+    EXPECT_TRUE(none.base.first().searchText().contains(QStringLiteral("contents.json is missing")));
+    EXPECT_EQ(none.problems, QStringList{"contents.json is missing"});
 }
 
 TEST(HelpView, MarkdownBecomesBoldWhileHeadingsAndNamesStayAsWritten)

@@ -1,9 +1,10 @@
 #pragma once
 
-// The built-in help: a fixed table of topics in five sidebar groups, each topic a short sequence of typed
-// blocks (paragraphs, headings, numbered steps, bullets, tips, two-column tables, links). Texts of
-// paragraphs, steps, bullets, tips and table cells are inline Markdown (**bold**, *italic*); headings and
-// link labels are plain text. The key texts come from the shortcut table.
+// The built-in help: topics in five sidebar groups, each topic a short sequence of typed blocks
+// (paragraphs, headings, numbered steps, bullets, tips, two-column tables, links), read from the files
+// under data/help that are compiled into the program. Texts of paragraphs, steps, bullets, tips and table
+// cells are inline Markdown (**bold**, *italic*); headings and link labels are plain text. The key texts
+// come from the shortcut table.
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,21 @@ struct HelpTopic
 
 namespace HelpGuide {
 
+// The help as its files give it: the groups and the topics in their order, the built-in ones and the
+// edition's own, and what could not be read.
+struct Contents
+{
+    QStringList groups{};
+    QList<HelpTopic> base{};
+    QList<HelpTopic> edition{};
+    QStringList problems{};
+};
+// Reads the help from `folder`: contents.json lists the groups and the topics (identifier, title, symbol,
+// group), and topics/<id>.json holds a topic's blocks. Texts name values in braces ("{app}", "{key:undo}").
+// A topic whose file is missing or cannot be read keeps its place and says why instead of its text;
+// without the contents the help is one topic that says why. Every problem is also logged.
+Contents read(const QString& folder);
+
 // "Getting Started", "Finding Problems", "Fixing Names", "Cleaning Up", "Settings & Support".
 const QStringList& groups();
 // The topics as the help window shows them: the built-in ones adapted to this build, with the
@@ -57,7 +73,7 @@ const QStringList& groups();
 const QList<HelpTopic>& topics();
 std::optional<HelpTopic> topic(const std::optional<QString>& id);
 
-// The built-in topics before adapting, and the edition's own.
+// The built-in topics before adapting, and the edition's own, as the program's help files give them.
 QList<HelpTopic> baseTopics();
 QList<HelpTopic> editionTopics();
 // Builds the list from its parts (what topics() does once).

@@ -172,15 +172,6 @@ QString blockHtml(const HelpBlock& block)
     return {};
 }
 
-QFrame* divider(Qt::Orientation orientation, QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 // The remembered frames of our windows: $XDG_CONFIG_HOME/Quillvane/window-frames.json, written whole
 // through the file system layer.
 QString framesFile()
@@ -321,7 +312,7 @@ HelpView::HelpView(HelpState& state, QWidget* parent) : QWidget(parent), state_(
     list_->setIndentation(Theme::points(8));
     column->addWidget(list_, 1);
     row->addWidget(sidebar);
-    row->addWidget(divider(Qt::Vertical, this));
+    row->addWidget(Theme::divider(Qt::Vertical, this));
 
     detail_ = new QStackedWidget(this);
     topic_ = new TopicBrowser(detail_);

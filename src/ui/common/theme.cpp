@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
@@ -317,6 +318,15 @@ int tableRowHeight(const QFontMetrics& metrics)
 void setLargeControl(QWidget* control)
 {
     control->setMinimumHeight(std::max(control->minimumHeight(), points(30)));
+}
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
 }
 
 } // namespace Theme

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 
+class QFrame;
 class QWidget;
 
 class QFontMetrics;
@@ -99,5 +100,8 @@ int tableRowHeight(const QFontMetrics& metrics);
 
 // The large size of a control: taller than the regular size, for the one button a panel leads to.
 void setLargeControl(QWidget* control);
+
+// A thin plain line between the parts of a window, in the palette's mid tone.
+QFrame* divider(Qt::Orientation orientation, QWidget* parent);
 
 } // namespace Theme

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -346,7 +345,8 @@ void ByNameModel::insertRows(QList<Issue> rows, const QList<qsizetype>& places)
 
 // --- ByNameTable ---------------------------------------------------------------------------------------
 
-ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
+ByNameTable::ByNameTable(Scanner& scanner, QWidget* parent)
+    : TickBoxTable(ByNameModel::deleteColumn, parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("byNameTable"));
     setAccessibleName(QStringLiteral("By Name"));
@@ -796,17 +796,6 @@ void ByNameTable::showContextMenu(const QPoint& pos)
         menu->exec(viewport()->mapToGlobal(pos));
 }
 
-bool ByNameTable::onTickBox(const QPoint& pos) const
-{
-    const QModelIndex index = indexAt(pos);
-    if (!index.isValid() || index.column() != ByNameModel::deleteColumn)
-        return false;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(index);
-    return TrashMarkDelegate::indicatorRect(option, this).contains(pos);
-}
-
 void ByNameTable::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     QScrollBar* sideways = horizontalScrollBar();
@@ -815,59 +804,9 @@ void ByNameTable::scrollTo(const QModelIndex& index, ScrollHint hint)
     sideways->setValue(x);
 }
 
-void ByNameTable::mousePressEvent(QMouseEvent* event)
+void ByNameTable::rowDoubleClicked(const QModelIndex& index)
 {
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && onTickBox(pos))) {
-        // The release still reaches the tick box's delegate, which ticks it.
-        pressKept_ = event->button() == Qt::LeftButton;
-        setFocus(Qt::MouseFocusReason);
-        event->accept();
-        return;
-    }
-    pressKept_ = false;
-    QTableView::mousePressEvent(event);
-}
-
-void ByNameTable::mouseMoveEvent(QMouseEvent* event)
-{
-    if (pressKept_ || (event->buttons() & Qt::RightButton)) {
-        event->accept();
-        return;
-    }
-    QTableView::mouseMoveEvent(event);
-}
-
-void ByNameTable::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!std::exchange(pressKept_, false)) {
-        QTableView::mouseReleaseEvent(event);
-        return;
-    }
-    // The view saw no press, so the release goes to the tick box's delegate from here.
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (event->button() == Qt::LeftButton && onTickBox(pos)) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        itemDelegateForIndex(index)->editorEvent(event, model(), option, index);
-    }
-    event->accept();
-}
-
-void ByNameTable::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && onTickBox(event->position().toPoint())) {
-        // The second click of two on a tick box is one more tick, on its release, like the first.
-        pressKept_ = true;
-        event->accept();
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && index.isValid())
-        primaryAction(index);
+    primaryAction(index);
 }
 
 void ByNameTable::primaryAction(const QModelIndex& index)

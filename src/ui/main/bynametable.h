@@ -7,6 +7,7 @@
 // per turn and the user's selection, scroll position and focus stay where they are.
 
 #include "model/types.h"
+#include "ui/main/tickboxtable.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
-#include <QTableView>
 #include <QUuid>
 
 #include <array>
@@ -73,7 +73,7 @@ private:
     QList<Issue> arrived_;
 };
 
-class ByNameTable : public QTableView
+class ByNameTable : public TickBoxTable
 {
     Q_OBJECT
 public:
@@ -107,12 +107,8 @@ Q_SIGNALS:
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* event) override;
-    // A right-click leaves the selection alone (the menu acts on the row under the pointer), and a click
-    // on a tick box only ticks it: neither selects a row.
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Quick Look for the row (or the selection that holds it).
+    void rowDoubleClicked(const QModelIndex& index) override;
 
 private:
     void schedule(bool rows, bool selection, bool marks);
@@ -136,7 +132,6 @@ private:
     void nameSectionResized(int logical, int oldSize, int newSize);
     void showContextMenu(const QPoint& pos);
     void primaryAction(const QModelIndex& index);
-    bool onTickBox(const QPoint& pos) const;
 
     Scanner& scanner_;
     ByNameModel* model_ = nullptr;
@@ -149,8 +144,6 @@ private:
     // nothing about what the user chose and must never reach the model.
     bool syncing_ = false;
     bool fitting_ = false;
-    // A press that the table keeps from the view (on a tick box): its moves select nothing either.
-    bool pressKept_ = false;
     int sortSection_ = ByNameModel::nameColumn;
     int nameMinimum_ = 0;
     // What the Name column's minimum was worked out from, so that rows added at the end are the only

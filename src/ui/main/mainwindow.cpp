@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -43,15 +42,6 @@
 #include <utility>
 
 namespace {
-
-QFrame* divider(Qt::Orientation orientation, QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 // A container whose one child can be swapped.
 QWidget* slot(QWidget* parent, const QString& name)
@@ -292,7 +282,7 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     content_->addWidget(homeSlot_);
     content_->addWidget(resultsPage_);
     column->addWidget(content_, 1);
-    column->addWidget(divider(Qt::Horizontal, central));
+    column->addWidget(Theme::divider(Qt::Horizontal, central));
     statusSlot_ = slot(central, QStringLiteral("statusSlot"));
     fill(statusSlot_, new StatusBar(scanner_, hooks.showHelp, statusSlot_));
     column->addWidget(statusSlot_);
@@ -373,7 +363,7 @@ QWidget* MainWindow::buildResultsPage()
     folderBarSlot_ = slot(page, QStringLiteral("folderBarSlot"));
     fill(folderBarSlot_, new FolderBar(scanner_, folderBarSlot_));
     layout->addWidget(folderBarSlot_);
-    layout->addWidget(divider(Qt::Horizontal, page));
+    layout->addWidget(Theme::divider(Qt::Horizontal, page));
     results_ = new ResultsArea(scanner_, *alerts_, page);
     detailSlot_ = slot(page, QStringLiteral("detailSlot"));
     row_ = new ResultsRow(results_, detailSlot_, page);

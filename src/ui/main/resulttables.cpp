@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -425,7 +424,7 @@ private:
     mutable QHash<QString, bool> folders_;
 };
 
-AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
+AllItemsTable::AllItemsTable(Scanner& scanner, QWidget* parent) : TickBoxTable(0, parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("allItemsTable"));
     setAccessibleName(QStringLiteral("All Items"));
@@ -644,70 +643,6 @@ QSet<QString> AllItemsTable::targetOf(const QModelIndex& index) const
     if (selection.contains(path))
         return selection;
     return {path};
-}
-
-bool AllItemsTable::onTickBox(const QPoint& pos) const
-{
-    const QModelIndex index = indexAt(pos);
-    if (!index.isValid() || index.column() != 0)
-        return false;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(index);
-    return TrashMarkDelegate::indicatorRect(option, this).contains(pos);
-}
-
-void AllItemsTable::mousePressEvent(QMouseEvent* event)
-{
-    // As in By Name: a right-click only opens the menu and a tick only ticks; neither selects the row (a
-    // selected row's name goes to the clipboard).
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && onTickBox(pos))) {
-        pressKept_ = event->button() == Qt::LeftButton;
-        setFocus(Qt::MouseFocusReason);
-        event->accept();
-        return;
-    }
-    pressKept_ = false;
-    QTableView::mousePressEvent(event);
-}
-
-void AllItemsTable::mouseMoveEvent(QMouseEvent* event)
-{
-    if (pressKept_ || (event->buttons() & Qt::RightButton)) {
-        event->accept();
-        return;
-    }
-    QTableView::mouseMoveEvent(event);
-}
-
-void AllItemsTable::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!std::exchange(pressKept_, false)) {
-        QTableView::mouseReleaseEvent(event);
-        return;
-    }
-    // The view saw no press, so the release goes to the tick box's delegate from here.
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (event->button() == Qt::LeftButton && onTickBox(pos)) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        itemDelegateForIndex(index)->editorEvent(event, model(), option, index);
-    }
-    event->accept();
-}
-
-void AllItemsTable::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && onTickBox(event->position().toPoint())) {
-        // The second click of two on a tick box is one more tick, on its release.
-        pressKept_ = true;
-        event->accept();
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
 }
 
 void AllItemsTable::contextMenuEvent(QContextMenuEvent* event)

@@ -5,6 +5,8 @@
 // is clicked. The rows are read again from the model once per turn after a change of the list, and rows
 // that only came in are inserted rather than the table reset; a hidden table catches up when shown.
 
+#include "ui/main/tickboxtable.h"
+
 #include <QSet>
 #include <QTableView>
 
@@ -33,7 +35,7 @@ private:
     bool syncing_ = false;
 };
 
-class AllItemsTable : public QTableView
+class AllItemsTable : public TickBoxTable
 {
     Q_OBJECT
 public:
@@ -50,10 +52,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void schedule(bool rows);
@@ -68,8 +66,6 @@ private:
     void targetRow(const QModelIndex& index);
     // The selection when the row at `index` is in it, else that row alone.
     QSet<QString> targetOf(const QModelIndex& index) const;
-    bool onTickBox(const QPoint& pos) const;
-    bool pressKept_ = false;
     Scanner& scanner_;
     class Model;
     Model* model_ = nullptr;

@@ -21,19 +21,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QPushButton* boxButton(const QString& title, const QString& toolTip, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    PlainText::setText(button, title);
-    PlainText::setToolTip(button, toolTip);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 // --- CleanupBox ----------------------------------------------------------------------------------------
 
 CleanupBox::CleanupBox(Scanner& scanner, const Issue& issue, const NameCleanup& cleanup, QWidget* parent)
@@ -67,11 +54,13 @@ CleanupBox::CleanupBox(Scanner& scanner, const Issue& issue, const NameCleanup& 
 
     const QString rename =
         QStringLiteral("Rename this item. %1 undoes it.").arg(Shortcuts::text(Shortcuts::Command::undo));
-    fix_ = boxButton(kind == CleanupKind::spaces ? QStringLiteral("Remove Extra Spaces")
-                                                 : QStringLiteral("Change to “%1”").arg(cleanup_.newName),
-                     rename, this);
-    fixAll_ = boxButton(QString(), QStringLiteral("Fix this in every name in the list that has it"), this);
-    ignore_ = boxButton(QStringLiteral("Ignore"), QStringLiteral("Leave this name as it is"), this);
+    fix_ =
+        Panels::button(kind == CleanupKind::spaces ? QStringLiteral("Remove Extra Spaces")
+                                                   : QStringLiteral("Change to “%1”").arg(cleanup_.newName),
+                       rename, this);
+    fixAll_ =
+        Panels::button(QString(), QStringLiteral("Fix this in every name in the list that has it"), this);
+    ignore_ = Panels::button(QStringLiteral("Ignore"), QStringLiteral("Leave this name as it is"), this);
     auto* buttons = new Panels::FlowLayout(nullptr, Theme::standardSpacing(), Theme::standardSpacing());
     for (QPushButton* button : {fix_, fixAll_, ignore_})
         buttons->addWidget(button);
@@ -105,8 +94,9 @@ CleanupBox::CleanupBox(Scanner& scanner, const Issue& issue, const NameCleanup& 
                 Theme::TextStyle::caption, Theme::Color::secondaryText, keepLine_));
             auto* row = new Panels::FlowLayout(nullptr, Theme::standardSpacing(), Theme::standardSpacing());
             for (const QString& word : hyphenated) {
-                auto* button = boxButton(QStringLiteral("Keep “%1”").arg(word),
-                                         QStringLiteral("Add “%1” to My Word List").arg(word), keepLine_);
+                auto* button =
+                    Panels::button(QStringLiteral("Keep “%1”").arg(word),
+                                   QStringLiteral("Add “%1” to My Word List").arg(word), keepLine_);
                 connect(button, &QPushButton::clicked, this, [model, word] {
                     if (model)
                         model->keepHyphenated({word});
@@ -242,12 +232,7 @@ AllItemsDetail::AllItemsDetail(Scanner& scanner, QWidget* parent) : QWidget(pare
 {
     setObjectName(QStringLiteral("allItemsDetail"));
     refresher_ = new Panels::Coalescer([this] { refresh(); }, this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setAccessibleName(QStringLiteral("Details"));
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the panel's controls, and the area follows
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = Panels::contentScrollArea(this);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(Theme::points(14));

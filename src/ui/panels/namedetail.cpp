@@ -6,9 +6,7 @@
 #include "ui/panels/fix_boxes.h"
 #include "ui/panels/panel_support.h"
 
-#include <QFrame>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,20 +39,10 @@ QString kindOf(const QString& key)
 } // namespace
 
 NameDetail::NameDetail(Scanner& scanner, PanelViews views, QWidget* parent)
-    : QWidget(parent), scanner_(scanner), views_(std::move(views))
+    : ScrollingPanel(parent), scanner_(scanner), views_(std::move(views))
 {
     setObjectName(QStringLiteral("nameDetail"));
-    refresher_ = new Panels::Coalescer([this] { refresh(); }, this);
-    placeholder_ = new Placeholder({}, this);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setAccessibleName(QStringLiteral("Details"));
-    // Not a stop of its own: Tab goes to the panel's controls, and the area follows the focus.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     Panels::keepTabOrderAsLaidOut(content);
@@ -63,23 +51,14 @@ NameDetail::NameDetail(Scanner& scanner, PanelViews views, QWidget* parent)
     column->setContentsMargins(margin, margin, margin, margin);
     column->addStretch(1);
     parts_ = std::make_unique<Panels::KeyedColumn>(column);
-    scroll_->setWidget(content);
+    scrollArea()->setWidget(content);
 
-    stack_ = new QStackedLayout(this);
-    stack_->addWidget(placeholder_);
-    stack_->addWidget(scroll_);
-
-    connect(&scanner_, &Scanner::issuesChanged, refresher_, &Panels::Coalescer::schedule);
-    connect(&scanner_, &Scanner::selectionChanged, refresher_, &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::issuesChanged, refresher(), &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::selectionChanged, refresher(), &Panels::Coalescer::schedule);
     refresh();
 }
 
 NameDetail::~NameDetail() = default;
-
-void NameDetail::flush()
-{
-    refresher_->flush();
-}
 
 QString NameDetail::emptyText(bool hasResults)
 {
@@ -92,8 +71,7 @@ void NameDetail::refresh()
 {
     const QList<Issue> selection = scanner_.selectedIssues();
     if (selection.isEmpty()) {
-        placeholder_->setText(emptyText(!scanner_.issues().isEmpty()));
-        stack_->setCurrentWidget(placeholder_);
+        showPlaceholder(emptyText(!scanner_.issues().isEmpty()));
         parts_->clear();
         return;
     }
@@ -150,17 +128,7 @@ void NameDetail::refresh()
     }
 
     parts_->setPieces(pieces);
-    stack_->setCurrentWidget(scroll_);
-}
-
-bool NameDetail::showsPlaceholder() const
-{
-    return stack_->currentWidget() == placeholder_;
-}
-
-QString NameDetail::placeholderText() const
-{
-    return placeholder_->text();
+    showContent();
 }
 
 QStringList NameDetail::partKinds() const

@@ -6,6 +6,7 @@
 // next turn of the event loop, so typing in one of them is never interrupted.
 
 #include "model/types.h"
+#include "ui/panels/panel_support.h"
 
 #include <QList>
 #include <QString>
@@ -15,15 +16,7 @@
 #include <functional>
 #include <memory>
 
-class Placeholder;
-class QScrollArea;
-class QStackedLayout;
 class Scanner;
-
-namespace Panels {
-class Coalescer;
-class KeyedColumn;
-} // namespace Panels
 
 // Views of the detail area that are built with parts of their own. A view that is not given leaves its
 // place empty. A view is made again only when its arguments change; everything else it shows it keeps up
@@ -41,18 +34,13 @@ struct PanelViews
     std::function<QWidget*(Scanner&)> allItemsPanel;
 };
 
-class NameDetail : public QWidget
+class NameDetail : public Panels::ScrollingPanel
 {
     Q_OBJECT
 public:
     NameDetail(Scanner& scanner, PanelViews views, QWidget* parent = nullptr);
     ~NameDetail() override;
 
-    // Brings the panel up to date now instead of on the next turn.
-    void flush();
-
-    bool showsPlaceholder() const;
-    QString placeholderText() const;
     // The parts shown, in order, by kind: "header", "single", "several", "cleanup", "spacing".
     QStringList partKinds() const;
     // The first part of a kind, if shown.
@@ -61,13 +49,9 @@ public:
     static QString emptyText(bool hasResults);
 
 private:
-    void refresh();
+    void refresh() override;
 
     Scanner& scanner_;
     PanelViews views_;
-    Panels::Coalescer* refresher_ = nullptr;
-    QStackedLayout* stack_ = nullptr;
-    Placeholder* placeholder_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     std::unique_ptr<Panels::KeyedColumn> parts_;
 };

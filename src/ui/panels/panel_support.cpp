@@ -1,10 +1,15 @@
 #include "ui/panels/panel_support.h"
 
+#include "ui/main/namelabel.h"
+
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFrame>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QStackedLayout>
 
 #include <algorithm>
 #include <utility>
@@ -192,6 +197,62 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
     }
     place();
     return y + lineHeight - rect.y() + margins.bottom();
+}
+
+ScrollingPanel::ScrollingPanel(QWidget* parent) : QWidget(parent)
+{
+    refresher_ = new Coalescer([this] { refresh(); }, this);
+    placeholder_ = new Placeholder({}, this);
+    scroll_ = contentScrollArea(this);
+    stack_ = new QStackedLayout(this);
+    stack_->addWidget(placeholder_);
+    stack_->addWidget(scroll_);
+}
+
+void ScrollingPanel::flush()
+{
+    refresher_->flush();
+}
+
+bool ScrollingPanel::showsPlaceholder() const
+{
+    return stack_->currentWidget() == placeholder_;
+}
+
+QString ScrollingPanel::placeholderText() const
+{
+    return placeholder_->text();
+}
+
+void ScrollingPanel::showPlaceholder(const QString& text)
+{
+    placeholder_->setText(text);
+    stack_->setCurrentWidget(placeholder_);
+}
+
+void ScrollingPanel::showContent()
+{
+    stack_->setCurrentWidget(scroll_);
+}
+
+QScrollArea* contentScrollArea(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setAccessibleName(QStringLiteral("Details"));
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+QPushButton* button(const QString& title, const QString& toolTip, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    PlainText::setText(button, title);
+    PlainText::setToolTip(button, toolTip);
+    button->setAutoDefault(false);
+    return button;
 }
 
 PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color color, QWidget* parent,

@@ -17,7 +17,11 @@
 #include <functional>
 #include <vector>
 
+class Placeholder;
 class QBoxLayout;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
 
 namespace Panels {
 
@@ -99,6 +103,39 @@ private:
     int vertical_;
 };
 
+// A panel beside a results list: its content in a scroll area, or a placeholder when there is nothing to
+// show. refresh() brings it up to date, at most once per turn of the event loop (see refresher()).
+class ScrollingPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    // Brings the panel up to date now instead of on the next turn.
+    void flush();
+    bool showsPlaceholder() const;
+    QString placeholderText() const;
+
+protected:
+    explicit ScrollingPanel(QWidget* parent);
+
+    virtual void refresh() = 0;
+    // Connect the model's changes to its schedule().
+    Coalescer* refresher() const { return refresher_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    void showPlaceholder(const QString& text);
+    void showContent();
+
+private:
+    Coalescer* refresher_ = nullptr;
+    Placeholder* placeholder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+};
+
+// The scroll area of a panel's content: no frame, no sideways scrolling, and not a stop of its own for
+// Tab (Tab goes to the panel's controls, and the area follows the focus).
+QScrollArea* contentScrollArea(QWidget* parent);
+// A push button of a panel with its title and tool tip as written; Return does not press it.
+QPushButton* button(const QString& title, const QString& toolTip, QWidget* parent);
 // A label for names, words and other texts shown as typed, in a text style and a semantic colour.
 PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color color, QWidget* parent,
                   bool wraps = true);

@@ -162,31 +162,18 @@ void DefinitionLine::refresh()
 
 // --- WordActions -------------------------------------------------------------------------------------
 
-namespace {
-
-QPushButton* actionButton(const QString& title, const QString& toolTip, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    PlainText::setText(button, title);
-    PlainText::setToolTip(button, toolTip);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 WordActions::WordActions(Scanner& scanner, const QString& word, QWidget* parent)
     : QWidget(parent), scanner_(scanner), word_(word)
 {
-    ignore_ = actionButton(QStringLiteral("Ignore"),
-                           QStringLiteral("Hide this word for the rest of this session"), this);
-    wordList_ = actionButton(
+    ignore_ = Panels::button(QStringLiteral("Ignore"),
+                             QStringLiteral("Hide this word for the rest of this session"), this);
+    wordList_ = Panels::button(
         QStringLiteral("Add to My Word List"),
         QStringLiteral("Never flag this word again in this app (other apps are unaffected)"), this);
     learn_ =
-        actionButton(QStringLiteral("Add to System Dictionary"),
-                     QStringLiteral("Teach the system dictionary this word (applies in all apps)"), this);
-    lookUp_ = actionButton(
+        Panels::button(QStringLiteral("Add to System Dictionary"),
+                       QStringLiteral("Teach the system dictionary this word (applies in all apps)"), this);
+    lookUp_ = Panels::button(
         Brand::onlineDictionaryName(),
         QStringLiteral("Look up “%1” on %2 in your web browser").arg(word_, Brand::onlineDictionaryName()),
         this);

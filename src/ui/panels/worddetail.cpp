@@ -9,42 +9,22 @@
 #include "ui/panels/suggestions.h"
 #include "ui/panels/word_widgets.h"
 
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
-WordDetail::WordDetail(Scanner& scanner, QWidget* parent) : QWidget(parent), scanner_(scanner)
+WordDetail::WordDetail(Scanner& scanner, QWidget* parent) : ScrollingPanel(parent), scanner_(scanner)
 {
     setObjectName(QStringLiteral("wordDetail"));
-    refresher_ = new Panels::Coalescer([this] { refresh(); }, this);
-    placeholder_ = new Placeholder({}, this);
-    scroll_ = new QScrollArea(this);
-    scroll_->setAccessibleName(QStringLiteral("Details"));
-    // Not a stop of its own: Tab goes to the panel's controls, and the area follows the focus.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stack_ = new QStackedLayout(this);
-    stack_->addWidget(placeholder_);
-    stack_->addWidget(scroll_);
-
-    connect(&scanner_, &Scanner::issuesChanged, refresher_, &Panels::Coalescer::schedule);
-    connect(&scanner_, &Scanner::selectedWordKeyChanged, refresher_, &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::issuesChanged, refresher(), &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::selectedWordKeyChanged, refresher(), &Panels::Coalescer::schedule);
     refresh();
 }
 
 WordDetail::~WordDetail() = default;
-
-void WordDetail::flush()
-{
-    refresher_->flush();
-}
 
 QString WordDetail::fixCaptionFor(qsizetype count)
 {
@@ -57,11 +37,9 @@ void WordDetail::refresh()
 {
     const std::optional<WordGroup> group = scanner_.selectedWordGroup();
     if (!group || group->issues.isEmpty()) {
-        placeholder_->setText(
-            scanner_.issues().isEmpty()
-                ? QStringLiteral("Nothing to show yet.")
-                : QStringLiteral("Select a misspelled word to fix it everywhere it appears."));
-        stack_->setCurrentWidget(placeholder_);
+        showPlaceholder(scanner_.issues().isEmpty()
+                            ? QStringLiteral("Nothing to show yet.")
+                            : QStringLiteral("Select a misspelled word to fix it everywhere it appears."));
         dropContent();
         return;
     }
@@ -70,7 +48,7 @@ void WordDetail::refresh()
     if (shownWord_ != group->word)
         buildContent(*group);
     updateContent(*group);
-    stack_->setCurrentWidget(scroll_);
+    showContent();
 }
 
 void WordDetail::dropContent()
@@ -78,7 +56,7 @@ void WordDetail::dropContent()
     if (!content_)
         return;
     rows_.reset();
-    Panels::retire(scroll_->takeWidget());
+    Panels::retire(scrollArea()->takeWidget());
     content_ = nullptr;
     title_ = nullptr;
     headingPath_ = nullptr;
@@ -160,7 +138,7 @@ void WordDetail::buildContent(const WordGroup& group)
     column->addWidget(more_);
     column->addStretch(1);
 
-    scroll_->setWidget(content_);
+    scrollArea()->setWidget(content_);
 }
 
 void WordDetail::updateContent(const WordGroup& group)
@@ -223,16 +201,6 @@ QWidget* WordDetail::makeRow(const Issue& issue)
     });
     line->addWidget(reveal, 0, Qt::AlignVCenter);
     return row;
-}
-
-bool WordDetail::showsPlaceholder() const
-{
-    return stack_->currentWidget() == placeholder_;
-}
-
-QString WordDetail::placeholderText() const
-{
-    return placeholder_->text();
 }
 
 QString WordDetail::fixCaptionText() const

@@ -5,6 +5,7 @@
 // loop after the model changes; a different word builds the panel anew.
 
 #include "model/types.h"
+#include "ui/panels/panel_support.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,22 +15,14 @@
 
 class CustomSpellingRow;
 class PathText;
-class Placeholder;
 class PlainLabel;
-class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 class Scanner;
 class SuggestionGrid;
 class WordActions;
 class WordTitle;
 
-namespace Panels {
-class Coalescer;
-class KeyedColumn;
-} // namespace Panels
-
-class WordDetail : public QWidget
+class WordDetail : public Panels::ScrollingPanel
 {
     Q_OBJECT
 public:
@@ -38,12 +31,7 @@ public:
 
     static constexpr qsizetype maxRows = 100;
 
-    // Brings the panel up to date now instead of on the next turn.
-    void flush();
-
     // What the panel shows (for tests and accessibility).
-    bool showsPlaceholder() const;
-    QString placeholderText() const;
     WordTitle* title() const { return title_; }
     PathText* headingPath() const { return headingPath_; }
     QString fixCaptionText() const;
@@ -57,17 +45,13 @@ public:
     static QString fixCaptionFor(qsizetype count);
 
 private:
-    void refresh();
+    void refresh() override;
     void buildContent(const WordGroup& group);
     void dropContent();
     void updateContent(const WordGroup& group);
     QWidget* makeRow(const Issue& issue);
 
     Scanner& scanner_;
-    Panels::Coalescer* refresher_ = nullptr;
-    QStackedLayout* stack_ = nullptr;
-    Placeholder* placeholder_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
 
     // The word the content was built for (as found), and the example name previews and fixes use.
