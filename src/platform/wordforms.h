@@ -6,7 +6,7 @@
 // in German every way to cut it into a compound, is looked up); a look at the fingerprints costs a fraction
 // of that. The forms are a superset of what the dictionary accepts, so a word they rule out is one the
 // dictionary rejects, and a word they let through is still checked by it. See docs/ARCHITECTURE.md, "Quick
-// guesses, by measurement".
+// guesses".
 //
 // Nuspell's interface gives no way to list a dictionary's roots and affixes, so the forms are read from
 // its private structures, whose layout is that of one release of the library (the build records which and
