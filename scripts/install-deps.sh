@@ -15,6 +15,7 @@ packages=(
   python3
   appstream desktop-file-utils dpkg-dev file
   librsvg2-bin lintian devscripts
+  clang-format-14 clang-tidy-14
 )
 
 missing=()

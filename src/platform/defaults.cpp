@@ -227,7 +227,7 @@ DefaultsValue decodeEntry(const QJsonValue& json)
         return DefaultsValue(value.toString());
     if (type == QLatin1String("list") && value.isArray()) {
         QStringList texts;
-        for (const QJsonValue& item : value.toArray()) {
+        for (const QJsonValue item : value.toArray()) {
             if (!item.isString())
                 return {};
             texts.append(item.toString());
@@ -276,11 +276,10 @@ struct JsonUserDefaults::State
 void JsonUserDefaults::State::takeLock(const QString& lockFolder)
 {
     QStringList candidates;
-    const QString folder = lockFolder;
-    if (!folder.isEmpty()) {
+    if (!lockFolder.isEmpty()) {
         // One lock per settings file, so that stores of different files never block each other.
         const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
-        candidates.append(folder + QStringLiteral("/quillvane-settings-") +
+        candidates.append(lockFolder + QStringLiteral("/quillvane-settings-") +
                           QString::fromLatin1(digest.left(16)) + QStringLiteral(".lock"));
     }
     candidates.append(path + QStringLiteral(".lock"));

@@ -391,7 +391,7 @@ private:
 class FailedReader : public FileSystem::FolderReader
 {
 public:
-    explicit FailedReader(FileError error) : error_(error) {}
+    explicit FailedReader(FileError error) : error_(std::move(error)) {}
     bool atEnd() const override { return done_; }
     FolderListing read(qsizetype) override
     {

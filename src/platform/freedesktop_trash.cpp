@@ -420,7 +420,7 @@ private:
                 folder.facts.error = FileError::fromErrno(ENOENT);
             else
                 folder.facts = files_.facts(folder.real);
-            known = realFolders_.insert(path, std::move(folder));
+            known = realFolders_.emplace(path, std::move(folder));
         }
         return known.value();
     }
@@ -526,7 +526,7 @@ QList<TrashResult> FreedesktopTrash::moveToTrash(const QStringList& paths, const
         ItemIdentity identity;
     };
     // Reserves a name in the place's Trash by creating its record exclusively.
-    const auto reserve = [this](Planned& planned, const QString& path) -> FileError {
+    const auto reserve = [](Planned& planned, const QString& path) -> FileError {
         for (;; ++planned.attempt) {
             planned.name = trashName(nameOf(path), planned.attempt);
             const FileError error =
@@ -746,7 +746,7 @@ QList<FileError> FreedesktopTrash::restore(const QList<TrashedItem>& items, cons
         } else {
             trash.error = error;
         }
-        return *opened.insert(files, std::move(trash));
+        return *opened.emplace(files, std::move(trash));
     };
 
     // The items go back folder by folder, as they went in, so that a run of them opens its folder once.

@@ -318,8 +318,9 @@ QStringList WordNet::baseForms(const QString& word, PartOfSpeech partOfSpeech)
         const bool keepWhole = partOfSpeech == PartOfSpeech::noun && (key.endsWith("ss") || key.size() <= 2);
         if (!keepWhole) {
             for (const SuffixRule& rule : suffixRules(partOfSpeech)) {
-                if (key.endsWith(rule.ending) && key.size() > qsizetype(qstrlen(rule.ending)))
-                    addIfListed(key.chopped(qstrlen(rule.ending)) + rule.replacement);
+                const auto endingLength = qsizetype(qstrlen(rule.ending));
+                if (key.endsWith(rule.ending) && key.size() > endingLength)
+                    addIfListed(key.chopped(endingLength) + rule.replacement);
             }
         }
     }

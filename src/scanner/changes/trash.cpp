@@ -101,7 +101,7 @@ QStringList Scanner::markedPaths() const
     platform::inParallel(qsizetype(keyed.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             auto& [key, path] = keyed[size_t(i)];
-            present[size_t(i)] = files.exists(path); // a link counts as the item it is
+            present[size_t(i)] = char(files.exists(path)); // a link counts as the item it is
             if (present[size_t(i)])
                 key = Text::standardSortKey(nameOfPath(path));
         }

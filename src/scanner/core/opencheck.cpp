@@ -121,7 +121,8 @@ void Scanner::resume(const OpenCheck& given)
 
 void Scanner::close(const OpenCheck& given)
 {
-    const OpenCheck check = given; // see resume()
+    // A copy, as in resume(). NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const OpenCheck check = given;
     setSavedChecks(withoutCheck(savedChecks_, check.id()));
     if (!isCurrent(check))
         return;

@@ -454,7 +454,7 @@ namespace {
 void appendIssueKeys(std::vector<SortKey>& keys, const QList<Issue>& issues)
 {
     for (auto i = qsizetype(keys.size()); i < issues.size(); ++i)
-        keys.push_back(SortKey(NameOrder::sortKey(issues[i].name())));
+        keys.emplace_back(NameOrder::sortKey(issues[i].name()));
 }
 } // namespace
 
@@ -499,7 +499,7 @@ void Scanner::adoptItemFacts(scanwalk::ItemFactList facts)
     std::promise<MadeItemRows> promise;
     job->made = promise.get_future();
     job->thread = std::jthread([urls = allItems_, facts = std::move(facts),
-                                promise = std::move(promise)](std::stop_token stop) mutable {
+                                promise = std::move(promise)](const std::stop_token& stop) mutable {
         promise.set_value(makeItemRows(urls, std::move(facts), stop));
     });
     resultsCache().itemRowsJob = std::move(job);

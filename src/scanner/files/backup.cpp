@@ -71,7 +71,7 @@ std::optional<QStringList> textList(const QJsonValue& value)
     if (!value.isArray())
         return std::nullopt;
     QStringList texts;
-    for (const QJsonValue& item : value.toArray()) {
+    for (const QJsonValue item : value.toArray()) {
         if (!item.isString())
             return std::nullopt;
         texts.append(item.toString());
@@ -162,7 +162,7 @@ void Scanner::importBackup()
         QStringLiteral("Choose a file made with Back Up Settings."), {QStringLiteral("application/json")});
     if (!chosen)
         return;
-    const QString path = *chosen;
+    const QString& path = *chosen;
     const QString file = lastPathComponent(QUrl::fromLocalFile(path));
 
     // Only a regular file up to the cap: a named pipe, a device or a huge file is refused unread.

@@ -264,7 +264,7 @@ void Scanner::importWordList()
          platform::anyFileType});
     if (!chosen)
         return;
-    const QString path = *chosen;
+    const QString& path = *chosen;
     const QString file = lastPathComponent(QUrl::fromLocalFile(path));
 
     // Only a regular file, and only up to the cap: a named pipe or a device gives "couldn't read" at once.
