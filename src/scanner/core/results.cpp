@@ -817,6 +817,9 @@ const QList<WordGroup>& Scanner::issueGroups() const
 
 void Scanner::sortWordGroupsSoon() const
 {
+    // Only groups that a view keeps reading: without one, the scan's end has no groups to make.
+    if (!resultsCache().groupsValid || resultsCache().groupedIssues == 0)
+        return;
     ResultsCache& cache = groupedIssues();
     if (cache.sorted || cache.groups.isEmpty())
         return;
