@@ -187,18 +187,21 @@ TEST(ResultLists, WordGroupsOfDeliveriesAreThoseOfTheWholeList)
     const QString pairFirst = u8("\xF0\x9D\x90\x9A") + QStringLiteral("x"); // U+1D41A
     const QString loneHigh = QString(QChar(0xD800)) + QStringLiteral("x");
     const QString loneLow = QStringLiteral("x") + QChar(0xDC00);
-    const QStringList words = {QStringLiteral("abcdz"),
-                               QStringLiteral("abcdy"),
-                               QStringLiteral("abcd"),
-                               QStringLiteral("abc"),
-                               QStringLiteral("abce"),
-                               hangul,
-                               privateUse,
-                               pairFirst,
-                               loneHigh,
-                               loneLow,
-                               QStringLiteral("x"),
-                               QStringLiteral("ab") + QChar(0)};
+    QStringList words = {QStringLiteral("abcdz"),
+                         QStringLiteral("abcdy"),
+                         QStringLiteral("abcd"),
+                         QStringLiteral("abc"),
+                         QStringLiteral("abce"),
+                         hangul,
+                         privateUse,
+                         pairFirst,
+                         loneHigh,
+                         loneLow,
+                         QStringLiteral("x"),
+                         QStringLiteral("ab") + QChar(0)};
+    // The same again past four shared units, where the keys are compared in full.
+    for (const QString& tail : {hangul, privateUse, pairFirst, loneHigh, loneLow})
+        words << QStringLiteral("abcd") + tail;
     // Three deliveries; some words come back in later ones, so counts change on the way.
     QList<QList<Issue>> deliveries(3);
     for (qsizetype i = 0; i < words.size(); ++i) {
