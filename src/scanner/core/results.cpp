@@ -799,9 +799,12 @@ const QList<WordGroup>& Scanner::issueGroups() const
     ResultsCache& cache = groupedIssues();
     if (!cache.sorted && cache.groupsSortJob) {
         std::unique_ptr<ResultsCache::GroupsSortJob> job = std::exchange(cache.groupsSortJob, {});
-        if (job->groupedIssues == cache.groupedIssues && job->groupsLayout == cache.groupsLayout)
+        if (job->groupedIssues == cache.groupedIssues && job->groupsLayout == cache.groupsLayout) {
             cache.sorted = job->sorted.get();
-        platform::release::inBackground(std::move(job));
+            job->thread.join(); // its reads of the groups end before a later append writes to them
+        } else {
+            platform::release::inBackground(std::move(job));
+        }
     }
     if (!cache.sorted) {
         // The groups are kept in table order (appends then add to them where they are), and their keys
@@ -848,6 +851,12 @@ Scanner::ResultsCache& Scanner::groupedIssues() const
         cache.sorted.reset();
     }
     if (cache.groupedIssues < issues_.size()) {
+        // A sort under way reads the groups that these appends may change in place: it is stale now, and
+        // waited for, so that its reads end before the writes.
+        if (cache.groupsSortJob) {
+            cache.groupsSortJob->thread.join();
+            cache.groupsSortJob.reset();
+        }
         for (qsizetype i = cache.groupedIssues; i < issues_.size(); ++i)
             addToGroups(issues_[i], cache.indexOfKey, cache.groups);
         cache.groupedIssues = issues_.size();
