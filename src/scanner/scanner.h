@@ -503,6 +503,15 @@ public:
     quint64 visibleIssuesRevision() const;
     QList<WordGroup> wordGroups() const;        // every word group, unfiltered, in group order
     QList<WordGroup> visibleWordGroups() const; // the By Word rows
+    // Every word group of `issues`, unfiltered, in no set order: the groups met since the list was last
+    // read sit at its end, unless `layout` changed (the groups were made anew or reordered). Lets a view
+    // measure the groups as they come in.
+    struct WordGroupsAsMet
+    {
+        const QList<WordGroup>& groups;
+        quint64 layout;
+    };
+    WordGroupsAsMet wordGroupsAsMet() const;
     QList<ItemRow> visibleItemRows();           // the All Items rows (dates through the date cache)
     // The same rows without copying them: the kept rows of `allItems` and the order shown.
     struct ItemRowView
@@ -997,6 +1006,7 @@ private:
     ResultsCache& resultsCache() const;
     const QList<WordGroup>& issueGroups() const; // groups(issues_), kept
     ResultsCache& groupedIssues() const;         // the groups of every issue, in order of first appearance
+    void sortWordGroupsSoon() const;             // starts putting them in table order off the main thread
     // visible(issues_) as places in `issues`, kept; sorting in the issues after `through` may wait for a
     // later call.
     const std::vector<qsizetype>& visibleIssueOrder(std::optional<qsizetype> through = std::nullopt) const;

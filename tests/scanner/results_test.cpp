@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <unicode/ustring.h>
+
 #include <algorithm>
 
 #include <gmock/gmock.h>
@@ -175,6 +177,86 @@ TEST(ResultLists, WordGroupsByCountThenScalarOrderOfKeys)
     EXPECT_EQ(f.scanner->label(ResultsMode::byWord), QStringLiteral("By Word (5)"));
 }
 
+// The groups of a scan's deliveries, however they were read on the way (sorted where they are between
+// deliveries, put in order off the main thread at the end, or that order overtaken by a late delivery),
+// are those of the whole list grouped at once: by count, then in the scalar order of ICU's comparison.
+TEST(ResultLists, WordGroupsOfDeliveriesAreThoseOfTheWholeList)
+{
+    const QString hangul = QString(QChar(0xC000)) + QStringLiteral("x");
+    const QString privateUse = QString(QChar(0xE000)) + QStringLiteral("x");
+    const QString pairFirst = u8("\xF0\x9D\x90\x9A") + QStringLiteral("x"); // U+1D41A
+    const QString loneHigh = QString(QChar(0xD800)) + QStringLiteral("x");
+    const QString loneLow = QStringLiteral("x") + QChar(0xDC00);
+    QStringList words = {QStringLiteral("abcdz"),
+                         QStringLiteral("abcdy"),
+                         QStringLiteral("abcd"),
+                         QStringLiteral("abc"),
+                         QStringLiteral("abce"),
+                         hangul,
+                         privateUse,
+                         pairFirst,
+                         loneHigh,
+                         loneLow,
+                         QStringLiteral("x"),
+                         QStringLiteral("ab") + QChar(0)};
+    // The same again past four shared units, where the keys are compared in full.
+    for (const QString& tail : {hangul, privateUse, pairFirst, loneHigh, loneLow})
+        words << QStringLiteral("abcd") + tail;
+    // Three deliveries; some words come back in later ones, so counts change on the way.
+    QList<QList<Issue>> deliveries(3);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        deliveries[i % 3].append(issueAt(QStringLiteral("/r/%1.txt").arg(i), {words[i]}));
+        if (i % 4 == 0)
+            deliveries[2].append(issueAt(QStringLiteral("/r/again %1.txt").arg(i), {words[i], words[0]}));
+    }
+    QList<Issue> all;
+    for (const QList<Issue>& delivery : deliveries)
+        all += delivery;
+
+    ResultsFixture whole;
+    whole.setIssues(all);
+    const QList<WordGroup> expected = whole.scanner->wordGroups();
+    // The order, worked out here: most names first, then ICU's code point order of the keys.
+    QList<WordGroup> byIcu = expected;
+    std::sort(byIcu.begin(), byIcu.end(), [](const WordGroup& a, const WordGroup& b) {
+        if (a.count() != b.count())
+            return a.count() > b.count();
+        return u_strCompare(reinterpret_cast<const UChar*>(a.key.utf16()), int32_t(a.key.size()),
+                            reinterpret_cast<const UChar*>(b.key.utf16()), int32_t(b.key.size()), true) < 0;
+    });
+    ASSERT_EQ(keysOf(expected), keysOf(byIcu));
+
+    enum class Reads { betweenDeliveries, sortedAtTheEnd, endOvertaken };
+    for (const Reads reads : {Reads::betweenDeliveries, Reads::sortedAtTheEnd, Reads::endOvertaken}) {
+        ResultsFixture f;
+        f.setIssues({});
+        for (qsizetype d = 0; d < deliveries.size(); ++d) {
+            if (reads == Reads::endOvertaken && d == deliveries.size() - 1)
+                ScannerTestAccess::sortWordGroupsSoon(*f.scanner);
+            ScannerTestAccess::appendIssues(*f.scanner, deliveries[d]);
+            f.scanner->label(ResultsMode::byWord); // the mode picker counts the groups of each delivery
+            if (reads == Reads::betweenDeliveries)
+                f.scanner->wordGroups();
+        }
+        if (reads == Reads::sortedAtTheEnd)
+            ScannerTestAccess::sortWordGroupsSoon(*f.scanner);
+        const QList<WordGroup> groups = f.scanner->wordGroups();
+        ASSERT_EQ(keysOf(groups), keysOf(expected)) << int(reads);
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(groups[i].word, expected[i].word) << int(reads);
+            EXPECT_EQ(namesOf(groups[i].issues), namesOf(expected[i].issues)) << int(reads) << " " << i;
+        }
+        // A later delivery still finds its groups.
+        ScannerTestAccess::appendIssues(*f.scanner, {issueAt(QStringLiteral("/r/last.txt"), {hangul})});
+        const QList<WordGroup> later = f.scanner->wordGroups();
+        const auto found = std::find_if(later.cbegin(), later.cend(),
+                                        [&](const WordGroup& g) { return g.key == hangul.toLower(); });
+        ASSERT_NE(found, later.cend());
+        EXPECT_EQ(namesOf(found->issues).last(), QStringLiteral("last.txt")) << int(reads);
+        EXPECT_EQ(later.size(), expected.size());
+    }
+}
+
 TEST(ResultLists, KeptGroupsAndRowsFollowAppendsAndReplacements)
 {
     ResultsFixture f;
@@ -267,9 +349,9 @@ TEST(ResultLists, AllItemsFromTheScanSortAsTheSameListReadAgain)
     {
         const char* path;
         QDateTime modified;
-    } files[] = {{"b/\u00e9t\u00e9.txt", late},  {"a/Ete.txt", early}, {"a/ete.txt", late},
-                 {"c/file10.txt", early},          {"c/File2.txt", late}, {"a/same.txt", early},
-                 {"b/same.txt", early},            {"top.txt", late}};
+    } files[] = {{"b/\u00e9t\u00e9.txt", late}, {"a/Ete.txt", early},  {"a/ete.txt", late},
+                 {"c/file10.txt", early},       {"c/File2.txt", late}, {"a/same.txt", early},
+                 {"b/same.txt", early},         {"top.txt", late}};
     for (const auto& file : files) {
         QFile written(testenv::writeFile(root + QLatin1Char('/') + QString::fromUtf8(file.path)));
         ASSERT_TRUE(written.open(QIODevice::ReadWrite));
@@ -312,7 +394,8 @@ TEST(ResultLists, AllItemsFromTheScanSortAsTheSameListReadAgain)
     // Modified, then name from the last: the early files first (the folders are newest), equal names
     // in scan order.
     const QList<ItemRow> earlyFirst = fromScan[2].mid(0, 4);
-    EXPECT_EQ(namesOf(earlyFirst).join(QLatin1Char('|')), QStringLiteral("same.txt|same.txt|file10.txt|Ete.txt"));
+    EXPECT_EQ(namesOf(earlyFirst).join(QLatin1Char('|')),
+              QStringLiteral("same.txt|same.txt|file10.txt|Ete.txt"));
     EXPECT_LT(walk.indexOf(earlyFirst[0]), walk.indexOf(earlyFirst[1]));
 
     const QList<QUrl> items = f.scanner->allItems();

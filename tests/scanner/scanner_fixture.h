@@ -27,6 +27,7 @@ struct ScannerTestAccess
     }
     static void appendIssues(Scanner& scanner, QList<Issue> batch) { scanner.appendIssues(std::move(batch)); }
     static void setAllItems(Scanner& scanner, QList<QUrl> items) { scanner.setAllItems(std::move(items)); }
+    static void sortWordGroupsSoon(const Scanner& scanner) { scanner.sortWordGroupsSoon(); }
     static void setEmptyFolders(Scanner& scanner, QList<QUrl> folders)
     {
         scanner.setEmptyFolders(std::move(folders));

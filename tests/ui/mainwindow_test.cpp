@@ -508,6 +508,72 @@ TEST(ColumnFit, ALongListGetsTheWidthOfItsWidestNameMeasured)
                        ColumnFit::longestName()));
 }
 
+// The By Word columns of groups measured a part at a time, as a scan brings them, are those of measuring
+// every word and suggestion of the whole list at once.
+TEST(ColumnFit, ByWordColumnsMeasuredInPartsAreThoseOfTheWholeList)
+{
+    const auto group = [](const QString& word, QStringList suggestions = {}, int names = 1) {
+        WordGroup made{.key = word.toLower(), .word = word, .suggestions = std::move(suggestions)};
+        for (int i = 0; i < names; ++i)
+            made.issues.append(
+                Issue{.url = QUrl::fromLocalFile(QStringLiteral("/r/%1 %2").arg(word).arg(i))});
+        return made;
+    };
+    QList<WordGroup> many;
+    for (int i = 0; i < 2000; ++i)
+        many << group(QStringLiteral("mot%1").arg(i), {QStringLiteral("mit%1").arg(i)});
+    struct Case
+    {
+        const char* what;
+        QList<WordGroup> groups;
+        QList<qsizetype> cuts; // where the parts end
+    };
+    const QList<Case> cases = {
+        {"narrower than the headers, in two parts", {group("ab", {"a"}), group("cd")}, {1, 2}},
+        {"the widest word in the last part",
+         many + QList{group("illlllllllllllllllllllllliiiiiiiiii", {"x"})},
+         {1000, 2000, 2001}},
+        {"the widest suggestion in the first part, a part of none between",
+         QList{group("zq", {"WWWMMMWWWMMMWWW"})} + many,
+         {1, 1, 2001}},
+        {"a word that needs shaping after plain ones",
+         many + QList{group("日本語のファイル名", {"—"})},
+         {2000, 2001}},
+        {"a group without suggestions", {group("zzzzzzzzzzzzzzzzzzzz"), group("b", {"c"}, 12)}, {1, 2}},
+        {"a word past the cap", {group(QString(400, QLatin1Char('W')), {"w"}), group("a", {"b"})}, {1, 2}},
+    };
+    const auto exactColumns = [](const QList<WordGroup>& groups) {
+        int word = ColumnFit::measure(QStringLiteral("Misspelled word"));
+        int suggestion = ColumnFit::measure(QStringLiteral("Top suggestion"));
+        int count = ColumnFit::measure(QStringLiteral("Names"));
+        for (const WordGroup& each : groups) {
+            word = std::max(word, ColumnFit::measure(each.word));
+            suggestion = std::max(suggestion,
+                                  ColumnFit::measure(each.suggestions.isEmpty() ? QStringLiteral("—")
+                                                                                : each.suggestions.first()));
+            count = std::max(count, ColumnFit::measure(QString::number(each.count())));
+        }
+        return std::array<int, 3>{ColumnFit::textColumnWidth(word), ColumnFit::textColumnWidth(count),
+                                  ColumnFit::textColumnWidth(suggestion) + ColumnFit::endBuffer()};
+    };
+    for (const Case& c : cases) {
+        ColumnFit::ByWordWidest widest;
+        QList<WordGroup> arrived;
+        for (const qsizetype cut : c.cuts) {
+            arrived = c.groups.first(cut);
+            ColumnFit::measureNewGroups(arrived, widest);
+        }
+        EXPECT_EQ(widest.measured, c.groups.size()) << c.what;
+        // The table's rows are the same groups in another order.
+        QList<WordGroup> rows = arrived;
+        std::reverse(rows.begin(), rows.end());
+        EXPECT_EQ(ColumnFit::byWordColumns(rows, widest), exactColumns(c.groups)) << c.what;
+        EXPECT_EQ(ColumnFit::byWordColumns(QList<WordGroup>(c.groups.cbegin(), c.groups.cend())),
+                  exactColumns(c.groups))
+            << c.what;
+    }
+}
+
 TEST(ColumnFit, CachesEachTextAndWeightAndStartsAfreshPastTwentyThousand)
 {
     ColumnFit::clearCache();

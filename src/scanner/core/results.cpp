@@ -18,7 +18,6 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
@@ -83,10 +82,30 @@ QString haystackOf(const Issue& issue)
     return text;
 }
 
-// Plain text order by Unicode scalar values (not UTF-16 units, not the locale).
-bool scalarLess(const QString& a, const QString& b)
+// Plain text order by Unicode scalar values (not UTF-16 units, not the locale), as ICU's u_strCompare in
+// code point order has it, worked out inline: sorting tens of thousands of word groups makes a call per
+// comparison too costly. UTF-16 units already compare in that order except where a unit from U+D800 up
+// meets another: a surrogate pair then stands for a scalar past U+FFFF and goes last, while any other
+// unit there (U+E000 and up, or a lone surrogate) is a scalar of the first plane.
+int scalarCompare(QStringView a, QStringView b)
 {
-    return u_strCompare(Text::icuChars(a), int32_t(a.size()), Text::icuChars(b), int32_t(b.size()), true) < 0;
+    const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (left == a.end())
+        return right == b.end() ? 0 : -1;
+    if (right == b.end())
+        return 1;
+    char32_t x = left->unicode();
+    char32_t y = right->unicode();
+    if (x >= 0xD800 && y >= 0xD800) {
+        // Units outside a pair are moved below the pairs' units.
+        const auto inPair = [](QStringView text, const QChar* at) {
+            return (at->isHighSurrogate() && at + 1 != text.end() && (at + 1)->isLowSurrogate()) ||
+                   (at->isLowSurrogate() && at != text.begin() && (at - 1)->isHighSurrogate());
+        };
+        x -= inPair(a, left) ? 0 : 0x2800;
+        y -= inPair(b, right) ? 0 : 0x2800;
+    }
+    return x < y ? -1 : 1;
 }
 
 // A By Name row as the sort sees it: its name, worked out once, and its place in the list.
@@ -186,14 +205,76 @@ void addToGroups(const Issue& issue, QHash<QString, qsizetype>& indexOfKey, QLis
     }
 }
 
-// Most names first, then by key.
-void sortGroups(QList<WordGroup>& groups)
+// The first four UTF-16 units of a key as one number that orders keys as scalarCompare() does wherever
+// two numbers differ: a unit from U+D800 up is written as U+D800 and ends the number, so that keys
+// which differ only there or past it tie and are compared in full.
+quint64 orderPrefix(QStringView key)
 {
-    std::stable_sort(groups.begin(), groups.end(), [](const WordGroup& a, const WordGroup& b) {
-        if (a.count() != b.count())
-            return a.count() > b.count();
-        return scalarLess(a.key, b.key);
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t unit = i < key.size() ? std::min<char16_t>(key[i].unicode(), 0xD800) : 0;
+        prefix = (prefix << 16) | unit;
+        if (unit == 0xD800) {
+            prefix <<= 16 * (3 - i);
+            break;
+        }
+    }
+    return prefix;
+}
+
+// The groups' places in table order: most names first, then by key (no two groups share one). The places
+// are sorted by a number made of each key's first units where it can tell, so that sorting tens of
+// thousands of groups neither calls out per comparison nor moves the groups themselves.
+std::vector<qsizetype> tableOrder(const QList<WordGroup>& groups)
+{
+    struct Place
+    {
+        qsizetype count;
+        quint64 prefix;
+        QStringView key;
+        qsizetype index;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(groups.size()));
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        places.push_back(Place{groups[i].count(), orderPrefix(groups[i].key), groups[i].key, i});
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return scalarCompare(a.key, b.key) < 0;
     });
+    std::vector<qsizetype> order;
+    order.reserve(places.size());
+    for (const Place& place : places)
+        order.push_back(place.index);
+    return order;
+}
+
+// Puts the groups in table order, moving each once. Returns each group's new place by its old one.
+std::vector<qsizetype> sortGroups(QList<WordGroup>& groups)
+{
+    const std::vector<qsizetype> order = tableOrder(groups);
+    std::vector<qsizetype> newPlace(order.size());
+    QList<WordGroup> sorted;
+    sorted.reserve(groups.size());
+    for (const qsizetype index : order) {
+        newPlace[size_t(index)] = sorted.size();
+        sorted.append(std::move(groups[index]));
+    }
+    groups = std::move(sorted);
+    return newPlace;
+}
+
+// A copy of the groups in table order, leaving them as they are (for a thread that shares them).
+QList<WordGroup> sortedCopy(const QList<WordGroup>& groups)
+{
+    QList<WordGroup> sorted;
+    sorted.reserve(groups.size());
+    for (const qsizetype index : tableOrder(groups))
+        sorted.append(groups[index]);
+    return sorted;
 }
 
 QList<WordGroup> filteredGroups(QList<WordGroup> all, const SearchFilter& filter)
@@ -259,13 +340,27 @@ struct MadeItemRows
 
 struct Scanner::ResultsCache
 {
-    // The word groups of `issues`: `groups` in order of first appearance, made from its first
-    // `groupedIssues` rows; `sorted` in table order once asked for.
+    // The word groups of `issues`, made from its first `groupedIssues` rows: `groups` in order of first
+    // appearance, or in table order as last sorted there with the groups met since after them; `sorted`
+    // in table order once asked for. `groupsLayout` counts the times that `groups` was made anew or
+    // reordered.
     bool groupsValid = false;
     qsizetype groupedIssues = 0;
+    quint64 groupsLayout = 0;
     QHash<QString, qsizetype> indexOfKey;
     QList<WordGroup> groups;
     std::optional<QList<WordGroup>> sorted;
+    // The groups of a scan's results being put in table order off the main thread, from the scan's end:
+    // sorting many thousands of groups takes a while, which the first read of By Word should not wait
+    // for. Taken when nothing changed the groups since it began.
+    struct GroupsSortJob
+    {
+        qsizetype groupedIssues = 0;
+        quint64 groupsLayout = 0;
+        std::future<QList<WordGroup>> sorted;
+        std::jthread thread; // declared last: joined before `sorted` goes
+    };
+    std::unique_ptr<GroupsSortJob> groupsSortJob;
 
     // The All Items rows of `allItems`, with their dates, shared with the views that show them.
     std::shared_ptr<const std::vector<ItemRow>> items;
@@ -708,11 +803,46 @@ QList<WordGroup> Scanner::groups(const QList<Issue>& list)
 const QList<WordGroup>& Scanner::issueGroups() const
 {
     ResultsCache& cache = groupedIssues();
+    if (!cache.sorted && cache.groupsSortJob) {
+        std::unique_ptr<ResultsCache::GroupsSortJob> job = std::exchange(cache.groupsSortJob, {});
+        if (job->groupedIssues == cache.groupedIssues && job->groupsLayout == cache.groupsLayout) {
+            cache.sorted = job->sorted.get();
+            job->thread.join(); // its reads of the groups end before a later append writes to them
+        } else {
+            platform::release::inBackground(std::move(job));
+        }
+    }
     if (!cache.sorted) {
+        // The groups are kept in table order (appends then add to them where they are), and their keys
+        // told their new places.
+        const std::vector<qsizetype> newPlace = sortGroups(cache.groups);
+        for (qsizetype& place : cache.indexOfKey)
+            place = newPlace[size_t(place)];
+        ++cache.groupsLayout;
         cache.sorted = cache.groups;
-        sortGroups(*cache.sorted);
     }
     return *cache.sorted;
+}
+
+void Scanner::sortWordGroupsSoon() const
+{
+    // Only groups that a view keeps reading: without one, the scan's end has no groups to make.
+    if (!resultsCache().groupsValid || resultsCache().groupedIssues == 0)
+        return;
+    ResultsCache& cache = groupedIssues();
+    if (cache.sorted || cache.groups.isEmpty())
+        return;
+    if (cache.groupsSortJob)
+        platform::release::inBackground(std::exchange(cache.groupsSortJob, {}));
+    auto job = std::make_unique<ResultsCache::GroupsSortJob>();
+    job->groupedIssues = cache.groupedIssues;
+    job->groupsLayout = cache.groupsLayout;
+    std::promise<QList<WordGroup>> promise;
+    job->sorted = promise.get_future();
+    job->thread = std::jthread([groups = cache.groups, promise = std::move(promise)]() mutable {
+        promise.set_value(sortedCopy(groups));
+    });
+    cache.groupsSortJob = std::move(job);
 }
 
 Scanner::ResultsCache& Scanner::groupedIssues() const
@@ -721,17 +851,30 @@ Scanner::ResultsCache& Scanner::groupedIssues() const
     if (!cache.groupsValid || cache.groupedIssues > issues_.size()) {
         cache.groupsValid = true;
         cache.groupedIssues = 0;
+        ++cache.groupsLayout;
         cache.indexOfKey.clear();
         cache.groups.clear();
         cache.sorted.reset();
     }
     if (cache.groupedIssues < issues_.size()) {
+        // A sort under way reads the groups that these appends may change in place: it is stale now, and
+        // waited for, so that its reads end before the writes.
+        if (cache.groupsSortJob) {
+            cache.groupsSortJob->thread.join();
+            cache.groupsSortJob.reset();
+        }
         for (qsizetype i = cache.groupedIssues; i < issues_.size(); ++i)
             addToGroups(issues_[i], cache.indexOfKey, cache.groups);
         cache.groupedIssues = issues_.size();
         cache.sorted.reset();
     }
     return cache;
+}
+
+Scanner::WordGroupsAsMet Scanner::wordGroupsAsMet() const
+{
+    const ResultsCache& cache = groupedIssues();
+    return WordGroupsAsMet{.groups = cache.groups, .layout = cache.groupsLayout};
 }
 
 QList<WordGroup> Scanner::wordGroups() const

@@ -403,6 +403,7 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
 
     setAllItems(std::move(task->items));
     adoptItemFacts(std::move(task->facts));
+    sortWordGroupsSoon();
     // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system. On
     // the next turn: the trim holds the heap locked, and the rest of this turn allocates.
     QMetaObject::invokeMethod(

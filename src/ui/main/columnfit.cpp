@@ -124,14 +124,17 @@ double roughWidth(const QString& text, bool bold)
 // The widest of `items` (at least `widest`), measuring a long list quickly: the texts are first estimated
 // by their characters' advances, and only those whose estimate comes within a fifth of the widest
 // measured are measured; shaping never widens a text by that much. Stops once `enough` is reached.
-int widestMeasured(const QStringList& items, bool bold, int widest, int enough)
+// `textAt(i)` is the i-th of `count` texts: a list of rows is measured without copying its texts out.
+template <typename TextAt>
+int widestMeasured(qsizetype count, const TextAt& textAt, bool bold, int widest, int enough)
 {
     std::vector<std::pair<double, qsizetype>> rough;
-    rough.reserve(size_t(items.size()));
-    for (qsizetype i = 0; i < items.size() && widest < enough; ++i) {
-        const double width = roughWidth(items[i], bold);
+    rough.reserve(size_t(count));
+    for (qsizetype i = 0; i < count && widest < enough; ++i) {
+        const QString& text = textAt(i);
+        const double width = roughWidth(text, bold);
         if (width < 0)
-            widest = std::max(widest, ColumnFit::measure(items[i], bold));
+            widest = std::max(widest, ColumnFit::measure(text, bold));
         else
             rough.emplace_back(width, i);
     }
@@ -143,16 +146,22 @@ int widestMeasured(const QStringList& items, bool bold, int widest, int enough)
                                               [](const auto& a, const auto& b) { return a.first < b.first; });
     if (widestRough->first * 5 < widest * 4)
         return widest;
-    widest = std::max(widest, ColumnFit::measure(items[widestRough->second], bold));
+    widest = std::max(widest, ColumnFit::measure(textAt(widestRough->second), bold));
     const auto close = std::partition(rough.begin(), rough.end(),
                                       [widest](const auto& text) { return text.first * 5 >= widest * 4; });
     std::sort(rough.begin(), close, [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto text = rough.begin(); text != close; ++text) {
         if (text->first * 5 < widest * 4 || widest >= enough)
             break;
-        widest = std::max(widest, ColumnFit::measure(items[text->second], bold));
+        widest = std::max(widest, ColumnFit::measure(textAt(text->second), bold));
     }
     return widest;
+}
+
+int widestMeasured(const QStringList& items, bool bold, int widest, int enough)
+{
+    return widestMeasured(
+        items.size(), [&items](qsizetype i) -> const QString& { return items[i]; }, bold, widest, enough);
 }
 
 } // namespace
@@ -234,24 +243,55 @@ int ColumnFit::byNameListWidth(const QList<Issue>& issues)
     return nameWidth(issues) + deleteWidth() + Theme::points(24);
 }
 
+void ColumnFit::measureNewGroups(const QList<WordGroup>& groups, ByWordWidest& widest)
+{
+    const qsizetype from = widest.measured;
+    if (from >= groups.size())
+        return;
+    // The words and suggestions are read in place: copying tens of thousands of texts into lists first
+    // costs more than measuring them.
+    static const QString noSuggestion = QStringLiteral("—");
+    const auto wordAt = [&groups, from](qsizetype i) -> const QString& { return groups[from + i].word; };
+    const auto suggestionAt = [&groups, from](qsizetype i) -> const QString& {
+        const QStringList& suggestions = groups[from + i].suggestions;
+        return suggestions.isEmpty() ? noSuggestion : suggestions.first();
+    };
+    const int enough = longestName() - cellPadding();
+    if (widest.measured == 0) {
+        widest.word = measure(QStringLiteral("Misspelled word"));
+        widest.suggestion = measure(QStringLiteral("Top suggestion"));
+    }
+    widest.word = widestMeasured(groups.size() - from, wordAt, false, widest.word, enough);
+    widest.suggestion = widestMeasured(groups.size() - from, suggestionAt, false, widest.suggestion, enough);
+    widest.measured = groups.size();
+}
+
 std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
+{
+    ByWordWidest widest;
+    if (!isLastByWordList(groups))
+        measureNewGroups(groups, widest);
+    return byWordColumns(groups, widest);
+}
+
+bool ColumnFit::isLastByWordList(const QList<WordGroup>& groups)
 {
     // The table and the window's fit ask for the same list in one turn. A list that shares its data with
     // the last one asked about is that list: a shared list cannot change.
+    const ByWordColumns& last = lastByWordColumns();
+    return !groups.isEmpty() && groups.constData() == last.groups.constData() &&
+           groups.size() == last.groups.size();
+}
+
+std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups, const ByWordWidest& widest)
+{
     ByWordColumns& last = lastByWordColumns();
-    if (!groups.isEmpty() && groups.constData() == last.groups.constData() && groups.size() == last.groups.size())
+    if (isLastByWordList(groups))
         return last.columns;
-    QStringList words;
-    QStringList suggestions;
     std::vector<qsizetype> countsSeen;
-    words.reserve(groups.size());
-    suggestions.reserve(groups.size());
     countsSeen.reserve(size_t(groups.size()));
-    for (const WordGroup& group : groups) {
-        words << group.word;
+    for (const WordGroup& group : groups)
         countsSeen.push_back(group.count());
-        suggestions << (group.suggestions.isEmpty() ? QStringLiteral("—") : group.suggestions.first());
-    }
     // Most groups share their count with many others: each count is measured once.
     std::sort(countsSeen.begin(), countsSeen.end());
     countsSeen.erase(std::unique(countsSeen.begin(), countsSeen.end()), countsSeen.end());
@@ -259,8 +299,11 @@ std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
     counts.reserve(qsizetype(countsSeen.size()));
     for (const qsizetype count : countsSeen)
         counts << QString::number(count);
-    last.columns = {textWidth(words, QStringLiteral("Misspelled word")), textWidth(counts, QStringLiteral("Names")),
-                    textWidth(suggestions, QStringLiteral("Top suggestion")) + endBuffer()};
+    last.columns = {
+        textColumnWidth(widest.measured > 0 ? widest.word : measure(QStringLiteral("Misspelled word"))),
+        textWidth(counts, QStringLiteral("Names")),
+        textColumnWidth(widest.measured > 0 ? widest.suggestion : measure(QStringLiteral("Top suggestion"))) +
+            endBuffer()};
     last.groups = groups;
     return last.columns;
 }

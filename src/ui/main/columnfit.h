@@ -64,6 +64,19 @@ public:
     // The By Word list's three columns: textWidth() of the words, the counts and the top suggestions
     // ("—" for none), the last one with the end buffer after it.
     static std::array<int, 3> byWordColumns(const QList<WordGroup>& groups);
+    // The same for a list of groups that grows, measured a part at a time: the widest word and top
+    // suggestion of the first `measured` groups (at least their headers).
+    struct ByWordWidest
+    {
+        qsizetype measured = 0;
+        int word = 0;
+        int suggestion = 0;
+    };
+    // Measures the groups past `widest.measured` into `widest`.
+    static void measureNewGroups(const QList<WordGroup>& groups, ByWordWidest& widest);
+    // byWordColumns() of `groups`, whose words and suggestions `widest` has measured (the same groups, in
+    // any order): only the counts are read.
+    static std::array<int, 3> byWordColumns(const QList<WordGroup>& groups, const ByWordWidest& widest);
     // The width the By Word list asks for: its three columns (with the end buffer) and 24 points.
     static int byWordListWidth(const QList<WordGroup>& groups);
 
@@ -76,6 +89,9 @@ public:
     // The results pane of the fixed split (By Name, By Word) in a row `available` points wide: the
     // fitted width, leaving at least 330 points to the detail panel, and never narrower than 300 points.
     static int resultsPaneWidth(int available, int fitted);
+
+    // Whether `groups` is the list that byWordColumns() was last asked about (its columns are kept).
+    static bool isLastByWordList(const QList<WordGroup>& groups);
 
     // For tests: the number of cached measurements, and emptying the cache.
     static qsizetype cacheSize();

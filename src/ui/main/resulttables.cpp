@@ -193,9 +193,23 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
 void WordTable::schedule(bool rows)
 {
     rowsDirty_ = rowsDirty_ || rows;
-    // A hidden table catches up when it is shown.
+    // A hidden table catches up when it is shown; while a scan runs it measures the groups that came in,
+    // so that the columns of a long list are ready by then.
     if (isVisible())
         scheduleOnce(this, pending_, &WordTable::refresh);
+    else if (rows && scanner_.isScanning())
+        scheduleOnce(this, measurePending_, &WordTable::measureArrivals);
+}
+
+void WordTable::measureArrivals()
+{
+    measurePending_ = false;
+    const Scanner::WordGroupsAsMet met = scanner_.wordGroupsAsMet();
+    if (met.layout != measuredLayout_ || measured_.measured > met.groups.size()) {
+        measured_ = {};
+        measuredLayout_ = met.layout;
+    }
+    ColumnFit::measureNewGroups(met.groups, measured_);
 }
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -238,7 +252,17 @@ void WordTable::refresh()
 
 void WordTable::fitColumns()
 {
-    const std::array<int, 3> widths = ColumnFit::byWordColumns(model_->rows);
+    // The groups measured as they came in are the rows when the layout of the groups is the same and no
+    // group is filtered out; the few that came in since are measured now.
+    std::array<int, 3> widths{};
+    const Scanner::WordGroupsAsMet met = scanner_.wordGroupsAsMet();
+    if (met.layout == measuredLayout_ && measured_.measured > 0 && met.groups.size() == model_->rows.size() &&
+        !ColumnFit::isLastByWordList(model_->rows)) {
+        ColumnFit::measureNewGroups(met.groups, measured_);
+        widths = ColumnFit::byWordColumns(model_->rows, measured_);
+    } else {
+        widths = ColumnFit::byWordColumns(model_->rows);
+    }
     for (int column = 0; column < 3; ++column)
         horizontalHeader()->resizeSection(column, widths[size_t(column)]);
 }

@@ -5,6 +5,7 @@
 // is clicked. The rows are read again from the model once per turn after a change of the list, and rows
 // that only came in are inserted rather than the table reset; a hidden table catches up when shown.
 
+#include "ui/main/columnfit.h"
 #include "ui/main/tickboxtable.h"
 
 #include <QSet>
@@ -26,6 +27,7 @@ protected:
 
 private:
     void schedule(bool rows);
+    void measureArrivals();
     void fitColumns();
     Scanner& scanner_;
     class Model;
@@ -33,6 +35,10 @@ private:
     bool pending_ = false;
     bool rowsDirty_ = true;
     bool syncing_ = false;
+    // The words and suggestions measured so far of the groups as they came in, in their layout.
+    ColumnFit::ByWordWidest measured_;
+    quint64 measuredLayout_ = 0;
+    bool measurePending_ = false;
 };
 
 class AllItemsTable : public TickBoxTable
