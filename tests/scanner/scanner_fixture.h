@@ -9,6 +9,7 @@
 #include "platform/fakes/fake_spellchecker.h"
 #include "platform/fakes/fake_trash.h"
 #include "platform/filesystem.h"
+#include "scanner/core/scan_state.h"
 #include "scanner/scanner.h"
 #include "support/test_environment.h"
 
@@ -36,7 +37,7 @@ struct ScannerTestAccess
         scanner.setHistory(std::move(history));
     }
     static const QSet<QString>& personalSet(const Scanner& scanner) { return scanner.personalSet_; }
-    static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.cache_; }
+    static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.scanState_->cache_; }
     static QString checkerLanguage(const Scanner& scanner) { return scanner.checker().language(); }
     static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items)
     {

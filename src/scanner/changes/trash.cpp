@@ -10,6 +10,7 @@
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/core/results_state.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
@@ -281,7 +282,7 @@ void Scanner::removeFromResults(const QStringList& movedPaths, std::optional<Pru
     renamecheck::PathPrefixes moved;
     for (const QString& path : movedPaths) {
         moved.add(path);
-        dateCache_.remove(path);
+        resultsState_->dateCache_.remove(path);
     }
     const auto gone = [&moved](const QString& path) { return moved.holdsPrefixOf(path, true); };
     setIssuesInternal(std::move(lists.issues));

@@ -5,6 +5,8 @@
 #include "scanner/scanner.h"
 
 #include "model/text.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/settings_state.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -87,9 +89,9 @@ void Scanner::readSettings()
 
 void Scanner::reportSaveFailure(const QString& problem)
 {
-    if (saveFailureShown_ || problem.isEmpty())
+    if (settingsState_->saveFailureShown_ || problem.isEmpty())
         return;
-    saveFailureShown_ = true;
+    settingsState_->saveFailureShown_ = true;
     setStatus(problem);
 }
 
@@ -206,7 +208,7 @@ void Scanner::settingAssigned(Property setting)
 void Scanner::spellLanguageSteps()
 {
     applySpellLanguage();
-    cache_.clear(); // no suggestion of the previous language is reused
+    scanState_->cache_.clear(); // no suggestion of the previous language is reused
     optionChanged();
 }
 

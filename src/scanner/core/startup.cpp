@@ -7,6 +7,7 @@
 
 #include "model/text.h"
 #include "platform/locations.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
 
 #include <QDir>
@@ -58,8 +59,8 @@ void Scanner::finishStartUp()
     if (!storeProblem.isEmpty())
         warnings.append(storeProblem);
     if (!warnings.isEmpty()) {
-        heldWarning_ = warnings.join(QStringLiteral("  "));
-        setStatus(*heldWarning_);
+        settingsState_->heldWarning_ = warnings.join(QStringLiteral("  "));
+        setStatus(*settingsState_->heldWarning_);
     }
 
     applySpellLanguage();

@@ -4,6 +4,7 @@
 
 #include "model/icu_bridge.h"
 #include "model/text.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
 #include "scanner/files/wordlist_file.h"
 
@@ -178,12 +179,12 @@ std::optional<QString> Scanner::wordListRoomProblem(const QStringList& added) co
 void Scanner::addWordsToWordList(const QStringList& words)
 {
     const WordListAddition addition = wordListAddition(words);
-    const bool failureShownBefore = saveFailureShown_;
+    const bool failureShownBefore = settingsState_->saveFailureShown_;
     if (!addition.added.isEmpty())
         setPersonalWords(inListOrder(personalWords_ + addition.added));
     // A save that failed on the way has just said so on the status line: the count goes before it
     // rather than over it.
-    const QString failure = !failureShownBefore && saveFailureShown_ ? status_ : QString();
+    const QString failure = !failureShownBefore && settingsState_->saveFailureShown_ ? status_ : QString();
     removeWordsFromResults(addition.accepted);
     QString text = QStringLiteral("Added %1 to My Word List.%2")
                        .arg(countedWords(addition.added.size()), addition.skipped.note());
