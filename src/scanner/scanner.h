@@ -17,7 +17,7 @@
 //             backup.cpp (the settings backup), results_export.cpp (the CSV), file_panels.cpp (panels)
 // Each concern declares its member functions in its own section below. A concern's private state is
 // not here but in a struct of its own (see the end of the class), defined in a header of the concern's
-// folder (core/scan_state.h, core/results_state.h, ...) that only the concern's files include.
+// folder (core/scan_state.h, changes/trash_state.h, ...) that only the concern's files include.
 //
 // Main thread only: every property is read and written there, and every operation runs there.
 
@@ -408,10 +408,6 @@ private:
                  &Self::refreshBatchPreview) = QStringLiteral(" ");
 
 private:
-    // --- My Word List by key and the empty folders kept (not published) ---
-    QSet<QString> personalSet_;      // My Word List by key (Text::wordKey)
-    QSet<QString> keptEmptyFolders_; // empty folders unticked or put off, until quit
-
     // --- whole-name editor and the Settings window's message lines ---
     QV_PUBLISHED(QString, wholeNameDraft, setWholeNameDraft, nullptr);
     QV_PUBLISHED(std::optional<QUrl>, wholeNameDraftURL, setWholeNameDraftURL, nullptr);
@@ -709,7 +705,7 @@ public:
 
     // --- word list (files/wordlist.cpp, files/wordlist_backup.cpp) ---
     // My Word List in lower case, for look-ups.
-    const QSet<QString>& personalSet() const { return personalSet_; }
+    const QSet<QString>& personalSet() const;
     void addToWordList(const QString& word);
     // Adds the letter runs (with straight apostrophes) of a spelling that are longer than one character.
     void addSpellingToWordList(const QString& spelling);
@@ -751,7 +747,6 @@ private:
                                             const QStringList& contentTypes);
     QString panelStartFolder(const QString& title) const;
     std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
-    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
     // My Word List's order: the user's language, letter case ignored, stable.
     static QStringList inListOrder(QStringList words);
     // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
@@ -777,8 +772,6 @@ private:
     void dropFromResults(const std::function<bool(const QString& word)>& drop);
     // After the ignored or learned words or My Word List change: the scan's workers see the new words.
     void acceptedWordsChanged();
-
-    bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
     // Shows the first failure to save in this run; later ones are not repeated.
     void reportSaveFailure(const QString& problem);
 
@@ -953,15 +946,8 @@ private:
     // listed before a move when they arrive (scanning.cpp).
     void carryIntoRunningScan(const RenameSession& session);
     void dropFromRunningScan(const QStringList& movedPaths);
-    // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
-    // the same, so that typing in the find field does not read every item again.
-    std::shared_ptr<const batchpreview::Prepared> batchItems_;
-    // Scopes of this many items or more rebuild the preview off the main thread, so that typing in the
-    // find field never waits for a rebuild: one rebuild runs at a time, a change meanwhile stops it and
-    // the latest state follows it, and a result lands only while it is the latest (batch.cpp).
-    qsizetype batchBackgroundFrom_ = 4096;
+    // A rebuild of the Rename Tools' preview off the main thread (batch.cpp).
     struct BatchRebuild;
-    std::shared_ptr<BatchRebuild> batchRebuild_;
     batchpreview::Options batchOptions() const;
     void startBatchRebuild(BatchRebuild& rebuild);
     void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
@@ -1011,12 +997,20 @@ private:
     struct SelectionState; // selection upkeep, the main window and the key window (core/selection_state.h)
     struct SettingsState;  // warnings held for the next scan, save failures (core/settings_state.h)
     struct WordsState;     // words and clean-ups ignored, words learned (core/words_state.h)
+    struct BatchState;     // the Rename Tools' scope and preview rebuild (changes/batch_state.h)
+    struct TrashState;     // empty folders kept (changes/trash_state.h)
+    struct WordListState;  // My Word List by key, its safety copy (files/wordlist_state.h)
+    struct FilesState;     // the export and import panels' folders (files/files_state.h)
     // Made with the object, before the services (state.cpp), and never empty.
     std::unique_ptr<ScanState> scanState_;
     std::unique_ptr<ResultsState> resultsState_;
     std::unique_ptr<SelectionState> selectionState_;
     std::unique_ptr<SettingsState> settingsState_;
     std::unique_ptr<WordsState> wordsState_;
+    std::unique_ptr<BatchState> batchState_;
+    std::unique_ptr<TrashState> trashState_;
+    std::unique_ptr<WordListState> wordListState_;
+    std::unique_ptr<FilesState> filesState_;
 
     ScannerServices services_;
 };

@@ -9,7 +9,9 @@
 #include "platform/fakes/fake_spellchecker.h"
 #include "platform/fakes/fake_trash.h"
 #include "platform/filesystem.h"
+#include "scanner/changes/batch_state.h"
 #include "scanner/core/scan_state.h"
+#include "scanner/files/wordlist_state.h"
 #include "scanner/scanner.h"
 #include "support/test_environment.h"
 
@@ -36,12 +38,15 @@ struct ScannerTestAccess
     {
         scanner.setHistory(std::move(history));
     }
-    static const QSet<QString>& personalSet(const Scanner& scanner) { return scanner.personalSet_; }
+    static const QSet<QString>& personalSet(const Scanner& scanner)
+    {
+        return scanner.wordListState_->personalSet_;
+    }
     static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.scanState_->cache_; }
     static QString checkerLanguage(const Scanner& scanner) { return scanner.checker().language(); }
     static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items)
     {
-        scanner.batchBackgroundFrom_ = items;
+        scanner.batchState_->batchBackgroundFrom_ = items;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "scanner/core/results_state.h"
 #include "scanner/core/scan_state.h"
 #include "scanner/core/words_state.h"
+#include "scanner/files/wordlist_state.h"
 
 scancheck::CheckOptions Scanner::checkOptions() const
 {
@@ -25,11 +26,11 @@ scancheck::CheckOptions Scanner::checkOptions() const
 std::shared_ptr<const scancheck::AcceptedWords> Scanner::currentAcceptedWords()
 {
     std::shared_ptr<const scancheck::AcceptedWords> words = scanState_->acceptedWords_->load();
-    if (!words->holds(wordsState_->ignored_, personalSet_, wordsState_->ignoredCleanups_,
+    if (!words->holds(wordsState_->ignored_, wordListState_->personalSet_, wordsState_->ignoredCleanups_,
                       wordsState_->learned_)) {
-        words =
-            scancheck::AcceptedWords::make(wordsState_->ignored_, personalSet_, wordsState_->ignoredCleanups_,
-                                           wordsState_->learned_, words->generation + 1);
+        words = scancheck::AcceptedWords::make(wordsState_->ignored_, wordListState_->personalSet_,
+                                               wordsState_->ignoredCleanups_, wordsState_->learned_,
+                                               words->generation + 1);
         scanState_->acceptedWords_->store(words);
     }
     return words;
@@ -74,7 +75,8 @@ QDateTime Scanner::modifiedDate(const QUrl& url)
 
 QSet<QString> Scanner::keptHyphenated() const
 {
-    return scancheck::hyphenatedAmong(personalSet_).unite(scancheck::hyphenatedAmong(wordsState_->ignored_));
+    return scancheck::hyphenatedAmong(wordListState_->personalSet_)
+        .unite(scancheck::hyphenatedAmong(wordsState_->ignored_));
 }
 
 std::optional<QString> Scanner::checkerLanguage() const

@@ -18,6 +18,7 @@
 #include "platform/release.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/changes/trash_state.h"
 #include "scanner/core/results_state.h"
 #include "scanner/core/scan_state.h"
 #include "scanner/core/settings_state.h"
@@ -438,7 +439,7 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
             const QUrl url = QUrl::fromLocalFile(path);
             if (NameTools::isEmptyFolder(url)) {
                 empty.append(url);
-                if (const QString found = filePath(url); !keptEmptyFolders_.contains(found))
+                if (const QString found = filePath(url); !trashState_->keptEmptyFolders_.contains(found))
                     chosen.insert(found);
             }
         }

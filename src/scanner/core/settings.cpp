@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include "scanner/core/scan_state.h"
 #include "scanner/core/settings_state.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -70,9 +71,9 @@ void Scanner::readSettings()
     // My Word List as stored (a value that is no list reads as none); start-up mends it from its
     // safety copy when it is gone.
     personalWords_ = store.textList(SettingKey::personalWords);
-    personalSet_.clear();
+    wordListState_->personalSet_.clear();
     for (const QString& word : std::as_const(personalWords_))
-        personalSet_.insert(Text::wordKey(word));
+        wordListState_->personalSet_.insert(Text::wordKey(word));
 
     fixEverywhere_ = store.flag(SettingKey::fixEverywhere);
     showDefinitions_ = store.flag(SettingKey::showDefinitions);
@@ -195,9 +196,9 @@ void Scanner::settingAssigned(Property setting)
             defaults().remove(SettingKey::lastFolder);
         break;
     case Property::personalWords:
-        personalSet_.clear();
+        wordListState_->personalSet_.clear();
         for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::wordKey(word));
+            wordListState_->personalSet_.insert(Text::wordKey(word));
         rewriteWordListSafetyCopy();
         break;
     default:

@@ -1,9 +1,13 @@
 // Construction of the model object, its services and the shared instance.
+#include "scanner/changes/batch_state.h"
+#include "scanner/changes/trash_state.h"
 #include "scanner/core/results_state.h"
 #include "scanner/core/scan_state.h"
 #include "scanner/core/selection_state.h"
 #include "scanner/core/settings_state.h"
 #include "scanner/core/words_state.h"
+#include "scanner/files/files_state.h"
+#include "scanner/files/wordlist_state.h"
 #include "scanner/scanner.h"
 
 #include <QtGlobal>
@@ -40,6 +44,8 @@ Scanner::Scanner(ScannerServices services, QObject* parent)
     : QObject(parent), scanState_(std::make_unique<ScanState>()),
       resultsState_(std::make_unique<ResultsState>()), selectionState_(std::make_unique<SelectionState>()),
       settingsState_(std::make_unique<SettingsState>()), wordsState_(std::make_unique<WordsState>()),
+      batchState_(std::make_unique<BatchState>()), trashState_(std::make_unique<TrashState>()),
+      wordListState_(std::make_unique<WordListState>()), filesState_(std::make_unique<FilesState>()),
       services_(std::move(services))
 {
     if (!services_.fileSystem || !services_.defaults || !services_.spellCheckers || !services_.desktop ||

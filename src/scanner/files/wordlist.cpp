@@ -7,6 +7,7 @@
 #include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
 #include "scanner/files/wordlist_file.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -65,6 +66,11 @@ QStringList Scanner::inListOrder(QStringList words)
     return words;
 }
 
+const QSet<QString>& Scanner::personalSet() const
+{
+    return wordListState_->personalSet_;
+}
+
 void Scanner::addToWordList(const QString& word)
 {
     if (const std::optional<QString> refused = addToWordListIfFit(word))
@@ -79,7 +85,7 @@ std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
     // A word that the word-list file could not give back whole stays off the list, and flagged.
     if (const std::optional<QString> reason = WordListFile::refusal(trimmed))
         return refusedText(trimmed, *reason);
-    if (!personalSet_.contains(Text::wordKey(trimmed)))
+    if (!wordListState_->personalSet_.contains(Text::wordKey(trimmed)))
         setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
     removeWordFromResults(trimmed);
     return std::nullopt;
@@ -142,7 +148,7 @@ void Scanner::addTypedWord()
 Scanner::WordListAddition Scanner::wordListAddition(const QStringList& words) const
 {
     WordListAddition addition;
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = wordListState_->personalSet_;
     for (const QString& word : words) {
         const QString trimmed = trimmedWord(word);
         if (trimmed.isEmpty())
@@ -215,7 +221,7 @@ void Scanner::rewriteWordListSafetyCopy()
     // stored list, which is the one it may have to stand in for. An unreadable copy that could not be set
     // aside at start-up is never replaced.
     acceptedWordsChanged();
-    if (safetyCopyHeld_ || defaults().isReadOnly())
+    if (wordListState_->safetyCopyHeld_ || defaults().isReadOnly())
         return;
     // A failure leaves the old copy whole; the list itself is safe in the user defaults.
     const platform::FileError error =
