@@ -9,9 +9,6 @@
 #include "platform/fakes/fake_spellchecker.h"
 #include "platform/fakes/fake_trash.h"
 #include "platform/filesystem.h"
-#include "scanner/changes/batch_state.h"
-#include "scanner/core/scan_state.h"
-#include "scanner/files/wordlist_state.h"
 #include "scanner/scanner.h"
 #include "support/test_environment.h"
 
@@ -38,16 +35,12 @@ struct ScannerTestAccess
     {
         scanner.setHistory(std::move(history));
     }
-    static const QSet<QString>& personalSet(const Scanner& scanner)
-    {
-        return scanner.wordListState_->personalSet_;
-    }
-    static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.scanState_->cache_; }
+    // These three reach a concern's private state; defined in support/scanner_test_access.cpp, so that
+    // the tests do not rebuild when that state changes.
+    static const QSet<QString>& personalSet(const Scanner& scanner);
+    static Scanner::SuggestionCache& cache(Scanner& scanner);
     static QString checkerLanguage(const Scanner& scanner) { return scanner.checker().language(); }
-    static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items)
-    {
-        scanner.batchState_->batchBackgroundFrom_ = items;
-    }
+    static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items);
 };
 
 struct ScannerFixture
