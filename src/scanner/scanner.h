@@ -5,17 +5,19 @@
 // selections, the open checks, the fixes waiting for confirmation, the Rename Tools options and
 // preview, the undo history, the deletion marks, the empty folders found and the status line.
 //
-// The class is declared here once; its member functions are defined by concern:
-//   core/state.cpp      construction, services, the shared instance
-//   core/settings.cpp   the settings table and the user defaults
-//   core/scanning.cpp   the scan                     core/checking.cpp   the name check
-//   core/results.cpp    result lists and selection
-//   core/startup.cpp    the rest of start-up         core/folders.cpp    choosing folders
-//   core/opencheck.cpp  open checks                  core/words.cpp      ignoring and learning words
-//   changes/renames.cpp, changes/undo.cpp, changes/log.cpp   renames, Trash, undo, the rename log
-//   files/wordlist.cpp, files/backup.cpp                      My Word List, backup, exports
-//   files/wordlist_backup.cpp                                 My Word List's safety copy
-// Each concern declares its member functions in its own section below.
+// The class is declared here once; its member functions are defined by concern, one file each:
+//   core/     state.cpp (construction, services, the shared instance), settings.cpp, startup.cpp,
+//             scanning.cpp (the scan), checking.cpp (the name check), results.cpp (the result lists),
+//             selection.cpp, quicklook.cpp (Quick Look, reveal, web search), folders.cpp (choosing
+//             folders), opencheck.cpp (open checks), words.cpp (ignoring and learning words)
+//   changes/  renames.cpp (the rename road), rename_session.cpp (the lists after a call's moves),
+//             wordfixes.cpp, multifix.cpp, wholename.cpp (whole names and clean-ups), batch.cpp (the
+//             Rename Tools), trash.cpp (marks, the Trash, empty folders), undo.cpp, renamelog.cpp
+//   files/    wordlist.cpp (My Word List), wordlist_file.cpp (its text file), hyphenated.cpp,
+//             backup.cpp (the settings backup), results_export.cpp (the CSV), file_panels.cpp (panels)
+// Each concern declares its member functions in its own section below. A concern's private state is
+// not here but in a struct of its own (see the end of the class), defined in a header of the concern's
+// folder (core/scan_state.h, changes/trash_state.h, ...) that only the concern's files include.
 //
 // Main thread only: every property is read and written there, and every operation runs there.
 
@@ -28,7 +30,6 @@
 #include "platform/trash.h"
 #include "scanner/core/check_cache.h"
 #include "scanner/core/check_name.h"
-#include "scanner/core/date_cache.h"
 #include "scanner/files/wordlist_file.h"
 #include "scanner/published.h"
 
@@ -296,8 +297,6 @@ public:
     QV_PUBLISHED(QList<ItemSortKey>, itemSort, setItemSort, nullptr);
 
 private:
-    DateCache dateCache_; // modification dates already read, by path
-
     // --- status line: the one line on which every operation reports; each report replaces it whole ---
     QV_PUBLISHED_MODEL(QString, status, setStatus, nullptr) = initialStatus();
 
@@ -409,18 +408,6 @@ private:
                  &Self::refreshBatchPreview) = QStringLiteral(" ");
 
 private:
-    // --- working state of the check and the scan (not published) ---
-    QSet<QString> personalSet_;                       // My Word List by key (Text::wordKey)
-    QSet<QString> ignored_;                           // keys of the words ignored for this session
-    QSet<QString> ignoredCleanups_;                   // "<path>|<clean-up kind>" the user turned down
-    QSet<QString> keptEmptyFolders_;                  // empty folders unticked or put off, until quit
-    SuggestionCache cache_;                           // exact text -> nothing (right) or its guesses
-    std::shared_ptr<ScanTask> scanTask_;              // the running scan, if any
-    QUuid scanID_ = QUuid::createUuid();              // the current scan's identifier
-    std::optional<QString> afterScanNote_;            // added to the end of the running scan's summary
-    std::unique_ptr<platform::SpellChecker> checker_; // the main thread's checker, made at creation
-    platform::TimerHandle scanWindowTask_;            // the delayed showing of the Scanning sheet
-
     // --- whole-name editor and the Settings window's message lines ---
     QV_PUBLISHED(QString, wholeNameDraft, setWholeNameDraft, nullptr);
     QV_PUBLISHED(std::optional<QUrl>, wholeNameDraftURL, setWholeNameDraftURL, nullptr);
@@ -455,8 +442,6 @@ private:
     // Whether `folder` is a protected place that is not scanned while protected folders are skipped; when
     // it is, the status line says so.
     bool refuseProtectedRoot(const QUrl& folder);
-    // Walks that were cancelled but whose threads may still be inside a request; joined when done.
-    std::vector<std::shared_ptr<scanwalk::ScanPipeline>> retiredScans_;
 
 public:
     // --- checking (checking.cpp) ---
@@ -479,8 +464,6 @@ private:
     // The accepted words as they are now, as a snapshot that the scan's workers share. A new snapshot is
     // made when one of the sets has changed since the last one.
     std::shared_ptr<const scancheck::AcceptedWords> currentAcceptedWords();
-    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ =
-        std::make_shared<scancheck::AcceptedWordsBox>();
 
 public:
     // --- results and selection (results.cpp, selection.cpp) ---
@@ -529,7 +512,7 @@ public:
     void focusResultsList();                             // one turn of the event loop later
     void setMainWindowPort(MainWindowPort port);
 
-    // --- renames, Trash and undo (changes/renames.cpp, changes/undo.cpp, changes/log.cpp) ---
+    // --- renames, Trash and undo (changes/renames.cpp, changes/undo.cpp, changes/renamelog.cpp) ---
     // renames (changes/renames.cpp): the one road of every rename. Performs the plan deepest path
     // first, records the renamed items as one undoable batch, logs each move as it is made and reports
     // on the status line. Returns the number of items renamed. An empty plan does nothing at all.
@@ -722,7 +705,7 @@ public:
 
     // --- word list (files/wordlist.cpp, files/wordlist_backup.cpp) ---
     // My Word List in lower case, for look-ups.
-    const QSet<QString>& personalSet() const { return personalSet_; }
+    const QSet<QString>& personalSet() const;
     void addToWordList(const QString& word);
     // Adds the letter runs (with straight apostrophes) of a spelling that are longer than one character.
     void addSpellingToWordList(const QString& spelling);
@@ -764,7 +747,6 @@ private:
                                             const QStringList& contentTypes);
     QString panelStartFolder(const QString& title) const;
     std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
-    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
     // My Word List's order: the user's language, letter case ignored, stable.
     static QStringList inListOrder(QStringList words);
     // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
@@ -788,15 +770,8 @@ private:
     void removeFormsFromResults(const QSet<QString>& composedForms);
     // Drops every misspelling whose word, as written, `drop` accepts; issues left with nothing leave.
     void dropFromResults(const std::function<bool(const QString& word)>& drop);
-    // After ignored_, learned_ or personalSet_ change: the scan's workers see the new words.
+    // After the ignored or learned words or My Word List change: the scan's workers see the new words.
     void acceptedWordsChanged();
-
-    QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
-    bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
-    // A start-up warning (another instance, damaged settings, the safety copy), or a report carried on
-    // (carryStatusIntoNextScan), that the next scan's texts carry on, so that it is not wiped away unseen.
-    std::optional<QString> heldWarning_;
-    bool saveFailureShown_ = false; // the first failed save of settings or safety copy is on the status line
     // Shows the first failure to save in this run; later ones are not repeated.
     void reportSaveFailure(const QString& problem);
 
@@ -901,7 +876,7 @@ private:
     platform::UserDefaults& defaults() const { return *services_.defaults; }
     platform::DesktopServices& desktop() const { return *services_.desktop; }
     platform::Clock& clock() const { return *services_.clock; }
-    platform::SpellChecker& checker() const { return *checker_; }
+    platform::SpellChecker& checker() const; // the main thread's checker (checking.cpp)
 
     // The rest of start-up after the settings are read: My Word List's safety copy, the recent and last
     // folders, the start texts and the spell checker's language. Filled in with the start-up.
@@ -971,15 +946,8 @@ private:
     // listed before a move when they arrive (scanning.cpp).
     void carryIntoRunningScan(const RenameSession& session);
     void dropFromRunningScan(const QStringList& movedPaths);
-    // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
-    // the same, so that typing in the find field does not read every item again.
-    std::shared_ptr<const batchpreview::Prepared> batchItems_;
-    // Scopes of this many items or more rebuild the preview off the main thread, so that typing in the
-    // find field never waits for a rebuild: one rebuild runs at a time, a change meanwhile stops it and
-    // the latest state follows it, and a result lands only while it is the latest (batch.cpp).
-    qsizetype batchBackgroundFrom_ = 4096;
+    // A rebuild of the Rename Tools' preview off the main thread (batch.cpp).
     struct BatchRebuild;
-    std::shared_ptr<BatchRebuild> batchRebuild_;
     batchpreview::Options batchOptions() const;
     void startBatchRebuild(BatchRebuild& rebuild);
     void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
@@ -1010,8 +978,6 @@ private:
     // Takes the rows and ranks made off the main thread from what adoptItemFacts was given, waiting for
     // them if they are not ready yet.
     void takeItemRowsFromScannedFacts();
-    mutable std::shared_ptr<ResultsCache> resultsCache_;
-    bool appendingIssues_ = false;
     QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter
     // The row of visible(previous) that takes the place of selected rows that all left `issues`.
     std::optional<QUuid> issueTakingThePlaceOf(const QList<Issue>& previous, const QSet<QUuid>& selected,
@@ -1022,12 +988,29 @@ private:
     void appendIssues(QList<Issue> batch);
     void selectNextWordIfFixed(const QList<Issue>& previous);
     void rememberSelectionsChecked();
-    MainWindowPort mainWindow_;
-    // The selections as the upkeep last left them: valid for `issues`, so an append cannot change them.
-    QSet<QUuid> checkedSelection_;
-    std::optional<QString> checkedWordKey_;
+    void preview(const std::optional<QUrl>& url);
+
+    // --- each concern's private state, defined in a header of the concern's folder that only its own
+    // files include (a change there rebuilds those files, not every user of this header) ---
+    struct ScanState;      // the scan and the name check (core/scan_state.h)
+    struct ResultsState;   // the result lists' caches and the dates read (core/results_state.h)
+    struct SelectionState; // selection upkeep, the main window and the key window (core/selection_state.h)
+    struct SettingsState;  // warnings held for the next scan, save failures (core/settings_state.h)
+    struct WordsState;     // words and clean-ups ignored, words learned (core/words_state.h)
+    struct BatchState;     // the Rename Tools' scope and preview rebuild (changes/batch_state.h)
+    struct TrashState;     // empty folders kept (changes/trash_state.h)
+    struct WordListState;  // My Word List by key, its safety copy (files/wordlist_state.h)
+    struct FilesState;     // the export and import panels' folders (files/files_state.h)
+    // Made with the object, before the services (state.cpp), and never empty.
+    std::unique_ptr<ScanState> scanState_;
+    std::unique_ptr<ResultsState> resultsState_;
+    std::unique_ptr<SelectionState> selectionState_;
+    std::unique_ptr<SettingsState> settingsState_;
+    std::unique_ptr<WordsState> wordsState_;
+    std::unique_ptr<BatchState> batchState_;
+    std::unique_ptr<TrashState> trashState_;
+    std::unique_ptr<WordListState> wordListState_;
+    std::unique_ptr<FilesState> filesState_;
 
     ScannerServices services_;
-    std::function<KeyWindowFacts()> keyWindowProbe_; // Quick Look (core/quicklook.cpp)
-    void preview(const std::optional<QUrl>& url);
 };

@@ -4,6 +4,7 @@
 #include "scanner/scanner.h"
 
 #include "platform/post_to_thread.h"
+#include "scanner/changes/batch_state.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ QString quoted(const QString& text)
 
 void Scanner::openBatch(BatchTool tool, std::optional<ItemScope> scope)
 {
-    batchItems_.reset(); // every opening reads the items afresh
+    batchState_->batchItems_.reset(); // every opening reads the items afresh
     setBatchTool(tool);
     if (scope)
         setBatchScope(*scope);
@@ -107,21 +108,23 @@ void Scanner::refreshBatchPreview()
     if (!showBatchSheet_)
         return;
     QList<QUrl> items = batchScope_ == ItemScope::selected ? selectedURLs() : allItems_;
-    if (batchItems_ && !batchpreview::preparedFrom(*batchItems_, items, batchScope_))
-        batchItems_.reset();
+    if (batchState_->batchItems_ &&
+        !batchpreview::preparedFrom(*batchState_->batchItems_, items, batchScope_))
+        batchState_->batchItems_.reset();
     // Reading a big scope from the disk takes seconds: that too happens off the main thread.
-    const qsizetype count = batchItems_ ? batchpreview::itemCount(*batchItems_) : items.size();
-    if (count < batchBackgroundFrom_) {
+    const qsizetype count =
+        batchState_->batchItems_ ? batchpreview::itemCount(*batchState_->batchItems_) : items.size();
+    if (count < batchState_->batchBackgroundFrom_) {
         dropBatchRebuild();
-        if (!batchItems_)
-            batchItems_ = batchpreview::prepare(items, batchScope_, fileSystem());
-        setBatchPreview(batchpreview::build(batchOptions(), *batchItems_, fileSystem()));
+        if (!batchState_->batchItems_)
+            batchState_->batchItems_ = batchpreview::prepare(items, batchScope_, fileSystem());
+        setBatchPreview(batchpreview::build(batchOptions(), *batchState_->batchItems_, fileSystem()));
         return;
     }
-    BatchRebuild::Job job{batchOptions(), std::move(items), batchItems_};
-    if (!batchRebuild_)
-        batchRebuild_ = std::make_shared<BatchRebuild>();
-    BatchRebuild& rebuild = *batchRebuild_;
+    BatchRebuild::Job job{batchOptions(), std::move(items), batchState_->batchItems_};
+    if (!batchState_->batchRebuild_)
+        batchState_->batchRebuild_ = std::make_shared<BatchRebuild>();
+    BatchRebuild& rebuild = *batchState_->batchRebuild_;
     if (!isRefreshingBatchPreview_)
         setIsRefreshingBatchPreview(true);
     if (rebuild.thread.joinable()) {
@@ -159,9 +162,9 @@ void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
                                 const std::shared_ptr<const batchpreview::Prepared>& prepared,
                                 QList<BatchPreviewItem> rows)
 {
-    if (!batchRebuild_ || batchRebuild_->stop != stop)
+    if (!batchState_->batchRebuild_ || batchState_->batchRebuild_->stop != stop)
         return; // dropped meanwhile
-    BatchRebuild& rebuild = *batchRebuild_;
+    BatchRebuild& rebuild = *batchState_->batchRebuild_;
     rebuild.thread.join();
     // What the thread has just read of the disk serves the rebuilds that follow while the items stay the
     // same.
@@ -169,8 +172,8 @@ void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
     if (prepared && !rebuild.running.prepared && !latest.prepared &&
         batchpreview::preparedFrom(*prepared, latest.items, latest.options.scope)) {
         latest.prepared = prepared;
-        if (!batchItems_)
-            batchItems_ = prepared;
+        if (!batchState_->batchItems_)
+            batchState_->batchItems_ = prepared;
     }
     if (rebuild.next) {
         rebuild.running = std::move(*rebuild.next);
@@ -185,9 +188,9 @@ void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
 
 bool Scanner::dropBatchRebuild()
 {
-    if (!batchRebuild_ || !batchRebuild_->thread.joinable())
+    if (!batchState_->batchRebuild_ || !batchState_->batchRebuild_->thread.joinable())
         return false;
-    BatchRebuild& rebuild = *batchRebuild_;
+    BatchRebuild& rebuild = *batchState_->batchRebuild_;
     rebuild.stop->store(true);
     rebuild.thread.join(); // a stopped rebuild ends within a few items
     rebuild.stop.reset();
@@ -215,8 +218,9 @@ QString Scanner::batchTitle() const
 void Scanner::applyBatch()
 {
     // Rows of an earlier state of the options are never applied: a rebuild still running is finished here.
-    if (batchRebuild_ && batchRebuild_->thread.joinable()) {
-        BatchRebuild::Job job = batchRebuild_->next ? *batchRebuild_->next : batchRebuild_->running;
+    if (batchState_->batchRebuild_ && batchState_->batchRebuild_->thread.joinable()) {
+        BatchRebuild::Job job = batchState_->batchRebuild_->next ? *batchState_->batchRebuild_->next
+                                                                 : batchState_->batchRebuild_->running;
         dropBatchRebuild();
         if (!job.prepared)
             job.prepared = batchpreview::prepare(job.items, job.options.scope, fileSystem());
@@ -230,7 +234,7 @@ void Scanner::applyBatch()
     const QString title = batchTitle();
     setShowBatchSheet(false);
     setBatchPreview({});
-    batchItems_.reset();
+    batchState_->batchItems_.reset();
     // The rename road never replaces anything, so a preview that went stale cannot do harm: a name taken
     // since is skipped and reported.
     runRenames(title, plan);

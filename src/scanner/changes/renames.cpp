@@ -12,6 +12,7 @@
 #include "scanner/changes/batch_preview.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/core/results_state.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
@@ -296,7 +297,7 @@ void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, 
 {
     // A date read for the old path belongs to whatever is there next (a rescan that follows drops them all).
     if (!session.rescanFollowsMoves())
-        dateCache_.remove(fromPath);
+        resultsState_->dateCache_.remove(fromPath);
     if (!session.readsFactsAfterMoves()) {
         session.noteMove(fromPath, toPath, toUrl);
         return;

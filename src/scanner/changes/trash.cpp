@@ -10,6 +10,8 @@
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/changes/trash_state.h"
+#include "scanner/core/results_state.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
@@ -281,7 +283,7 @@ void Scanner::removeFromResults(const QStringList& movedPaths, std::optional<Pru
     renamecheck::PathPrefixes moved;
     for (const QString& path : movedPaths) {
         moved.add(path);
-        dateCache_.remove(path);
+        resultsState_->dateCache_.remove(path);
     }
     const auto gone = [&moved](const QString& path) { return moved.holdsPrefixOf(path, true); };
     setIssuesInternal(std::move(lists.issues));
@@ -340,7 +342,8 @@ void Scanner::trashEmptyFolders()
     QSet<QString> choice = emptyFolderChoice_;
     for (const QString& path : std::as_const(handed)) {
         choice.remove(path);
-        keptEmptyFolders_.remove(path); // moved on purpose: back from the Trash, it is offered as before
+        trashState_->keptEmptyFolders_.remove(
+            path); // moved on purpose: back from the Trash, it is offered as before
     }
     setEmptyFolderChoice(std::move(choice));
 }
@@ -348,7 +351,7 @@ void Scanner::trashEmptyFolders()
 void Scanner::dismissEmptyFolders()
 {
     for (const QUrl& folder : std::as_const(emptyFolders_))
-        keptEmptyFolders_.insert(filePath(folder));
+        trashState_->keptEmptyFolders_.insert(filePath(folder));
     setShowEmptyFolders(false);
 }
 
@@ -361,8 +364,8 @@ void Scanner::emptyFolderChoiceDidChange(const QSet<QString>& previous)
         if (ticked == previous.contains(path))
             continue;
         if (ticked)
-            keptEmptyFolders_.remove(path);
+            trashState_->keptEmptyFolders_.remove(path);
         else
-            keptEmptyFolders_.insert(path);
+            trashState_->keptEmptyFolders_.insert(path);
     }
 }

@@ -3,6 +3,8 @@
 #include "scanner/scanner.h"
 
 #include "model/shortcuts.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/scan_state.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ void Scanner::endRunningScan()
     // the restored or closed results alone.
     stop();
     setIsScanning(false);
-    scanID_ = QUuid::createUuid();
+    scanState_->scanID_ = QUuid::createUuid();
 }
 
 void Scanner::resume(const OpenCheck& given)
@@ -106,7 +108,7 @@ void Scanner::resume(const OpenCheck& given)
     setLastScanDate(check.lastScanDate);
     setResultsMode(check.resultsMode);
     setMarkedForTrash(check.markedForTrash);
-    dateCache_.clear();
+    resultsState_->dateCache_.clear();
     forgetCachedItemRows();
     setSelection({});
     setSelectedWordKey(std::nullopt);

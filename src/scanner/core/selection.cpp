@@ -12,6 +12,8 @@
 #include "model/nametools.h"
 #include "model/shortcuts.h"
 #include "model/text.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/selection_state.h"
 
 #include <QScopedValueRollback>
 #include <QtGlobal>
@@ -117,8 +119,9 @@ QList<Issue> Scanner::occurrences(const QString& word) const
 void Scanner::appendIssues(QList<Issue> batch)
 {
     // The cached word groups only take in the new rows.
-    const QScopedValueRollback appending(appendingIssues_, true);
-    if (selection_ != checkedSelection_ || selectedWordKey_ != checkedWordKey_) {
+    const QScopedValueRollback appending(resultsState_->appendingIssues_, true);
+    if (selection_ != selectionState_->checkedSelection_ ||
+        selectedWordKey_ != selectionState_->checkedWordKey_) {
         // Someone set a selection since the last upkeep: check it once on the ordinary road.
         QList<Issue> next = issues_;
         next.append(std::move(batch));
@@ -136,8 +139,8 @@ void Scanner::appendIssues(QList<Issue> batch)
 
 void Scanner::rememberSelectionsChecked()
 {
-    checkedSelection_ = selection_;
-    checkedWordKey_ = selectedWordKey_;
+    selectionState_->checkedSelection_ = selection_;
+    selectionState_->checkedWordKey_ = selectedWordKey_;
 }
 
 void Scanner::selectNextIfFixed(const QList<Issue>& previous)
@@ -211,7 +214,8 @@ void Scanner::copySelectedNameIfWanted()
 {
     if (!copyNameOnSelect_ || resultsMode_ == ResultsMode::byWord)
         return;
-    if (!mainWindow_.isApplicationActive || !mainWindow_.isApplicationActive())
+    if (!selectionState_->mainWindow_.isApplicationActive ||
+        !selectionState_->mainWindow_.isApplicationActive())
         return;
     const QList<QUrl> urls = selectedURLs();
     if (urls.size() != 1)
@@ -247,21 +251,22 @@ void Scanner::copyNames(const QList<QUrl>& urls)
 
 void Scanner::setMainWindowPort(MainWindowPort port)
 {
-    mainWindow_ = std::move(port);
+    selectionState_->mainWindow_ = std::move(port);
 }
 
 void Scanner::focusResultsList()
 {
     clock().singleShot(0, this, [this] {
-        if (mainWindow_.focusResultsTable)
-            mainWindow_.focusResultsTable();
+        if (selectionState_->mainWindow_.focusResultsTable)
+            selectionState_->mainWindow_.focusResultsTable();
     });
 }
 
 void Scanner::returnToMainWindow()
 {
     clock().singleShot(0, this, [this] {
-        if (mainWindow_.bringMainWindowToFront && mainWindow_.bringMainWindowToFront())
+        if (selectionState_->mainWindow_.bringMainWindowToFront &&
+            selectionState_->mainWindow_.bringMainWindowToFront())
             focusResultsList();
     });
 }

@@ -5,6 +5,9 @@
 #include "scanner/scanner.h"
 
 #include "model/text.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/settings_state.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -68,9 +71,9 @@ void Scanner::readSettings()
     // My Word List as stored (a value that is no list reads as none); start-up mends it from its
     // safety copy when it is gone.
     personalWords_ = store.textList(SettingKey::personalWords);
-    personalSet_.clear();
+    wordListState_->personalSet_.clear();
     for (const QString& word : std::as_const(personalWords_))
-        personalSet_.insert(Text::wordKey(word));
+        wordListState_->personalSet_.insert(Text::wordKey(word));
 
     fixEverywhere_ = store.flag(SettingKey::fixEverywhere);
     showDefinitions_ = store.flag(SettingKey::showDefinitions);
@@ -87,9 +90,9 @@ void Scanner::readSettings()
 
 void Scanner::reportSaveFailure(const QString& problem)
 {
-    if (saveFailureShown_ || problem.isEmpty())
+    if (settingsState_->saveFailureShown_ || problem.isEmpty())
         return;
-    saveFailureShown_ = true;
+    settingsState_->saveFailureShown_ = true;
     setStatus(problem);
 }
 
@@ -193,9 +196,9 @@ void Scanner::settingAssigned(Property setting)
             defaults().remove(SettingKey::lastFolder);
         break;
     case Property::personalWords:
-        personalSet_.clear();
+        wordListState_->personalSet_.clear();
         for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::wordKey(word));
+            wordListState_->personalSet_.insert(Text::wordKey(word));
         rewriteWordListSafetyCopy();
         break;
     default:
@@ -206,7 +209,7 @@ void Scanner::settingAssigned(Property setting)
 void Scanner::spellLanguageSteps()
 {
     applySpellLanguage();
-    cache_.clear(); // no suggestion of the previous language is reused
+    scanState_->cache_.clear(); // no suggestion of the previous language is reused
     optionChanged();
 }
 

@@ -7,7 +7,9 @@
 
 #include "model/text.h"
 #include "platform/locations.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,8 +60,8 @@ void Scanner::finishStartUp()
     if (!storeProblem.isEmpty())
         warnings.append(storeProblem);
     if (!warnings.isEmpty()) {
-        heldWarning_ = warnings.join(QStringLiteral("  "));
-        setStatus(*heldWarning_);
+        settingsState_->heldWarning_ = warnings.join(QStringLiteral("  "));
+        setStatus(*settingsState_->heldWarning_);
     }
 
     applySpellLanguage();
@@ -83,7 +85,7 @@ std::optional<QString> Scanner::loadWordList()
     if (copy.state == WordListSafetyCopy::ReadResult::State::read && !copy.words.isEmpty() &&
         defaults().textsThatFit(SettingKey::personalWords, copy.words) < copy.words.size()) {
         // Taken, the list could never be saved, and neither could any other setting after it.
-        safetyCopyHeld_ = true;
+        wordListState_->safetyCopyHeld_ = true;
         return QStringLiteral("My Word List was missing, and its safety copy holds %1 words, more than "
                               "the settings can keep. Quillvane leaves that copy as it is.")
             .arg(copy.words.size());
@@ -91,9 +93,9 @@ std::optional<QString> Scanner::loadWordList()
     if (copy.state == WordListSafetyCopy::ReadResult::State::read && !copy.words.isEmpty()) {
         // Restored as read: not sorted, and not written back to the copy, which already holds it.
         personalWords_ = copy.words;
-        personalSet_.clear();
+        wordListState_->personalSet_.clear();
         for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::wordKey(word));
+            wordListState_->personalSet_.insert(Text::wordKey(word));
         defaults().setTextList(SettingKey::personalWords, personalWords_);
         return wordListRestoredText();
     }
@@ -108,7 +110,7 @@ std::optional<QString> Scanner::loadWordList()
                                   "kept that copy as “%1”.")
                 .arg(QFileInfo(aside.newPath).fileName());
         }
-        safetyCopyHeld_ = true;
+        wordListState_->safetyCopyHeld_ = true;
         return QStringLiteral(
                    "My Word List was missing, and its safety copy couldn't be read (%1). Quillvane "
                    "leaves that copy as it is.")
@@ -126,7 +128,7 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     if (!settingsWritten.isValid() || !copyFacts.exists())
         return std::nullopt;
     if (copyFacts.size > WordListSafetyCopy::kMaxBytes) {
-        safetyCopyHeld_ = true;
+        wordListState_->safetyCopyHeld_ = true;
         return QStringLiteral(
                    "The safety copy of My Word List is larger than %1 MB, so Quillvane leaves it as "
                    "it is.")
@@ -138,7 +140,7 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     if (copy.state != WordListSafetyCopy::ReadResult::State::read)
         return std::nullopt;
     QStringList missing;
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = wordListState_->personalSet_;
     for (const QString& word : copy.words) {
         if (!known.contains(Text::wordKey(word))) {
             known.insert(Text::wordKey(word));
@@ -150,7 +152,7 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     if (defaults().textsThatFit(SettingKey::personalWords, missing) < missing.size()) {
         // Put back, they would make every save of the settings fail. The copy is kept for this run, and
         // the settings are written once now, so that the next start does not offer the same words again.
-        safetyCopyHeld_ = true;
+        wordListState_->safetyCopyHeld_ = true;
         defaults().setTextList(SettingKey::personalWords, personalWords_);
         return QStringLiteral("The safety copy of My Word List holds %1 words that the settings had lost, "
                               "more than they can keep, so Quillvane didn't put them back.")
@@ -158,7 +160,7 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     }
     personalWords_ += missing;
     for (const QString& word : std::as_const(missing))
-        personalSet_.insert(Text::wordKey(word));
+        wordListState_->personalSet_.insert(Text::wordKey(word));
     defaults().setTextList(SettingKey::personalWords, personalWords_);
     return QStringLiteral(
                "Quillvane put back %1 word%2 from the safety copy of My Word List that the settings "

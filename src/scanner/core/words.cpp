@@ -5,6 +5,8 @@
 #include "scanner/scanner.h"
 
 #include "model/text.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/words_state.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ template <typename Drop> std::optional<Issue> withoutWords(const Issue& issue, c
 
 void Scanner::ignore(const QString& word)
 {
-    ignored_.insert(Text::wordKey(word));
+    wordsState_->ignored_.insert(Text::wordKey(word));
     acceptedWordsChanged();
     removeWordFromResults(word);
 }
@@ -42,7 +44,7 @@ void Scanner::ignoreWords(const QStringList& words)
         lowerCased.insert(Text::wordKey(word));
     if (lowerCased.isEmpty())
         return;
-    ignored_.unite(lowerCased);
+    wordsState_->ignored_.unite(lowerCased);
     acceptedWordsChanged();
     removeWordsFromResults(lowerCased);
     const qsizetype count = lowerCased.size();
@@ -80,10 +82,10 @@ void Scanner::learn(const QString& word)
             refused = form;
     }
     for (const QString& form : std::as_const(accepted)) {
-        cache_.insert(form, std::nullopt);
-        learned_.insert(form);
+        scanState_->cache_.insert(form, std::nullopt);
+        wordsState_->learned_.insert(form);
     }
-    cache_.insert(word, std::nullopt);
+    scanState_->cache_.insert(word, std::nullopt);
     acceptedWordsChanged();
     if (refused.isEmpty()) {
         removeWordFromResults(word);

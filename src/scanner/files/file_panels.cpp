@@ -2,6 +2,7 @@
 #include "scanner/files/file_panels.h"
 
 #include "platform/locations.h"
+#include "scanner/files/files_state.h"
 #include "scanner/scanner.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ QString Scanner::panelStartFolder(const QString& title) const
     const auto isFolder = [this](const QString& path) {
         return !path.isEmpty() && fileSystem().facts(path).isDirectory();
     };
-    if (const QString last = panelFolders_.value(title); isFolder(last))
+    if (const QString last = filesState_->panelFolders_.value(title); isFolder(last))
         return last;
     if (root_ && isFolder(filePath(*root_)))
         return filePath(*root_);
@@ -63,7 +64,7 @@ QString Scanner::panelStartFolder(const QString& title) const
 std::optional<QString> Scanner::rememberPanelChoice(const QString& title, std::optional<QString> path)
 {
     if (path)
-        panelFolders_.insert(title, QFileInfo(*path).path());
+        filesState_->panelFolders_.insert(title, QFileInfo(*path).path());
     return path;
 }
 

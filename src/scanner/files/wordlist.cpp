@@ -4,8 +4,10 @@
 
 #include "model/icu_bridge.h"
 #include "model/text.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
 #include "scanner/files/wordlist_file.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -64,6 +66,11 @@ QStringList Scanner::inListOrder(QStringList words)
     return words;
 }
 
+const QSet<QString>& Scanner::personalSet() const
+{
+    return wordListState_->personalSet_;
+}
+
 void Scanner::addToWordList(const QString& word)
 {
     if (const std::optional<QString> refused = addToWordListIfFit(word))
@@ -78,7 +85,7 @@ std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
     // A word that the word-list file could not give back whole stays off the list, and flagged.
     if (const std::optional<QString> reason = WordListFile::refusal(trimmed))
         return refusedText(trimmed, *reason);
-    if (!personalSet_.contains(Text::wordKey(trimmed)))
+    if (!wordListState_->personalSet_.contains(Text::wordKey(trimmed)))
         setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
     removeWordFromResults(trimmed);
     return std::nullopt;
@@ -141,7 +148,7 @@ void Scanner::addTypedWord()
 Scanner::WordListAddition Scanner::wordListAddition(const QStringList& words) const
 {
     WordListAddition addition;
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = wordListState_->personalSet_;
     for (const QString& word : words) {
         const QString trimmed = trimmedWord(word);
         if (trimmed.isEmpty())
@@ -178,12 +185,12 @@ std::optional<QString> Scanner::wordListRoomProblem(const QStringList& added) co
 void Scanner::addWordsToWordList(const QStringList& words)
 {
     const WordListAddition addition = wordListAddition(words);
-    const bool failureShownBefore = saveFailureShown_;
+    const bool failureShownBefore = settingsState_->saveFailureShown_;
     if (!addition.added.isEmpty())
         setPersonalWords(inListOrder(personalWords_ + addition.added));
     // A save that failed on the way has just said so on the status line: the count goes before it
     // rather than over it.
-    const QString failure = !failureShownBefore && saveFailureShown_ ? status_ : QString();
+    const QString failure = !failureShownBefore && settingsState_->saveFailureShown_ ? status_ : QString();
     removeWordsFromResults(addition.accepted);
     QString text = QStringLiteral("Added %1 to My Word List.%2")
                        .arg(countedWords(addition.added.size()), addition.skipped.note());
@@ -214,7 +221,7 @@ void Scanner::rewriteWordListSafetyCopy()
     // stored list, which is the one it may have to stand in for. An unreadable copy that could not be set
     // aside at start-up is never replaced.
     acceptedWordsChanged();
-    if (safetyCopyHeld_ || defaults().isReadOnly())
+    if (wordListState_->safetyCopyHeld_ || defaults().isReadOnly())
         return;
     // A failure leaves the old copy whole; the list itself is safe in the user defaults.
     const platform::FileError error =

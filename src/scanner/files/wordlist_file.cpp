@@ -5,6 +5,7 @@
 #include "scanner/scanner.h"
 
 #include "scanner/files/file_panels.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -276,7 +277,7 @@ void Scanner::importWordList()
         return;
     }
 
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = wordListState_->personalSet_;
     QStringList added;
     WordListFile::SkippedWords skipped;
     for (const QString& piece : WordListFile::pieces(text->text)) {

@@ -1,0 +1,21 @@
+#pragma once
+
+// The model's private state of the Rename Tools (changes/batch.cpp).
+
+#include "scanner/scanner.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+struct Scanner::BatchState
+{
+    // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
+    // the same, so that typing in the find field does not read every item again.
+    std::shared_ptr<const batchpreview::Prepared> batchItems_;
+    // Scopes of this many items or more rebuild the preview off the main thread, so that typing in the
+    // find field never waits for a rebuild: one rebuild runs at a time, a change meanwhile stops it and
+    // the latest state follows it, and a result lands only while it is the latest (batch.cpp).
+    qsizetype batchBackgroundFrom_ = 4096;
+    std::shared_ptr<BatchRebuild> batchRebuild_;
+};

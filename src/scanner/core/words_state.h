@@ -1,0 +1,16 @@
+#pragma once
+
+// The model's private state of ignoring and learning (core/words.cpp, changes/wholename.cpp): the words
+// and clean-ups turned down for this session, and the words taught to the system dictionary.
+
+#include "scanner/scanner.h"
+
+#include <QSet>
+#include <QString>
+
+struct Scanner::WordsState
+{
+    QSet<QString> ignored_;         // keys of the words ignored for this session
+    QSet<QString> learned_;         // words taught to the system dictionary in this session, composed
+    QSet<QString> ignoredCleanups_; // "<path>|<clean-up kind>" the user turned down
+};
