@@ -15,9 +15,16 @@
 //             Rename Tools), trash.cpp (marks, the Trash, empty folders), undo.cpp, renamelog.cpp
 //   files/    wordlist.cpp (My Word List), wordlist_file.cpp (its text file), hyphenated.cpp,
 //             backup.cpp (the settings backup), results_export.cpp (the CSV), file_panels.cpp (panels)
-// Each concern declares its member functions in its own section below. A concern's private state is
-// not here but in a struct of its own (see the end of the class), defined in a header of the concern's
-// folder (core/scan_state.h, changes/trash_state.h, ...) that only the concern's files include.
+// Each concern declares its commands in its own section below. A concern's private state is not here
+// but in a struct of its own (see the end of the class), defined in a header of the concern's folder
+// (core/scan_state.h, changes/trash_state.h, ...) that only the concern's files include. The private
+// steps that only one concern's files call live there too, as static members that take the model:
+//   changes/batch_state.h (the preview's rebuild), changes/trash_state.h (the Trash road),
+//   core/selection_state.h, core/settings_state.h (saving a setting), core/words_state.h (dropping
+//   words from the results), files/files_state.h (the file panels, the backup's restore),
+//   files/wordlist_state.h (My Word List's additions, its room, its loading at start-up).
+// The private steps declared here are those that several concerns call, and the on-change steps that the
+// published properties name.
 //
 // Main thread only: every property is read and written there, and every operation runs there.
 
@@ -113,8 +120,6 @@ inline constexpr QLatin1StringView showDefinitions{"showDefinitions"};
 inline constexpr QLatin1StringView copyNameOnSelect{"copyNameOnSelect"};
 inline constexpr QLatin1StringView lastFolder{"lastFolder"};
 } // namespace SettingKey
-
-class QJsonObject;
 
 // The running scan's work, defined with the scan.
 class ScanTask;
@@ -727,49 +732,12 @@ public:
 
 private:
     // --- start-up, open checks, words, word list: private steps ---
-    // My Word List at start-up: mended from the safety copy when the stored list has gone. Gives the text
-    // for the status line, if there is one.
-    std::optional<QString> loadWordList();
     std::optional<OpenCheck> currentCheck() const;
     void saveCurrentCheck();
     // Ends a running scan so that its walk leaves no trace (new scan identifier).
     void endRunningScan();
-    // addToWordList() without the message: the refusal text, if the word was refused.
-    std::optional<QString> addToWordListIfFit(const QString& word);
-    // The settings of a backup made on this system (files/backup.cpp).
-    void restoreSettings(const QJsonObject& settings);
-    // The panels of the exports and imports, by title (files/file_panels.cpp). Each starts in the folder
-    // last chosen in it while the application runs, else in the scanned folder, else in Documents, else
-    // in the home folder: never in the working folder the program was started from.
-    std::optional<QString> askWhereToSave(const QString& title, const QString& proposedName,
-                                          const QString& contentType);
-    std::optional<QString> askForFileToRead(const QString& title, const QString& message,
-                                            const QStringList& contentTypes);
-    QString panelStartFolder(const QString& title) const;
-    std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
-    // My Word List's order: the user's language, letter case ignored, stable.
-    static QStringList inListOrder(QStringList words);
-    // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
-    // and those refused.
-    struct WordListAddition
-    {
-        QStringList added;
-        QSet<QString> accepted;
-        WordListFile::SkippedWords skipped;
-    };
-    WordListAddition wordListAddition(const QStringList& words) const;
-    // Why My Word List with these new words could not be saved (the settings would pass their size
-    // limit), with how many of them would fit; nothing when it could.
-    std::optional<QString> wordListRoomProblem(const QStringList& added) const;
-    // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
-    // those that come out clean leave the results.
-    void recheck(const QStringList& words);
     void removeWordFromResults(const QString& word);
     void removeWordsFromResults(const QSet<QString>& lowerCasedWords);
-    // Drops the misspellings written in exactly these (composed) forms.
-    void removeFormsFromResults(const QSet<QString>& composedForms);
-    // Drops every misspelling whose word, as written, `drop` accepts; issues left with nothing leave.
-    void dropFromResults(const std::function<bool(const QString& word)>& drop);
     // After the ignored or learned words or My Word List change: the scan's workers see the new words.
     void acceptedWordsChanged();
     // Shows the first failure to save in this run; later ones are not repeated.
@@ -881,17 +849,12 @@ private:
     // The rest of start-up after the settings are read: My Word List's safety copy, the recent and last
     // folders, the start texts and the spell checker's language. Filled in with the start-up.
     void finishStartUp();
-    // Words of a safety copy newer than the settings that the stored list lacks, put back; the status
-    // text then, or when the copy is too large to read.
-    std::optional<QString> wordsBackFromSafetyCopy(const QString& copyPath);
 
     // --- settings (settings.cpp) ---
     void readSettings();
     // The on-change steps of every setting; the template only carries the property into them.
     template <Property P> void settingDidChange() { settingAssigned(P); }
     void settingAssigned(Property setting);
-    void saveSetting(Property setting);
-    void spellLanguageSteps();
     void rootDidChange(const std::optional<QUrl>& previous);
 
     // --- on-change steps of the selection and Quick Look (state.cpp) ---
@@ -925,36 +888,12 @@ private:
     void updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
                            RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
-    // The Trash road: nested items dropped, protected places refused, the rest moved as one batch,
-    // recorded, logged and reported. Paths as filePath() gives them.
-    void moveToTrash(const QStringList& paths);
-    // markedURLs() as paths.
-    QStringList markedPaths() const;
-    // `issues` and `allItems` without the items at or inside the given paths, in parts on a few threads
-    // or all on this one. It only reads the lists, so the Trash road works it out on a thread of its own
-    // while the Trash moves the items (which has threads of its own at work).
-    struct PrunedResults
-    {
-        QList<Issue> issues;
-        QList<QUrl> allItems;
-    };
-    PrunedResults prunedResults(const QStringList& movedPaths, bool onOneThread = false) const;
-    // Drops every trace of the moved items (and of everything inside them) from the results, in one pass;
-    // `pruned`, when given, is prunedResults(movedPaths) worked out beforehand.
-    void removeFromResults(const QStringList& movedPaths, std::optional<PrunedResults> pruned = std::nullopt);
     // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk
     // listed before a move when they arrive (scanning.cpp).
     void carryIntoRunningScan(const RenameSession& session);
     void dropFromRunningScan(const QStringList& movedPaths);
     // A rebuild of the Rename Tools' preview off the main thread (batch.cpp).
     struct BatchRebuild;
-    batchpreview::Options batchOptions() const;
-    void startBatchRebuild(BatchRebuild& rebuild);
-    void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
-                           const std::shared_ptr<const batchpreview::Prepared>& prepared,
-                           QList<BatchPreviewItem> rows);
-    // Stops the rebuild off the main thread, if one runs; its result never lands. Returns whether one ran.
-    bool dropBatchRebuild();
 
     // --- results and selection (results.cpp, selection.cpp) ---
     QList<Issue> visible(const QList<Issue>& list) const; // search filter, then `issueSort`
@@ -986,8 +925,6 @@ private:
     // The scan's road for new issues: appends in place (amortised, no copy of the list) and notifies
     // like any assignment; the selection upkeep runs only when it could change something.
     void appendIssues(QList<Issue> batch);
-    void selectNextWordIfFixed(const QList<Issue>& previous);
-    void rememberSelectionsChecked();
     void preview(const std::optional<QUrl>& url);
 
     // --- each concern's private state, defined in a header of the concern's folder that only its own

@@ -1,6 +1,6 @@
 #pragma once
 
-// The model's private state of the Rename Tools (changes/batch.cpp).
+// The model's private state and steps of the Rename Tools (changes/batch.cpp).
 
 #include "scanner/scanner.h"
 
@@ -18,4 +18,13 @@ struct Scanner::BatchState
     // the latest state follows it, and a result lands only while it is the latest (batch.cpp).
     qsizetype batchBackgroundFrom_ = 4096;
     std::shared_ptr<BatchRebuild> batchRebuild_;
+
+    // The concern's private steps; each takes the model it works on.
+    static batchpreview::Options batchOptions(const Scanner& model);
+    static void startBatchRebuild(Scanner& model, BatchRebuild& rebuild);
+    static void batchRebuildEnded(Scanner& model, const std::shared_ptr<std::atomic<bool>>& stop,
+                                  const std::shared_ptr<const batchpreview::Prepared>& prepared,
+                                  QList<BatchPreviewItem> rows);
+    // Stops the rebuild off the main thread, if one runs; its result never lands. Returns whether one ran.
+    static bool dropBatchRebuild(Scanner& model);
 };

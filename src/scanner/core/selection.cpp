@@ -137,15 +137,15 @@ void Scanner::appendIssues(QList<Issue> batch)
     keepIssueKeysUp();
 }
 
-void Scanner::rememberSelectionsChecked()
+void Scanner::SelectionState::rememberSelectionsChecked(Scanner& model)
 {
-    selectionState_->checkedSelection_ = selection_;
-    selectionState_->checkedWordKey_ = selectedWordKey_;
+    model.selectionState_->checkedSelection_ = model.selection_;
+    model.selectionState_->checkedWordKey_ = model.selectedWordKey_;
 }
 
 void Scanner::selectNextIfFixed(const QList<Issue>& previous)
 {
-    selectNextWordIfFixed(previous);
+    SelectionState::selectNextWordIfFixed(*this, previous);
     if (!selection_.isEmpty()) {
         QSet<QUuid> present;
         present.reserve(issues_.size());
@@ -168,27 +168,27 @@ void Scanner::selectNextIfFixed(const QList<Issue>& previous)
                 focusResultsList();
         }
     }
-    rememberSelectionsChecked();
+    SelectionState::rememberSelectionsChecked(*this);
 }
 
-void Scanner::selectNextWordIfFixed(const QList<Issue>& previous)
+void Scanner::SelectionState::selectNextWordIfFixed(Scanner& model, const QList<Issue>& previous)
 {
-    if (!selectedWordKey_)
+    if (!model.selectedWordKey_)
         return;
     QSet<QString> present;
-    for (const Issue& issue : std::as_const(issues_)) {
+    for (const Issue& issue : std::as_const(model.issues_)) {
         for (const Misspelling& misspelling : issue.misspellings)
             present.insert(wordKey(misspelling.word));
     }
-    const QString key = *selectedWordKey_;
+    const QString key = *model.selectedWordKey_;
     if (present.contains(key))
         return;
 
-    const QList<WordGroup> shown = visibleGroups(previous);
+    const QList<WordGroup> shown = model.visibleGroups(previous);
     const auto at =
         std::find_if(shown.begin(), shown.end(), [&](const WordGroup& g) { return g.key == key; });
     if (at == shown.end()) {
-        setSelectedWordKey(std::nullopt);
+        model.setSelectedWordKey(std::nullopt);
         return;
     }
     const qsizetype start = at - shown.begin();
@@ -202,9 +202,9 @@ void Scanner::selectNextWordIfFixed(const QList<Issue>& previous)
             next = shown[i].key;
     }
     const bool found = next.has_value();
-    setSelectedWordKey(std::move(next));
-    if (found && resultsMode_ == ResultsMode::byWord)
-        focusResultsList();
+    model.setSelectedWordKey(std::move(next));
+    if (found && model.resultsMode_ == ResultsMode::byWord)
+        model.focusResultsList();
 }
 
 // --- copying names

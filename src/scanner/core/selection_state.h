@@ -1,6 +1,6 @@
 #pragma once
 
-// The model's private state of the selection and focus (core/selection.cpp, core/quicklook.cpp).
+// The model's private state and steps of the selection and focus (core/selection.cpp, core/quicklook.cpp).
 
 #include "scanner/scanner.h"
 
@@ -18,4 +18,8 @@ struct Scanner::SelectionState
     QSet<QUuid> checkedSelection_;
     std::optional<QString> checkedWordKey_;
     std::function<KeyWindowFacts()> keyWindowProbe_; // Quick Look (core/quicklook.cpp)
+
+    // The concern's private steps; each takes the model it works on.
+    static void rememberSelectionsChecked(Scanner& model);
+    static void selectNextWordIfFixed(Scanner& model, const QList<Issue>& previous);
 };

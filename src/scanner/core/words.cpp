@@ -91,17 +91,17 @@ void Scanner::learn(const QString& word)
         removeWordFromResults(word);
         return;
     }
-    removeFormsFromResults(accepted);
+    WordsState::removeFormsFromResults(*this, accepted);
     setStatus(QStringLiteral("Couldn't add “%1” to the System Dictionary.").arg(refused));
 }
 
-void Scanner::removeFormsFromResults(const QSet<QString>& composedForms)
+void Scanner::WordsState::removeFormsFromResults(Scanner& model, const QSet<QString>& composedForms)
 {
-    QSet<QString> ticked = checkedWords_;
+    QSet<QString> ticked = model.checkedWords_;
     for (const QString& form : composedForms)
         ticked.remove(Text::wordKey(form));
-    setCheckedWords(ticked);
-    dropFromResults([&](const QString& word) { return composedForms.contains(Text::nfc(word)); });
+    model.setCheckedWords(ticked);
+    dropFromResults(model, [&](const QString& word) { return composedForms.contains(Text::nfc(word)); });
 }
 
 void Scanner::removeWordFromResults(const QString& word)
@@ -116,16 +116,18 @@ void Scanner::removeWordsFromResults(const QSet<QString>& lowerCasedWords)
         ticked.remove(word);
     setCheckedWords(ticked);
 
-    dropFromResults([&](const QString& word) { return lowerCasedWords.contains(Text::wordKey(word)); });
+    WordsState::dropFromResults(
+        *this, [&](const QString& word) { return lowerCasedWords.contains(Text::wordKey(word)); });
 }
 
-void Scanner::dropFromResults(const std::function<bool(const QString& word)>& drop)
+void Scanner::WordsState::dropFromResults(Scanner& model,
+                                          const std::function<bool(const QString& word)>& drop)
 {
     QList<Issue> kept;
-    kept.reserve(issues_.size());
-    for (const Issue& issue : std::as_const(issues_)) {
+    kept.reserve(model.issues_.size());
+    for (const Issue& issue : std::as_const(model.issues_)) {
         if (std::optional<Issue> reduced = withoutWords(issue, drop))
             kept.append(std::move(*reduced));
     }
-    setIssuesInternal(std::move(kept));
+    model.setIssuesInternal(std::move(kept));
 }
