@@ -22,7 +22,9 @@
 //   changes/batch_state.h (the preview's rebuild), changes/trash_state.h (the Trash road),
 //   core/selection_state.h, core/settings_state.h (saving a setting), core/words_state.h (dropping
 //   words from the results), files/files_state.h (the file panels, the backup's restore),
-//   files/wordlist_state.h (My Word List's additions, its room, its loading at start-up).
+//   files/wordlist_state.h (My Word List's additions, its room, its loading at start-up). A concern
+//   without state keeps its steps in a struct of the one file that calls them (OpenCheckSteps in
+//   core/opencheck.cpp, RenameSteps in changes/renames.cpp).
 // The private steps declared here are those that several concerns call, and the on-change steps that the
 // published properties name.
 //
@@ -732,10 +734,7 @@ public:
 
 private:
     // --- start-up, open checks, words, word list: private steps ---
-    std::optional<OpenCheck> currentCheck() const;
     void saveCurrentCheck();
-    // Ends a running scan so that its walk leaves no trace (new scan identifier).
-    void endRunningScan();
     void removeWordFromResults(const QString& word);
     void removeWordsFromResults(const QSet<QString>& lowerCasedWords);
     // After the ignored or learned words or My Word List change: the scan's workers see the new words.
@@ -883,10 +882,6 @@ private:
     // `fromPath` as filePath() gives it.
     RenameOutcome moveItem(const QString& fromPath, const QString& newName, RenameSession& session,
                            QUrl* strandedAt = nullptr);
-    // After each successful move (paths as filePath() gives them, `toUrl` the URL of `toPath`): the
-    // session carries the lists over.
-    void updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
-                           RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
     // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk
     // listed before a move when they arrive (scanning.cpp).
@@ -938,6 +933,9 @@ private:
     struct TrashState;     // empty folders kept (changes/trash_state.h)
     struct WordListState;  // My Word List by key, its safety copy (files/wordlist_state.h)
     struct FilesState;     // the export and import panels' folders (files/files_state.h)
+    // The private steps of concerns without state of their own, each defined in the concern's one file.
+    struct OpenCheckSteps; // core/opencheck.cpp
+    struct RenameSteps;    // changes/renames.cpp
     // Made with the object, before the services (state.cpp), and never empty.
     std::unique_ptr<ScanState> scanState_;
     std::unique_ptr<ResultsState> resultsState_;
