@@ -5,17 +5,28 @@
 // selections, the open checks, the fixes waiting for confirmation, the Rename Tools options and
 // preview, the undo history, the deletion marks, the empty folders found and the status line.
 //
-// The class is declared here once; its member functions are defined by concern:
-//   core/state.cpp      construction, services, the shared instance
-//   core/settings.cpp   the settings table and the user defaults
-//   core/scanning.cpp   the scan                     core/checking.cpp   the name check
-//   core/results.cpp    result lists and selection
-//   core/startup.cpp    the rest of start-up         core/folders.cpp    choosing folders
-//   core/opencheck.cpp  open checks                  core/words.cpp      ignoring and learning words
-//   changes/renames.cpp, changes/undo.cpp, changes/log.cpp   renames, Trash, undo, the rename log
-//   files/wordlist.cpp, files/backup.cpp                      My Word List, backup, exports
-//   files/wordlist_backup.cpp                                 My Word List's safety copy
-// Each concern declares its member functions in its own section below.
+// The class is declared here once; its member functions are defined by concern, one file each:
+//   core/     state.cpp (construction, services, the shared instance), settings.cpp, startup.cpp,
+//             scanning.cpp (the scan), checking.cpp (the name check), results.cpp (the result lists),
+//             selection.cpp, quicklook.cpp (Quick Look, reveal, web search), folders.cpp (choosing
+//             folders), opencheck.cpp (open checks), words.cpp (ignoring and learning words)
+//   changes/  renames.cpp (the rename road), rename_session.cpp (the lists after a call's moves),
+//             wordfixes.cpp, multifix.cpp, wholename.cpp (whole names and clean-ups), batch.cpp (the
+//             Rename Tools), trash.cpp (marks, the Trash, empty folders), undo.cpp, renamelog.cpp
+//   files/    wordlist.cpp (My Word List), wordlist_file.cpp (its text file), hyphenated.cpp,
+//             backup.cpp (the settings backup), results_export.cpp (the CSV), file_panels.cpp (panels)
+// Each concern declares its commands in its own section below. A concern's private state is not here
+// but in a struct of its own (see the end of the class), defined in a header of the concern's folder
+// (core/scan_state.h, changes/trash_state.h, ...) that only the concern's files include. The private
+// steps that only one concern's files call live there too, as static members that take the model:
+//   changes/batch_state.h (the preview's rebuild), changes/trash_state.h (the Trash road),
+//   core/selection_state.h, core/settings_state.h (saving a setting), core/words_state.h (dropping
+//   words from the results), files/files_state.h (the file panels, the backup's restore),
+//   files/wordlist_state.h (My Word List's additions, its room, its loading at start-up). A concern
+//   without state keeps its steps in a struct of the one file that calls them (OpenCheckSteps in
+//   core/opencheck.cpp, RenameSteps in changes/renames.cpp).
+// The private steps declared here are those that several concerns call, and the on-change steps that the
+// published properties name.
 //
 // Main thread only: every property is read and written there, and every operation runs there.
 
@@ -28,7 +39,6 @@
 #include "platform/trash.h"
 #include "scanner/core/check_cache.h"
 #include "scanner/core/check_name.h"
-#include "scanner/core/date_cache.h"
 #include "scanner/files/wordlist_file.h"
 #include "scanner/published.h"
 
@@ -112,8 +122,6 @@ inline constexpr QLatin1StringView showDefinitions{"showDefinitions"};
 inline constexpr QLatin1StringView copyNameOnSelect{"copyNameOnSelect"};
 inline constexpr QLatin1StringView lastFolder{"lastFolder"};
 } // namespace SettingKey
-
-class QJsonObject;
 
 // The running scan's work, defined with the scan.
 class ScanTask;
@@ -296,8 +304,6 @@ public:
     QV_PUBLISHED(QList<ItemSortKey>, itemSort, setItemSort, nullptr);
 
 private:
-    DateCache dateCache_; // modification dates already read, by path
-
     // --- status line: the one line on which every operation reports; each report replaces it whole ---
     QV_PUBLISHED_MODEL(QString, status, setStatus, nullptr) = initialStatus();
 
@@ -409,18 +415,6 @@ private:
                  &Self::refreshBatchPreview) = QStringLiteral(" ");
 
 private:
-    // --- working state of the check and the scan (not published) ---
-    QSet<QString> personalSet_;                       // My Word List by key (Text::wordKey)
-    QSet<QString> ignored_;                           // keys of the words ignored for this session
-    QSet<QString> ignoredCleanups_;                   // "<path>|<clean-up kind>" the user turned down
-    QSet<QString> keptEmptyFolders_;                  // empty folders unticked or put off, until quit
-    SuggestionCache cache_;                           // exact text -> nothing (right) or its guesses
-    std::shared_ptr<ScanTask> scanTask_;              // the running scan, if any
-    QUuid scanID_ = QUuid::createUuid();              // the current scan's identifier
-    std::optional<QString> afterScanNote_;            // added to the end of the running scan's summary
-    std::unique_ptr<platform::SpellChecker> checker_; // the main thread's checker, made at creation
-    platform::TimerHandle scanWindowTask_;            // the delayed showing of the Scanning sheet
-
     // --- whole-name editor and the Settings window's message lines ---
     QV_PUBLISHED(QString, wholeNameDraft, setWholeNameDraft, nullptr);
     QV_PUBLISHED(std::optional<QUrl>, wholeNameDraftURL, setWholeNameDraftURL, nullptr);
@@ -455,8 +449,6 @@ private:
     // Whether `folder` is a protected place that is not scanned while protected folders are skipped; when
     // it is, the status line says so.
     bool refuseProtectedRoot(const QUrl& folder);
-    // Walks that were cancelled but whose threads may still be inside a request; joined when done.
-    std::vector<std::shared_ptr<scanwalk::ScanPipeline>> retiredScans_;
 
 public:
     // --- checking (checking.cpp) ---
@@ -479,8 +471,6 @@ private:
     // The accepted words as they are now, as a snapshot that the scan's workers share. A new snapshot is
     // made when one of the sets has changed since the last one.
     std::shared_ptr<const scancheck::AcceptedWords> currentAcceptedWords();
-    std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ =
-        std::make_shared<scancheck::AcceptedWordsBox>();
 
 public:
     // --- results and selection (results.cpp, selection.cpp) ---
@@ -538,7 +528,7 @@ public:
     void focusResultsList();                             // one turn of the event loop later
     void setMainWindowPort(MainWindowPort port);
 
-    // --- renames, Trash and undo (changes/renames.cpp, changes/undo.cpp, changes/log.cpp) ---
+    // --- renames, Trash and undo (changes/renames.cpp, changes/undo.cpp, changes/renamelog.cpp) ---
     // renames (changes/renames.cpp): the one road of every rename. Performs the plan deepest path
     // first, records the renamed items as one undoable batch, logs each move as it is made and reports
     // on the status line. Returns the number of items renamed. An empty plan does nothing at all.
@@ -731,7 +721,7 @@ public:
 
     // --- word list (files/wordlist.cpp, files/wordlist_backup.cpp) ---
     // My Word List in lower case, for look-ups.
-    const QSet<QString>& personalSet() const { return personalSet_; }
+    const QSet<QString>& personalSet() const;
     void addToWordList(const QString& word);
     // Adds the letter runs (with straight apostrophes) of a spelling that are longer than one character.
     void addSpellingToWordList(const QString& spelling);
@@ -753,59 +743,11 @@ public:
 
 private:
     // --- start-up, open checks, words, word list: private steps ---
-    // My Word List at start-up: mended from the safety copy when the stored list has gone. Gives the text
-    // for the status line, if there is one.
-    std::optional<QString> loadWordList();
-    std::optional<OpenCheck> currentCheck() const;
     void saveCurrentCheck();
-    // Ends a running scan so that its walk leaves no trace (new scan identifier).
-    void endRunningScan();
-    // addToWordList() without the message: the refusal text, if the word was refused.
-    std::optional<QString> addToWordListIfFit(const QString& word);
-    // The settings of a backup made on this system (files/backup.cpp).
-    void restoreSettings(const QJsonObject& settings);
-    // The panels of the exports and imports, by title (files/file_panels.cpp). Each starts in the folder
-    // last chosen in it while the application runs, else in the scanned folder, else in Documents, else
-    // in the home folder: never in the working folder the program was started from.
-    std::optional<QString> askWhereToSave(const QString& title, const QString& proposedName,
-                                          const QString& contentType);
-    std::optional<QString> askForFileToRead(const QString& title, const QString& message,
-                                            const QStringList& contentTypes);
-    QString panelStartFolder(const QString& title) const;
-    std::optional<QString> rememberPanelChoice(const QString& title, std::optional<QString> path);
-    QHash<QString, QString> panelFolders_; // a panel's title -> the folder of the file last chosen in it
-    // My Word List's order: the user's language, letter case ignored, stable.
-    static QStringList inListOrder(QStringList words);
-    // What addWordsToWordList() makes of the words: the new ones in order, all accepted ones lower-cased,
-    // and those refused.
-    struct WordListAddition
-    {
-        QStringList added;
-        QSet<QString> accepted;
-        WordListFile::SkippedWords skipped;
-    };
-    WordListAddition wordListAddition(const QStringList& words) const;
-    // Why My Word List with these new words could not be saved (the settings would pass their size
-    // limit), with how many of them would fit; nothing when it could.
-    std::optional<QString> wordListRoomProblem(const QStringList& added) const;
-    // Checks again, under their own identifiers, the issues whose names hold one of the words (any case);
-    // those that come out clean leave the results.
-    void recheck(const QStringList& words);
     void removeWordFromResults(const QString& word);
     void removeWordsFromResults(const QSet<QString>& lowerCasedWords);
-    // Drops the misspellings written in exactly these (composed) forms.
-    void removeFormsFromResults(const QSet<QString>& composedForms);
-    // Drops every misspelling whose word, as written, `drop` accepts; issues left with nothing leave.
-    void dropFromResults(const std::function<bool(const QString& word)>& drop);
-    // After ignored_, learned_ or personalSet_ change: the scan's workers see the new words.
+    // After the ignored or learned words or My Word List change: the scan's workers see the new words.
     void acceptedWordsChanged();
-
-    QSet<QString> learned_;       // words taught to the system dictionary in this session, composed
-    bool safetyCopyHeld_ = false; // an unreadable safety copy could not be set aside: it is never replaced
-    // A start-up warning (another instance, damaged settings, the safety copy), or a report carried on
-    // (carryStatusIntoNextScan), that the next scan's texts carry on, so that it is not wiped away unseen.
-    std::optional<QString> heldWarning_;
-    bool saveFailureShown_ = false; // the first failed save of settings or safety copy is on the status line
     // Shows the first failure to save in this run; later ones are not repeated.
     void reportSaveFailure(const QString& problem);
 
@@ -910,22 +852,17 @@ private:
     platform::UserDefaults& defaults() const { return *services_.defaults; }
     platform::DesktopServices& desktop() const { return *services_.desktop; }
     platform::Clock& clock() const { return *services_.clock; }
-    platform::SpellChecker& checker() const { return *checker_; }
+    platform::SpellChecker& checker() const; // the main thread's checker (checking.cpp)
 
     // The rest of start-up after the settings are read: My Word List's safety copy, the recent and last
     // folders, the start texts and the spell checker's language. Filled in with the start-up.
     void finishStartUp();
-    // Words of a safety copy newer than the settings that the stored list lacks, put back; the status
-    // text then, or when the copy is too large to read.
-    std::optional<QString> wordsBackFromSafetyCopy(const QString& copyPath);
 
     // --- settings (settings.cpp) ---
     void readSettings();
     // The on-change steps of every setting; the template only carries the property into them.
     template <Property P> void settingDidChange() { settingAssigned(P); }
     void settingAssigned(Property setting);
-    void saveSetting(Property setting);
-    void spellLanguageSteps();
     void rootDidChange(const std::optional<QUrl>& previous);
 
     // --- on-change steps of the selection and Quick Look (state.cpp) ---
@@ -954,48 +891,13 @@ private:
     // `fromPath` as filePath() gives it.
     RenameOutcome moveItem(const QString& fromPath, const QString& newName, RenameSession& session,
                            QUrl* strandedAt = nullptr);
-    // After each successful move (paths as filePath() gives them, `toUrl` the URL of `toPath`): the
-    // session carries the lists over.
-    void updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
-                           RenameSession& session);
     void writeLog(const QString& action, const QList<RenameRecord>& records);
-    // The Trash road: nested items dropped, protected places refused, the rest moved as one batch,
-    // recorded, logged and reported. Paths as filePath() gives them.
-    void moveToTrash(const QStringList& paths);
-    // markedURLs() as paths.
-    QStringList markedPaths() const;
-    // `issues` and `allItems` without the items at or inside the given paths, in parts on a few threads
-    // or all on this one. It only reads the lists, so the Trash road works it out on a thread of its own
-    // while the Trash moves the items (which has threads of its own at work).
-    struct PrunedResults
-    {
-        QList<Issue> issues;
-        QList<QUrl> allItems;
-    };
-    PrunedResults prunedResults(const QStringList& movedPaths, bool onOneThread = false) const;
-    // Drops every trace of the moved items (and of everything inside them) from the results, in one pass;
-    // `pruned`, when given, is prunedResults(movedPaths) worked out beforehand.
-    void removeFromResults(const QStringList& movedPaths, std::optional<PrunedResults> pruned = std::nullopt);
     // A running scan's items follow the moves made meanwhile: those taken so far at once, those the walk
     // listed before a move when they arrive (scanning.cpp).
     void carryIntoRunningScan(const RenameSession& session);
     void dropFromRunningScan(const QStringList& movedPaths);
-    // The Rename Tools' scope as last read from the disk: kept while the sheet is open and its items stay
-    // the same, so that typing in the find field does not read every item again.
-    std::shared_ptr<const batchpreview::Prepared> batchItems_;
-    // Scopes of this many items or more rebuild the preview off the main thread, so that typing in the
-    // find field never waits for a rebuild: one rebuild runs at a time, a change meanwhile stops it and
-    // the latest state follows it, and a result lands only while it is the latest (batch.cpp).
-    qsizetype batchBackgroundFrom_ = 4096;
+    // A rebuild of the Rename Tools' preview off the main thread (batch.cpp).
     struct BatchRebuild;
-    std::shared_ptr<BatchRebuild> batchRebuild_;
-    batchpreview::Options batchOptions() const;
-    void startBatchRebuild(BatchRebuild& rebuild);
-    void batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
-                           const std::shared_ptr<const batchpreview::Prepared>& prepared,
-                           QList<BatchPreviewItem> rows);
-    // Stops the rebuild off the main thread, if one runs; its result never lands. Returns whether one ran.
-    bool dropBatchRebuild();
 
     // --- results and selection (results.cpp, selection.cpp) ---
     QList<Issue> visible(const QList<Issue>& list) const; // search filter, then `issueSort`
@@ -1020,8 +922,6 @@ private:
     // Takes the rows and ranks made off the main thread from what adoptItemFacts was given, waiting for
     // them if they are not ready yet.
     void takeItemRowsFromScannedFacts();
-    mutable std::shared_ptr<ResultsCache> resultsCache_;
-    bool appendingIssues_ = false;
     QList<WordGroup> visibleGroups(const QList<Issue>& list) const; // groups under the search filter
     // The row of visible(previous) that takes the place of selected rows that all left `issues`.
     std::optional<QUuid> issueTakingThePlaceOf(const QList<Issue>& previous, const QSet<QUuid>& selected,
@@ -1030,14 +930,32 @@ private:
     // The scan's road for new issues: appends in place (amortised, no copy of the list) and notifies
     // like any assignment; the selection upkeep runs only when it could change something.
     void appendIssues(QList<Issue> batch);
-    void selectNextWordIfFixed(const QList<Issue>& previous);
-    void rememberSelectionsChecked();
-    MainWindowPort mainWindow_;
-    // The selections as the upkeep last left them: valid for `issues`, so an append cannot change them.
-    QSet<QUuid> checkedSelection_;
-    std::optional<QString> checkedWordKey_;
+    void preview(const std::optional<QUrl>& url);
+
+    // --- each concern's private state, defined in a header of the concern's folder that only its own
+    // files include (a change there rebuilds those files, not every user of this header) ---
+    struct ScanState;      // the scan and the name check (core/scan_state.h)
+    struct ResultsState;   // the result lists' caches and the dates read (core/results_state.h)
+    struct SelectionState; // selection upkeep, the main window and the key window (core/selection_state.h)
+    struct SettingsState;  // warnings held for the next scan, save failures (core/settings_state.h)
+    struct WordsState;     // words and clean-ups ignored, words learned (core/words_state.h)
+    struct BatchState;     // the Rename Tools' scope and preview rebuild (changes/batch_state.h)
+    struct TrashState;     // empty folders kept (changes/trash_state.h)
+    struct WordListState;  // My Word List by key, its safety copy (files/wordlist_state.h)
+    struct FilesState;     // the export and import panels' folders (files/files_state.h)
+    // The private steps of concerns without state of their own, each defined in the concern's one file.
+    struct OpenCheckSteps; // core/opencheck.cpp
+    struct RenameSteps;    // changes/renames.cpp
+    // Made with the object, before the services (state.cpp), and never empty.
+    std::unique_ptr<ScanState> scanState_;
+    std::unique_ptr<ResultsState> resultsState_;
+    std::unique_ptr<SelectionState> selectionState_;
+    std::unique_ptr<SettingsState> settingsState_;
+    std::unique_ptr<WordsState> wordsState_;
+    std::unique_ptr<BatchState> batchState_;
+    std::unique_ptr<TrashState> trashState_;
+    std::unique_ptr<WordListState> wordListState_;
+    std::unique_ptr<FilesState> filesState_;
 
     ScannerServices services_;
-    std::function<KeyWindowFacts()> keyWindowProbe_; // Quick Look (core/quicklook.cpp)
-    void preview(const std::optional<QUrl>& url);
 };

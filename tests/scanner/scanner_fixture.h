@@ -36,13 +36,12 @@ struct ScannerTestAccess
     {
         scanner.setHistory(std::move(history));
     }
-    static const QSet<QString>& personalSet(const Scanner& scanner) { return scanner.personalSet_; }
-    static Scanner::SuggestionCache& cache(Scanner& scanner) { return scanner.cache_; }
+    // These three reach a concern's private state; defined in support/scanner_test_access.cpp, so that
+    // the tests do not rebuild when that state changes.
+    static const QSet<QString>& personalSet(const Scanner& scanner);
+    static Scanner::SuggestionCache& cache(Scanner& scanner);
     static QString checkerLanguage(const Scanner& scanner) { return scanner.checker().language(); }
-    static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items)
-    {
-        scanner.batchBackgroundFrom_ = items;
-    }
+    static void setBatchBackgroundFrom(Scanner& scanner, qsizetype items);
 };
 
 struct ScannerFixture

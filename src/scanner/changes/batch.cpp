@@ -4,6 +4,7 @@
 #include "scanner/scanner.h"
 
 #include "platform/post_to_thread.h"
+#include "scanner/changes/batch_state.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ QString quoted(const QString& text)
 
 void Scanner::openBatch(BatchTool tool, std::optional<ItemScope> scope)
 {
-    batchItems_.reset(); // every opening reads the items afresh
+    batchState_->batchItems_.reset(); // every opening reads the items afresh
     setBatchTool(tool);
     if (scope)
         setBatchScope(*scope);
@@ -53,29 +54,30 @@ const QStringList& Scanner::dateFormats()
     return formats;
 }
 
-batchpreview::Options Scanner::batchOptions() const
+batchpreview::Options Scanner::BatchState::batchOptions(const Scanner& model)
 {
     return batchpreview::Options{
-        .tool = batchTool_,
-        .scope = batchScope_,
-        .findText = findText_,
-        .replaceText = replaceText_,
-        .findMatchCase = findMatchCase_,
-        .findWholeWords = findWholeWords_,
-        .tidy = NameTools::TidyOptions{tidyUnderscores_, tidyDots_, tidyCopyMarkers_, tidyRepeatedWords_,
-                                       tidySpaces_, tidyDashWords_, tidyDashNumbers_},
-        .caseStyle = caseStyle_,
-        .keepAcronyms = keepAcronyms_,
-        .addNumber = addNumber_,
-        .numberStart = numberStart_,
-        .numberDigits = numberDigits_,
-        .numberPosition = numberPosition_,
-        .numberPerFolder = numberPerFolder_,
-        .addDate = addDate_,
-        .dateSource = dateSource_,
-        .dateFormat = dateFormat_,
-        .datePosition = datePosition_,
-        .affixSeparator = affixSeparator_,
+        .tool = model.batchTool_,
+        .scope = model.batchScope_,
+        .findText = model.findText_,
+        .replaceText = model.replaceText_,
+        .findMatchCase = model.findMatchCase_,
+        .findWholeWords = model.findWholeWords_,
+        .tidy = NameTools::TidyOptions{model.tidyUnderscores_, model.tidyDots_, model.tidyCopyMarkers_,
+                                       model.tidyRepeatedWords_, model.tidySpaces_, model.tidyDashWords_,
+                                       model.tidyDashNumbers_},
+        .caseStyle = model.caseStyle_,
+        .keepAcronyms = model.keepAcronyms_,
+        .addNumber = model.addNumber_,
+        .numberStart = model.numberStart_,
+        .numberDigits = model.numberDigits_,
+        .numberPosition = model.numberPosition_,
+        .numberPerFolder = model.numberPerFolder_,
+        .addDate = model.addDate_,
+        .dateSource = model.dateSource_,
+        .dateFormat = model.dateFormat_,
+        .datePosition = model.datePosition_,
+        .affixSeparator = model.affixSeparator_,
     };
 }
 
@@ -107,21 +109,24 @@ void Scanner::refreshBatchPreview()
     if (!showBatchSheet_)
         return;
     QList<QUrl> items = batchScope_ == ItemScope::selected ? selectedURLs() : allItems_;
-    if (batchItems_ && !batchpreview::preparedFrom(*batchItems_, items, batchScope_))
-        batchItems_.reset();
+    if (batchState_->batchItems_ &&
+        !batchpreview::preparedFrom(*batchState_->batchItems_, items, batchScope_))
+        batchState_->batchItems_.reset();
     // Reading a big scope from the disk takes seconds: that too happens off the main thread.
-    const qsizetype count = batchItems_ ? batchpreview::itemCount(*batchItems_) : items.size();
-    if (count < batchBackgroundFrom_) {
-        dropBatchRebuild();
-        if (!batchItems_)
-            batchItems_ = batchpreview::prepare(items, batchScope_, fileSystem());
-        setBatchPreview(batchpreview::build(batchOptions(), *batchItems_, fileSystem()));
+    const qsizetype count =
+        batchState_->batchItems_ ? batchpreview::itemCount(*batchState_->batchItems_) : items.size();
+    if (count < batchState_->batchBackgroundFrom_) {
+        BatchState::dropBatchRebuild(*this);
+        if (!batchState_->batchItems_)
+            batchState_->batchItems_ = batchpreview::prepare(items, batchScope_, fileSystem());
+        setBatchPreview(
+            batchpreview::build(BatchState::batchOptions(*this), *batchState_->batchItems_, fileSystem()));
         return;
     }
-    BatchRebuild::Job job{batchOptions(), std::move(items), batchItems_};
-    if (!batchRebuild_)
-        batchRebuild_ = std::make_shared<BatchRebuild>();
-    BatchRebuild& rebuild = *batchRebuild_;
+    BatchRebuild::Job job{BatchState::batchOptions(*this), std::move(items), batchState_->batchItems_};
+    if (!batchState_->batchRebuild_)
+        batchState_->batchRebuild_ = std::make_shared<BatchRebuild>();
+    BatchRebuild& rebuild = *batchState_->batchRebuild_;
     if (!isRefreshingBatchPreview_)
         setIsRefreshingBatchPreview(true);
     if (rebuild.thread.joinable()) {
@@ -131,15 +136,15 @@ void Scanner::refreshBatchPreview()
         return;
     }
     rebuild.running = std::move(job);
-    startBatchRebuild(rebuild);
+    BatchState::startBatchRebuild(*this, rebuild);
 }
 
-void Scanner::startBatchRebuild(BatchRebuild& rebuild)
+void Scanner::BatchState::startBatchRebuild(Scanner& model, BatchRebuild& rebuild)
 {
     rebuild.stop = std::make_shared<std::atomic<bool>>(false);
     // The thread holds what it reads; the model joins it before it goes (BatchRebuild's destructor).
     rebuild.thread =
-        std::thread([this, job = rebuild.running, stop = rebuild.stop, files = services_.fileSystem] {
+        std::thread([&model, job = rebuild.running, stop = rebuild.stop, files = model.services_.fileSystem] {
             // Below the main thread, whose turns go on while this runs (the threads the build starts inherit
             // it).
             ::setpriority(PRIO_PROCESS, ::gettid(), 3);
@@ -149,19 +154,19 @@ void Scanner::startBatchRebuild(BatchRebuild& rebuild)
             QList<BatchPreviewItem> rows;
             if (prepared)
                 rows = batchpreview::build(job.options, *prepared, *files, stop.get());
-            platform::postToThreadOf(this, [this, stop, prepared, rows = std::move(rows)]() mutable {
-                batchRebuildEnded(stop, prepared, std::move(rows));
+            platform::postToThreadOf(&model, [&model, stop, prepared, rows = std::move(rows)]() mutable {
+                batchRebuildEnded(model, stop, prepared, std::move(rows));
             });
         });
 }
 
-void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
-                                const std::shared_ptr<const batchpreview::Prepared>& prepared,
-                                QList<BatchPreviewItem> rows)
+void Scanner::BatchState::batchRebuildEnded(Scanner& model, const std::shared_ptr<std::atomic<bool>>& stop,
+                                            const std::shared_ptr<const batchpreview::Prepared>& prepared,
+                                            QList<BatchPreviewItem> rows)
 {
-    if (!batchRebuild_ || batchRebuild_->stop != stop)
+    if (!model.batchState_->batchRebuild_ || model.batchState_->batchRebuild_->stop != stop)
         return; // dropped meanwhile
-    BatchRebuild& rebuild = *batchRebuild_;
+    BatchRebuild& rebuild = *model.batchState_->batchRebuild_;
     rebuild.thread.join();
     // What the thread has just read of the disk serves the rebuilds that follow while the items stay the
     // same.
@@ -169,30 +174,30 @@ void Scanner::batchRebuildEnded(const std::shared_ptr<std::atomic<bool>>& stop,
     if (prepared && !rebuild.running.prepared && !latest.prepared &&
         batchpreview::preparedFrom(*prepared, latest.items, latest.options.scope)) {
         latest.prepared = prepared;
-        if (!batchItems_)
-            batchItems_ = prepared;
+        if (!model.batchState_->batchItems_)
+            model.batchState_->batchItems_ = prepared;
     }
     if (rebuild.next) {
         rebuild.running = std::move(*rebuild.next);
         rebuild.next.reset();
-        startBatchRebuild(rebuild);
+        startBatchRebuild(model, rebuild);
         return;
     }
     rebuild.stop.reset();
-    setBatchPreview(std::move(rows));
-    setIsRefreshingBatchPreview(false);
+    model.setBatchPreview(std::move(rows));
+    model.setIsRefreshingBatchPreview(false);
 }
 
-bool Scanner::dropBatchRebuild()
+bool Scanner::BatchState::dropBatchRebuild(Scanner& model)
 {
-    if (!batchRebuild_ || !batchRebuild_->thread.joinable())
+    if (!model.batchState_->batchRebuild_ || !model.batchState_->batchRebuild_->thread.joinable())
         return false;
-    BatchRebuild& rebuild = *batchRebuild_;
+    BatchRebuild& rebuild = *model.batchState_->batchRebuild_;
     rebuild.stop->store(true);
     rebuild.thread.join(); // a stopped rebuild ends within a few items
     rebuild.stop.reset();
     rebuild.next.reset();
-    setIsRefreshingBatchPreview(false);
+    model.setIsRefreshingBatchPreview(false);
     return true;
 }
 
@@ -215,9 +220,10 @@ QString Scanner::batchTitle() const
 void Scanner::applyBatch()
 {
     // Rows of an earlier state of the options are never applied: a rebuild still running is finished here.
-    if (batchRebuild_ && batchRebuild_->thread.joinable()) {
-        BatchRebuild::Job job = batchRebuild_->next ? *batchRebuild_->next : batchRebuild_->running;
-        dropBatchRebuild();
+    if (batchState_->batchRebuild_ && batchState_->batchRebuild_->thread.joinable()) {
+        BatchRebuild::Job job = batchState_->batchRebuild_->next ? *batchState_->batchRebuild_->next
+                                                                 : batchState_->batchRebuild_->running;
+        BatchState::dropBatchRebuild(*this);
         if (!job.prepared)
             job.prepared = batchpreview::prepare(job.items, job.options.scope, fileSystem());
         setBatchPreview(batchpreview::build(job.options, *job.prepared, fileSystem()));
@@ -230,7 +236,7 @@ void Scanner::applyBatch()
     const QString title = batchTitle();
     setShowBatchSheet(false);
     setBatchPreview({});
-    batchItems_.reset();
+    batchState_->batchItems_.reset();
     // The rename road never replaces anything, so a preview that went stale cannot do harm: a name taken
     // since is skipped and reported.
     runRenames(title, plan);

@@ -1,5 +1,7 @@
 // The lists carried over to new paths after the moves of one call (see rename_session.h).
 #include "scanner/changes/rename_session.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/scan_state.h"
 
 #include <algorithm>
 
@@ -212,7 +214,7 @@ renamecheck::CheckContext Scanner::RenameSession::checkContext() const
     Scanner& model = scanner_;
     return {.words = model.currentAcceptedWords(),
             .options = model.checkOptions(),
-            .answers = model.cache_.store(),
+            .answers = model.scanState_->cache_.store(),
             .languageTag = model.checker().language(),
             .fileSystem = &model.fileSystem(),
             .makeChecker = model.services_.spellCheckers};
@@ -377,8 +379,8 @@ void Scanner::RenameSession::apply()
     const auto keepDates = [&model](std::deque<renamecheck::Job>& jobs) {
         for (const renamecheck::Job& job : jobs) {
             if (job.modified)
-                model.dateCache_.insert(job.result ? job.result->url : QUrl::fromLocalFile(job.path),
-                                        job.path, *job.modified);
+                model.resultsState_->dateCache_.insert(
+                    job.result ? job.result->url : QUrl::fromLocalFile(job.path), job.path, *job.modified);
         }
     };
     keepDates(checkedNow);

@@ -12,6 +12,7 @@
 #include "scanner/changes/batch_preview.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/core/results_state.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@
 #include <functional>
 #include <numeric>
 #include <vector>
+
+// The rename road's private steps (the road keeps no state of its own).
+struct Scanner::RenameSteps
+{
+    // After each successful move (paths as filePath() gives them, `toUrl` the URL of `toPath`): the
+    // session carries the lists over.
+    static void updateAfterRename(Scanner& model, const QString& fromPath, const QString& toPath,
+                                  const QUrl& toUrl, RenameSession& session);
+};
 
 namespace {
 
@@ -250,7 +260,7 @@ RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName,
         if (error.failed())
             return RenameOutcome::failed(moveFailure(error, newName));
         const QUrl target = QUrl::fromLocalFile(targetPath);
-        updateAfterRename(fromPath, targetPath, target, session);
+        RenameSteps::updateAfterRename(*this, fromPath, targetPath, target, session);
         return RenameOutcome::renamed(target);
     };
     if (differBeyondCase(newName, currentName))
@@ -276,7 +286,7 @@ RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName,
     const platform::FileError second = move(temporaryPath, targetPath);
     if (second.ok()) {
         const QUrl target = QUrl::fromLocalFile(targetPath);
-        updateAfterRename(fromPath, targetPath, target, session);
+        RenameSteps::updateAfterRename(*this, fromPath, targetPath, target, session);
         return RenameOutcome::renamed(target);
     }
     const QString reason = moveFailure(second, newName);
@@ -284,19 +294,19 @@ RenameOutcome Scanner::moveItem(const QString& fromPath, const QString& newName,
         return RenameOutcome::failed(reason);
     // Neither forward nor back: say where the item is rather than leave it hidden without a word.
     const QUrl stranded = QUrl::fromLocalFile(temporaryPath);
-    updateAfterRename(fromPath, temporaryPath, stranded, session);
+    RenameSteps::updateAfterRename(*this, fromPath, temporaryPath, stranded, session);
     if (strandedAt)
         *strandedAt = stranded;
     return RenameOutcome::failed(
         QStringLiteral("%1; it was left as the hidden item “%2” in its folder").arg(reason, temporaryName));
 }
 
-void Scanner::updateAfterRename(const QString& fromPath, const QString& toPath, const QUrl& toUrl,
-                                RenameSession& session)
+void Scanner::RenameSteps::updateAfterRename(Scanner& model, const QString& fromPath, const QString& toPath,
+                                             const QUrl& toUrl, RenameSession& session)
 {
     // A date read for the old path belongs to whatever is there next (a rescan that follows drops them all).
     if (!session.rescanFollowsMoves())
-        dateCache_.remove(fromPath);
+        model.resultsState_->dateCache_.remove(fromPath);
     if (!session.readsFactsAfterMoves()) {
         session.noteMove(fromPath, toPath, toUrl);
         return;

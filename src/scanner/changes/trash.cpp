@@ -10,6 +10,8 @@
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_log.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/changes/trash_state.h"
+#include "scanner/core/results_state.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
@@ -80,24 +82,24 @@ void Scanner::clearMarks()
 QList<QUrl> Scanner::markedURLs() const
 {
     QList<QUrl> urls;
-    const QStringList paths = markedPaths();
+    const QStringList paths = TrashState::markedPaths(*this);
     urls.reserve(paths.size());
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
     return urls;
 }
 
-QStringList Scanner::markedPaths() const
+QStringList Scanner::TrashState::markedPaths(const Scanner& model)
 {
     // The file manager's order through the collator (digit runs by value), whatever the locale; each
     // name's sort key is made once.
     std::vector<std::pair<QByteArray, QString>> keyed;
-    keyed.reserve(size_t(markedForTrash_.size()));
-    for (const QString& path : markedForTrash_)
+    keyed.reserve(size_t(model.markedForTrash_.size()));
+    for (const QString& path : model.markedForTrash_)
         keyed.emplace_back(QByteArray(), path);
     // Many marks are looked up on the disk side by side.
     std::vector<char> present(keyed.size());
-    platform::FileSystem& files = fileSystem();
+    platform::FileSystem& files = model.fileSystem();
     platform::inParallel(qsizetype(keyed.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             auto& [key, path] = keyed[size_t(i)];
@@ -123,14 +125,14 @@ QStringList Scanner::markedPaths() const
 
 void Scanner::trashMarked()
 {
-    moveToTrash(markedPaths());
+    TrashState::moveToTrash(*this, TrashState::markedPaths(*this));
     // Every mark goes: those of items that had vanished, lay inside a moved folder or were refused too.
     clearMarks();
 }
 
 // --- the Trash road ------------------------------------------------------------------------------------
 
-void Scanner::moveToTrash(const QStringList& paths)
+void Scanner::TrashState::moveToTrash(Scanner& model, const QStringList& paths)
 {
     // Nested items go to the Trash inside the folder that holds them. "Photos 2" is not inside "Photos".
     renamecheck::PathPrefixes given;
@@ -163,12 +165,13 @@ void Scanner::moveToTrash(const QStringList& paths)
     }
 
     // The items' folders are reached from the open folder without following a link, now and at undo.
-    const QString base = root_ ? filePath(*root_) : QString();
-    const QDateTime date = clock().now();
+    const QString base = model.root_ ? filePath(*model.root_) : QString();
+    const QDateTime date = model.clock().now();
     QList<RenameRecord> done;
     if (!toMove.isEmpty()) {
         // The log names the action, not the batch (whose title holds the count, known only at the end).
-        RenameLogWriter log(fileSystem(), filePath(logURL()), QStringLiteral("Move to Trash"), date);
+        RenameLogWriter log(model.fileSystem(), filePath(model.logURL()), QStringLiteral("Move to Trash"),
+                            date);
         const auto logMove = [&](qsizetype index, const QString& trashedPath) {
             Item& item = items[moveIndex[size_t(index)]];
             item.trashed = QUrl::fromLocalFile(trashedPath);
@@ -176,11 +179,12 @@ void Scanner::moveToTrash(const QStringList& paths)
         };
         QList<platform::TrashResult> results;
         std::future<PrunedResults> pruning;
-        if (services_.trash) {
+        if (model.services_.trash) {
             // The lists without the items are worked out while the Trash moves them (nothing here touches
             // the lists meanwhile): nearly always every one of them goes.
-            pruning = std::async(std::launch::async, [this, &toMove] { return prunedResults(toMove, true); });
-            results = trash().moveToTrash(toMove, logMove, base);
+            pruning = std::async(std::launch::async,
+                                 [&model, &toMove] { return prunedResults(model, toMove, true); });
+            results = model.trash().moveToTrash(toMove, logMove, base);
         } else {
             for (qsizetype i = 0; i < toMove.size(); ++i)
                 results.append(
@@ -206,7 +210,7 @@ void Scanner::moveToTrash(const QStringList& paths)
             pruned = pruning.get();
         if (moved.size() != toMove.size())
             pruned.reset();
-        removeFromResults(moved, std::move(pruned));
+        removeFromResults(model, moved, std::move(pruned));
     }
 
     QStringList skipped;
@@ -216,14 +220,14 @@ void Scanner::moveToTrash(const QStringList& paths)
     }
     const qsizetype n = done.size();
     if (n > 0) {
-        QList<RenameBatch> batches = history_;
+        QList<RenameBatch> batches = model.history_;
         batches.append(
             RenameBatch{.title = QStringLiteral("Move %1 item%2 to Trash").arg(QString::number(n), plural(n)),
                         .date = date,
                         .records = std::move(done),
                         .kind = BatchKind::trash,
                         .base = base});
-        setHistory(std::move(batches));
+        model.setHistory(std::move(batches));
     }
     QString text = QStringLiteral("Moved %1 item%2 to the Trash.").arg(QString::number(n), plural(n));
     if (!skipped.isEmpty()) {
@@ -234,10 +238,11 @@ void Scanner::moveToTrash(const QStringList& paths)
     }
     if (n > 0)
         text += QStringLiteral("  (%1 to put them back)").arg(Shortcuts::text(Shortcuts::Command::undo));
-    setStatus(text);
+    model.setStatus(text);
 }
 
-Scanner::PrunedResults Scanner::prunedResults(const QStringList& movedPaths, bool onOneThread) const
+Scanner::TrashState::PrunedResults
+Scanner::TrashState::prunedResults(const Scanner& model, const QStringList& movedPaths, bool onOneThread)
 {
     renamecheck::PathPrefixes moved;
     for (const QString& path : movedPaths)
@@ -269,34 +274,35 @@ Scanner::PrunedResults Scanner::prunedResults(const QStringList& movedPaths, boo
             result.append(std::move(part));
         return result;
     };
-    return {.issues = kept(issues_, [](const Issue& issue) -> const QUrl& { return issue.url; }),
-            .allItems = kept(allItems_, [](const QUrl& item) -> const QUrl& { return item; })};
+    return {.issues = kept(model.issues_, [](const Issue& issue) -> const QUrl& { return issue.url; }),
+            .allItems = kept(model.allItems_, [](const QUrl& item) -> const QUrl& { return item; })};
 }
 
-void Scanner::removeFromResults(const QStringList& movedPaths, std::optional<PrunedResults> pruned)
+void Scanner::TrashState::removeFromResults(Scanner& model, const QStringList& movedPaths,
+                                            std::optional<PrunedResults> pruned)
 {
     if (movedPaths.isEmpty())
         return;
-    PrunedResults lists = pruned ? std::move(*pruned) : prunedResults(movedPaths);
+    PrunedResults lists = pruned ? std::move(*pruned) : prunedResults(model, movedPaths);
     renamecheck::PathPrefixes moved;
     for (const QString& path : movedPaths) {
         moved.add(path);
-        dateCache_.remove(path);
+        model.resultsState_->dateCache_.remove(path);
     }
     const auto gone = [&moved](const QString& path) { return moved.holdsPrefixOf(path, true); };
-    setIssuesInternal(std::move(lists.issues));
-    setAllItems(std::move(lists.allItems));
+    model.setIssuesInternal(std::move(lists.issues));
+    model.setAllItems(std::move(lists.allItems));
 
     QSet<QString> selected;
-    for (const QString& path : std::as_const(itemSelection_)) {
+    for (const QString& path : std::as_const(model.itemSelection_)) {
         if (!gone(path))
             selected.insert(path);
     }
-    setItemSelection(std::move(selected));
+    model.setItemSelection(std::move(selected));
 
-    if (quickLookURL_ && gone(filePath(*quickLookURL_)))
-        setQuickLookURL(std::nullopt);
-    dropFromRunningScan(movedPaths);
+    if (model.quickLookURL_ && gone(filePath(*model.quickLookURL_)))
+        model.setQuickLookURL(std::nullopt);
+    model.dropFromRunningScan(movedPaths);
 }
 
 // --- empty folders -------------------------------------------------------------------------------------
@@ -325,7 +331,7 @@ void Scanner::trashEmptyFolders()
     paths.reserve(folders.size());
     for (const QUrl& folder : std::as_const(folders))
         paths.append(filePath(folder));
-    moveToTrash(paths);
+    TrashState::moveToTrash(*this, paths);
 
     // Every folder handed over leaves both lists, moved or refused (the status line names the refused).
     QSet<QString> handed;
@@ -340,7 +346,8 @@ void Scanner::trashEmptyFolders()
     QSet<QString> choice = emptyFolderChoice_;
     for (const QString& path : std::as_const(handed)) {
         choice.remove(path);
-        keptEmptyFolders_.remove(path); // moved on purpose: back from the Trash, it is offered as before
+        trashState_->keptEmptyFolders_.remove(
+            path); // moved on purpose: back from the Trash, it is offered as before
     }
     setEmptyFolderChoice(std::move(choice));
 }
@@ -348,7 +355,7 @@ void Scanner::trashEmptyFolders()
 void Scanner::dismissEmptyFolders()
 {
     for (const QUrl& folder : std::as_const(emptyFolders_))
-        keptEmptyFolders_.insert(filePath(folder));
+        trashState_->keptEmptyFolders_.insert(filePath(folder));
     setShowEmptyFolders(false);
 }
 
@@ -361,8 +368,8 @@ void Scanner::emptyFolderChoiceDidChange(const QSet<QString>& previous)
         if (ticked == previous.contains(path))
             continue;
         if (ticked)
-            keptEmptyFolders_.remove(path);
+            trashState_->keptEmptyFolders_.remove(path);
         else
-            keptEmptyFolders_.insert(path);
+            trashState_->keptEmptyFolders_.insert(path);
     }
 }

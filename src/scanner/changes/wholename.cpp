@@ -2,6 +2,7 @@
 #include "model/nametools.h"
 #include "model/nametools_spacing.h"
 #include "model/text.h"
+#include "scanner/core/words_state.h"
 #include "scanner/scanner.h"
 
 // --- whole new name ------------------------------------------------------------------------------------
@@ -125,7 +126,7 @@ void Scanner::fixAllCleanups()
 
 void Scanner::ignoreCleanup(CleanupKind kind, const Issue& issue)
 {
-    ignoredCleanups_.insert(filePath(issue.url) + QLatin1Char('|') + kind.rawValue());
+    wordsState_->ignoredCleanups_.insert(filePath(issue.url) + QLatin1Char('|') + kind.rawValue());
     acceptedWordsChanged();
     QList<Issue> rebuilt;
     rebuilt.reserve(issues_.size());

@@ -5,6 +5,10 @@
 
 #include "model/nametools.h"
 #include "platform/spellchecker.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/words_state.h"
+#include "scanner/files/wordlist_state.h"
 
 scancheck::CheckOptions Scanner::checkOptions() const
 {
@@ -21,11 +25,13 @@ scancheck::CheckOptions Scanner::checkOptions() const
 
 std::shared_ptr<const scancheck::AcceptedWords> Scanner::currentAcceptedWords()
 {
-    std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords_->load();
-    if (!words->holds(ignored_, personalSet_, ignoredCleanups_, learned_)) {
-        words = scancheck::AcceptedWords::make(ignored_, personalSet_, ignoredCleanups_, learned_,
+    std::shared_ptr<const scancheck::AcceptedWords> words = scanState_->acceptedWords_->load();
+    if (!words->holds(wordsState_->ignored_, wordListState_->personalSet_, wordsState_->ignoredCleanups_,
+                      wordsState_->learned_)) {
+        words = scancheck::AcceptedWords::make(wordsState_->ignored_, wordListState_->personalSet_,
+                                               wordsState_->ignoredCleanups_, wordsState_->learned_,
                                                words->generation + 1);
-        acceptedWords_->store(words);
+        scanState_->acceptedWords_->store(words);
     }
     return words;
 }
@@ -35,11 +41,16 @@ void Scanner::acceptedWordsChanged()
     currentAcceptedWords();
 }
 
+platform::SpellChecker& Scanner::checker() const
+{
+    return *scanState_->checker_;
+}
+
 std::optional<Issue> Scanner::check(const QUrl& url, const QUuid& id)
 {
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
     // The main thread never waits for a worker that is asking about the same word: it asks itself.
-    scancheck::WordJudge judge(*cache_.store(), checker(), *words, false);
+    scancheck::WordJudge judge(*scanState_->cache_.store(), checker(), *words, false);
     return scancheck::checkName(url, NameTools::splitName(url), id, checkOptions(), *words, judge,
                                 [&] { return modifiedDate(url); });
 }
@@ -47,24 +58,25 @@ std::optional<Issue> Scanner::check(const QUrl& url, const QUuid& id)
 std::optional<QStringList> Scanner::suggestionsIfMisspelled(const QString& text)
 {
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
-    scancheck::WordJudge judge(*cache_.store(), checker(), *words, false);
+    scancheck::WordJudge judge(*scanState_->cache_.store(), checker(), *words, false);
     return judge.suggestionsIfMisspelled(text);
 }
 
 QDateTime Scanner::modifiedDate(const QUrl& url)
 {
     const QString path = filePath(url);
-    if (const QDateTime* found = dateCache_.find(path))
+    if (const QDateTime* found = resultsState_->dateCache_.find(path))
         return *found;
     const platform::FileFacts facts = fileSystem().facts(path);
     const QDateTime date = facts.exists() && facts.modified.isValid() ? facts.modified : distantPast();
-    dateCache_.insert(url, path, date);
+    resultsState_->dateCache_.insert(url, path, date);
     return date;
 }
 
 QSet<QString> Scanner::keptHyphenated() const
 {
-    return scancheck::hyphenatedAmong(personalSet_).unite(scancheck::hyphenatedAmong(ignored_));
+    return scancheck::hyphenatedAmong(wordListState_->personalSet_)
+        .unite(scancheck::hyphenatedAmong(wordsState_->ignored_));
 }
 
 std::optional<QString> Scanner::checkerLanguage() const

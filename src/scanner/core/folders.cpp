@@ -4,6 +4,7 @@
 #include "scanner/scanner.h"
 
 #include "model/brand.h"
+#include "scanner/core/settings_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,9 +79,10 @@ void Scanner::handleService(const QList<QUrl>& urls)
 void Scanner::carryStatusIntoNextScan()
 {
     const QString report = status();
-    if (report.isEmpty() || report == heldWarning_)
+    if (report.isEmpty() || report == settingsState_->heldWarning_)
         return;
-    heldWarning_ = heldWarning_ ? *heldWarning_ + QStringLiteral("  ") + report : report;
+    settingsState_->heldWarning_ =
+        settingsState_->heldWarning_ ? *settingsState_->heldWarning_ + QStringLiteral("  ") + report : report;
 }
 
 QList<QUrl> Scanner::recentFolderURLs() const

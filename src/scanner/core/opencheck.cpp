@@ -3,6 +3,16 @@
 #include "scanner/scanner.h"
 
 #include "model/shortcuts.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/scan_state.h"
+
+// The open checks' private steps (the concern keeps no state of its own).
+struct Scanner::OpenCheckSteps
+{
+    static std::optional<OpenCheck> currentCheck(const Scanner& model);
+    // Ends a running scan so that its walk leaves no trace (new scan identifier).
+    static void endRunningScan(Scanner& model);
+};
 
 namespace {
 
@@ -19,19 +29,19 @@ QList<OpenCheck> withoutCheck(const QList<OpenCheck>& checks, const QString& id)
 
 } // namespace
 
-std::optional<OpenCheck> Scanner::currentCheck() const
+std::optional<OpenCheck> Scanner::OpenCheckSteps::currentCheck(const Scanner& model)
 {
-    if (!root_ || !hasResults())
+    if (!model.root_ || !model.hasResults())
         return std::nullopt;
     return OpenCheck{
-        .root = *root_,
-        .issues = issues_,
-        .allItems = allItems_,
-        .scanned = scanned_,
-        .lastScanDate = lastScanDate_,
-        .status = status_,
-        .resultsMode = resultsMode_,
-        .markedForTrash = markedForTrash_,
+        .root = *model.root_,
+        .issues = model.issues_,
+        .allItems = model.allItems_,
+        .scanned = model.scanned_,
+        .lastScanDate = model.lastScanDate_,
+        .status = model.status_,
+        .resultsMode = model.resultsMode_,
+        .markedForTrash = model.markedForTrash_,
     };
 }
 
@@ -40,7 +50,7 @@ void Scanner::saveCurrentCheck()
     // The partial results of a running scan are never parked.
     if (isScanning_)
         return;
-    const std::optional<OpenCheck> current = currentCheck();
+    const std::optional<OpenCheck> current = OpenCheckSteps::currentCheck(*this);
     if (!current)
         return;
     QList<OpenCheck> checks = withoutCheck(savedChecks_, current->id());
@@ -50,7 +60,7 @@ void Scanner::saveCurrentCheck()
 
 QList<OpenCheck> Scanner::openChecks() const
 {
-    const std::optional<OpenCheck> current = currentCheck();
+    const std::optional<OpenCheck> current = OpenCheckSteps::currentCheck(*this);
     if (!current)
         return savedChecks_;
     QList<OpenCheck> checks = withoutCheck(savedChecks_, current->id());
@@ -74,13 +84,13 @@ void Scanner::goHome()
     setShowHome(true);
 }
 
-void Scanner::endRunningScan()
+void Scanner::OpenCheckSteps::endRunningScan(Scanner& model)
 {
     // The walk notices the cancellation at its next step; with its identifier out of date it then leaves
     // the restored or closed results alone.
-    stop();
-    setIsScanning(false);
-    scanID_ = QUuid::createUuid();
+    model.stop();
+    model.setIsScanning(false);
+    model.scanState_->scanID_ = QUuid::createUuid();
 }
 
 void Scanner::resume(const OpenCheck& given)
@@ -98,7 +108,7 @@ void Scanner::resume(const OpenCheck& given)
     }
 
     saveCurrentCheck();
-    endRunningScan();
+    OpenCheckSteps::endRunningScan(*this);
     assignRoot(check.root);
     setIssuesInternal(check.issues);
     setAllItems(check.allItems);
@@ -106,7 +116,7 @@ void Scanner::resume(const OpenCheck& given)
     setLastScanDate(check.lastScanDate);
     setResultsMode(check.resultsMode);
     setMarkedForTrash(check.markedForTrash);
-    dateCache_.clear();
+    resultsState_->dateCache_.clear();
     forgetCachedItemRows();
     setSelection({});
     setSelectedWordKey(std::nullopt);
@@ -127,7 +137,7 @@ void Scanner::close(const OpenCheck& given)
     if (!isCurrent(check))
         return;
 
-    endRunningScan();
+    OpenCheckSteps::endRunningScan(*this);
     setIssuesInternal({});
     setAllItems({});
     setScanned(0);

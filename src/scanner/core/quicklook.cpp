@@ -2,6 +2,7 @@
 // the file manager and the private web search.
 #include "model/brand.h"
 #include "platform/desktop_lookups.h"
+#include "scanner/core/selection_state.h"
 #include "scanner/scanner.h"
 
 #include <utility>
@@ -69,7 +70,8 @@ bool Scanner::handleSpaceKey()
     }
     if (showBatchSheet_ || confirmTrash_ || pending_ || pendingMulti_)
         return false;
-    const KeyWindowFacts keyWindow = keyWindowProbe_ ? keyWindowProbe_() : KeyWindowFacts{};
+    const KeyWindowFacts keyWindow =
+        selectionState_->keyWindowProbe_ ? selectionState_->keyWindowProbe_() : KeyWindowFacts{};
     if (!keyWindow.exists || keyWindow.hasSheet || !isMainWindowTitle(keyWindow.title) ||
         keyWindow.editingText || keyWindow.onControl)
         return false;
@@ -82,7 +84,7 @@ bool Scanner::handleSpaceKey()
 
 void Scanner::setKeyWindowProbe(std::function<KeyWindowFacts()> probe)
 {
-    keyWindowProbe_ = std::move(probe);
+    selectionState_->keyWindowProbe_ = std::move(probe);
 }
 
 void Scanner::reveal(const QList<QUrl>& urls)

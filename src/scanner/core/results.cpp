@@ -10,6 +10,7 @@
 #include "model/text.h"
 #include "platform/release.h"
 #include "scanner/core/item_facts.h"
+#include "scanner/core/results_state.h"
 #include "scanner/core/walk_pipeline.h"
 
 #include <QtGlobal>
@@ -521,9 +522,9 @@ MadeItemRows makeItemRows(const QList<QUrl>& urls, scanwalk::ItemFactList facts,
 
 Scanner::ResultsCache& Scanner::resultsCache() const
 {
-    if (!resultsCache_)
-        resultsCache_ = std::make_shared<ResultsCache>();
-    return *resultsCache_;
+    if (!resultsState_->resultsCache_)
+        resultsState_->resultsCache_ = std::make_shared<ResultsCache>();
+    return *resultsState_->resultsCache_;
 }
 
 void Scanner::watchResultsForCaches()
@@ -532,7 +533,7 @@ void Scanner::watchResultsForCaches()
     connect(
         this, &Scanner::issuesChanged, this,
         [this] {
-            if (!appendingIssues_) {
+            if (!resultsState_->appendingIssues_) {
                 resultsCache().groupsValid = false;
                 resultsCache().issueKeys.clear();
                 forgetVisibleIssueOrder();

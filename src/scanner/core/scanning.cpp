@@ -18,7 +18,11 @@
 #include "platform/release.h"
 #include "scanner/changes/rename_checks.h"
 #include "scanner/changes/rename_session.h"
+#include "scanner/changes/trash_state.h"
 #include "scanner/core/item_facts.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/core/walk_folder.h"
 #include "scanner/core/walk_pipeline.h"
 
@@ -94,9 +98,10 @@ void Scanner::scan(const std::optional<QString>& note)
     // hundred thousand items that takes long enough to be felt in the window.
     QList<Issue> previousIssues = issues_;
     QList<QUrl> previousItems = allItems_;
-    QList<QUrl> unfinishedItems = scanTask_ ? std::move(scanTask_->items) : QList<QUrl>();
-    std::shared_ptr<scancheck::SpellAnswers> previousAnswers = cache_.store();
-    DateCache previousDates = std::exchange(dateCache_, {});
+    QList<QUrl> unfinishedItems =
+        scanState_->scanTask_ ? std::move(scanState_->scanTask_->items) : QList<QUrl>();
+    std::shared_ptr<scancheck::SpellAnswers> previousAnswers = scanState_->cache_.store();
+    DateCache previousDates = std::exchange(resultsState_->dateCache_, {});
     retireScanTask();
 
     setShowHome(false);
@@ -116,11 +121,11 @@ void Scanner::scan(const std::optional<QString>& note)
     setIssuesInternal({});
     setAllItems({});
     setScanned(0);
-    cache_.clear();
+    scanState_->cache_.clear();
     // A rescan finds about what the last scan found: room made at once spares the main thread the
     // growth of long lists (a copy, or a rehash of the dates, of a few hundred thousand items in one turn).
     issues_.reserve(previousIssues.size());
-    dateCache_.reserve(previousDates.size());
+    resultsState_->dateCache_.reserve(previousDates.size());
     const qsizetype expectedItems = std::max(previousItems.size(), unfinishedItems.size());
     platform::release::cancelTrim(); // the end of this scan asks again
     platform::release::inBackground(std::move(previousIssues), std::move(previousItems),
@@ -131,19 +136,20 @@ void Scanner::scan(const std::optional<QString>& note)
     followSelectionInQuickLook();
     setItemSelection({});
     setIsScanning(true);
-    afterScanNote_ = note;
+    scanState_->afterScanNote_ = note;
     // A start-up warning stays in front of the user through the first scan, to its summary.
-    if (heldWarning_) {
-        afterScanNote_ = note ? *note + QStringLiteral("  ") + *heldWarning_ : *heldWarning_;
-        setStatus(QStringLiteral("Scanning…  ") + *heldWarning_);
-        heldWarning_.reset();
+    if (settingsState_->heldWarning_) {
+        scanState_->afterScanNote_ = note ? *note + QStringLiteral("  ") + *settingsState_->heldWarning_
+                                          : *settingsState_->heldWarning_;
+        setStatus(QStringLiteral("Scanning…  ") + *settingsState_->heldWarning_);
+        settingsState_->heldWarning_.reset();
     } else {
         setStatus(QStringLiteral("Scanning…"));
     }
-    scanID_ = QUuid::createUuid();
+    scanState_->scanID_ = QUuid::createUuid();
 
     auto task = std::make_shared<ScanTask>();
-    task->id = scanID_;
+    task->id = scanState_->scanID_;
     task->items.reserve(expectedItems);
     scanwalk::ScanSettings settings{
         .root = rootPath,
@@ -158,9 +164,10 @@ void Scanner::scan(const std::optional<QString>& note)
     };
     currentAcceptedWords(); // the workers start from the words accepted now
     task->pipeline = std::make_shared<scanwalk::ScanPipeline>(
-        std::move(settings), services_.fileSystem, services_.spellCheckers, cache_.store(), acceptedWords_);
+        std::move(settings), services_.fileSystem, services_.spellCheckers, scanState_->cache_.store(),
+        scanState_->acceptedWords_);
     task->lastPublication = clock().monotonicMilliseconds();
-    scanTask_ = task;
+    scanState_->scanTask_ = task;
     const std::weak_ptr<ScanTask> weakTask = task;
     // Called on a worker thread; cancelling the pipeline drops it before the task or the model can go.
     task->pipeline->start([this, weakTask] {
@@ -170,17 +177,18 @@ void Scanner::scan(const std::optional<QString>& note)
         });
     });
 
-    scanWindowTask_.cancel();
-    const QUuid id = scanID_;
-    scanWindowTask_ = clock().singleShot(scanningSheetDelay, this, [this, id] {
-        if (isScanning_ && scanID_ == id)
+    scanState_->scanWindowTask_.cancel();
+    const QUuid id = scanState_->scanID_;
+    scanState_->scanWindowTask_ = clock().singleShot(scanningSheetDelay, this, [this, id] {
+        if (isScanning_ && scanState_->scanID_ == id)
             setShowScanWindow(true);
     });
 }
 
 void Scanner::stop()
 {
-    if (const std::shared_ptr<ScanTask> task = scanTask_; task && !task->stopped && !task->ended) {
+    if (const std::shared_ptr<ScanTask> task = scanState_->scanTask_;
+        task && !task->stopped && !task->ended) {
         task->stopped = true;
         task->deliveryTimer.cancel();
         task->pipeline->cancel();
@@ -190,12 +198,12 @@ void Scanner::stop()
             this,
             [this, weakTask] {
                 if (const std::shared_ptr<ScanTask> current = weakTask.lock();
-                    current && current == scanTask_)
+                    current && current == scanState_->scanTask_)
                     endScan(current, true);
             },
             Qt::QueuedConnection);
     }
-    scanWindowTask_.cancel();
+    scanState_->scanWindowTask_.cancel();
     setShowScanWindow(false);
 }
 
@@ -210,22 +218,22 @@ void Scanner::optionChanged()
 
 void Scanner::retireScanTask()
 {
-    if (scanTask_) {
-        scanTask_->ended = true;
-        scanTask_->deliveryTimer.cancel();
-        scanTask_->pipeline->cancel();
-        retiredScans_.push_back(std::move(scanTask_->pipeline));
-        scanTask_.reset();
+    if (scanState_->scanTask_) {
+        scanState_->scanTask_->ended = true;
+        scanState_->scanTask_->deliveryTimer.cancel();
+        scanState_->scanTask_->pipeline->cancel();
+        scanState_->retiredScans_.push_back(std::move(scanState_->scanTask_->pipeline));
+        scanState_->scanTask_.reset();
     }
     // Those whose threads have ended are joined at once; the rest wait for a later turn.
-    std::erase_if(retiredScans_, [](const std::shared_ptr<scanwalk::ScanPipeline>& pipeline) {
+    std::erase_if(scanState_->retiredScans_, [](const std::shared_ptr<scanwalk::ScanPipeline>& pipeline) {
         return pipeline->finished();
     });
 }
 
 void Scanner::scanResultsReady(const std::shared_ptr<ScanTask>& task)
 {
-    if (task != scanTask_ || task->stopped || task->ended)
+    if (task != scanState_->scanTask_ || task->stopped || task->ended)
         return;
     const qint64 since = clock().monotonicMilliseconds() - task->lastPublication;
     if (since > publicationInterval || task->pipeline->allReady()) {
@@ -243,7 +251,7 @@ void Scanner::scanResultsReady(const std::shared_ptr<ScanTask>& task)
 
 void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
 {
-    if (task != scanTask_ || task->stopped || task->ended)
+    if (task != scanState_->scanTask_ || task->stopped || task->ended)
         return;
     task->deliveryTimer.cancel();
     const qint64 started = clock().monotonicMilliseconds();
@@ -299,7 +307,7 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
             else if (item.wordsGeneration != words.generation || wasCarried)
                 issue = check(task.items.last(), issue ? issue->id : QUuid::createUuid());
             else if (issue)
-                dateCache_.insert(task.items.last(), item.path, issue->modified);
+                resultsState_->dateCache_.insert(task.items.last(), item.path, issue->modified);
             if (issue)
                 batch.append(std::move(*issue));
         }
@@ -316,9 +324,9 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
         scanwalk::ScanDelivery delivery = task->pipeline->take(itemsPerTake);
         if (delivery.rootFailed) {
             retireScanTask();
-            if (scanID_ == task->id) {
+            if (scanState_->scanID_ == task->id) {
                 setIsScanning(false);
-                scanWindowTask_.cancel();
+                scanState_->scanWindowTask_.cancel();
                 setShowScanWindow(false);
                 setStatus(QStringLiteral("Couldn't open that folder."));
             }
@@ -337,7 +345,7 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     if (!batch.isEmpty())
         appendIssues(std::move(batch));
     // An observer of `issues` may have started a new scan meanwhile.
-    if (task != scanTask_)
+    if (task != scanState_->scanTask_)
         return;
     if (counted)
         setScanned(task->visited);
@@ -359,22 +367,23 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
 
 void Scanner::carryIntoRunningScan(const RenameSession& session)
 {
-    if (!scanTask_ || scanTask_->ended || session.moves().empty())
+    if (!scanState_->scanTask_ || scanState_->scanTask_->ended || session.moves().empty())
         return;
-    for (const qsizetype i : RenameSession::carry(*this, session.moves(), scanTask_->items)) {
-        if (size_t(i) < scanTask_->facts.size())
-            scanTask_->facts.carried(size_t(i), modifiedDate(scanTask_->items[i]));
+    for (const qsizetype i : RenameSession::carry(*this, session.moves(), scanState_->scanTask_->items)) {
+        if (size_t(i) < scanState_->scanTask_->facts.size())
+            scanState_->scanTask_->facts.carried(size_t(i), modifiedDate(scanState_->scanTask_->items[i]));
     }
-    scanTask_->moves.insert(scanTask_->moves.end(), session.moves().cbegin(), session.moves().cend());
+    scanState_->scanTask_->moves.insert(scanState_->scanTask_->moves.end(), session.moves().cbegin(),
+                                        session.moves().cend());
     for (const RenameSession::Move& move : session.moves())
-        scanTask_->pipeline->noteMove(move.from, move.to);
+        scanState_->scanTask_->pipeline->noteMove(move.from, move.to);
 }
 
 void Scanner::dropFromRunningScan(const QStringList& movedPaths)
 {
-    if (!scanTask_ || scanTask_->ended || movedPaths.isEmpty())
+    if (!scanState_->scanTask_ || scanState_->scanTask_->ended || movedPaths.isEmpty())
         return;
-    ScanTask& task = *scanTask_;
+    ScanTask& task = *scanState_->scanTask_;
     for (const QString& path : movedPaths)
         task.removed.add(path);
     // The facts go with their items.
@@ -395,10 +404,10 @@ void Scanner::dropFromRunningScan(const QStringList& movedPaths)
 
 void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
 {
-    if (task == scanTask_)
+    if (task == scanState_->scanTask_)
         retireScanTask();
     // A walk that a newer scan, or the restoring or closing of an open check, has ended leaves no trace.
-    if (scanID_ != task->id)
+    if (scanState_->scanID_ != task->id)
         return;
 
     setAllItems(std::move(task->items));
@@ -416,10 +425,10 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
     setScanned(task->visited);
     setIsScanning(false);
     setLastScanDate(clock().now());
-    scanWindowTask_.cancel();
+    scanState_->scanWindowTask_.cancel();
     setShowScanWindow(false);
     // An observer of these assignments may have started a new scan: the rest would be written into it.
-    if (scanID_ != task->id)
+    if (scanState_->scanID_ != task->id)
         return;
 
     if (!stopped && findEmptyFolders_) {
@@ -431,7 +440,7 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
             const QUrl url = QUrl::fromLocalFile(path);
             if (NameTools::isEmptyFolder(url)) {
                 empty.append(url);
-                if (const QString found = filePath(url); !keptEmptyFolders_.contains(found))
+                if (const QString found = filePath(url); !trashState_->keptEmptyFolders_.contains(found))
                     chosen.insert(found);
             }
         }
@@ -446,7 +455,7 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         }
     }
 
-    if (scanID_ != task->id)
+    if (scanState_->scanID_ != task->id)
         return;
     QString summary = stopped ? QStringLiteral("Stopped. ") : QStringLiteral("Done. ");
     summary += QString::number(task->visited) + QStringLiteral(" items checked · ");
@@ -457,8 +466,8 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         summary += QLatin1Char('.');
     else
         summary += QStringLiteral(" (checked in ") + spellLanguage_.englishName() + QStringLiteral(").");
-    if (afterScanNote_)
-        summary += QStringLiteral("  ") + *afterScanNote_;
-    afterScanNote_.reset();
+    if (scanState_->afterScanNote_)
+        summary += QStringLiteral("  ") + *scanState_->afterScanNote_;
+    scanState_->afterScanNote_.reset();
     setStatus(summary);
 }

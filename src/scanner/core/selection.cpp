@@ -12,6 +12,8 @@
 #include "model/nametools.h"
 #include "model/shortcuts.h"
 #include "model/text.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/selection_state.h"
 
 #include <QScopedValueRollback>
 #include <QtGlobal>
@@ -117,8 +119,9 @@ QList<Issue> Scanner::occurrences(const QString& word) const
 void Scanner::appendIssues(QList<Issue> batch)
 {
     // The cached word groups only take in the new rows.
-    const QScopedValueRollback appending(appendingIssues_, true);
-    if (selection_ != checkedSelection_ || selectedWordKey_ != checkedWordKey_) {
+    const QScopedValueRollback appending(resultsState_->appendingIssues_, true);
+    if (selection_ != selectionState_->checkedSelection_ ||
+        selectedWordKey_ != selectionState_->checkedWordKey_) {
         // Someone set a selection since the last upkeep: check it once on the ordinary road.
         QList<Issue> next = issues_;
         next.append(std::move(batch));
@@ -134,15 +137,15 @@ void Scanner::appendIssues(QList<Issue> batch)
     keepIssueKeysUp();
 }
 
-void Scanner::rememberSelectionsChecked()
+void Scanner::SelectionState::rememberSelectionsChecked(Scanner& model)
 {
-    checkedSelection_ = selection_;
-    checkedWordKey_ = selectedWordKey_;
+    model.selectionState_->checkedSelection_ = model.selection_;
+    model.selectionState_->checkedWordKey_ = model.selectedWordKey_;
 }
 
 void Scanner::selectNextIfFixed(const QList<Issue>& previous)
 {
-    selectNextWordIfFixed(previous);
+    SelectionState::selectNextWordIfFixed(*this, previous);
     if (!selection_.isEmpty()) {
         QSet<QUuid> present;
         present.reserve(issues_.size());
@@ -165,27 +168,27 @@ void Scanner::selectNextIfFixed(const QList<Issue>& previous)
                 focusResultsList();
         }
     }
-    rememberSelectionsChecked();
+    SelectionState::rememberSelectionsChecked(*this);
 }
 
-void Scanner::selectNextWordIfFixed(const QList<Issue>& previous)
+void Scanner::SelectionState::selectNextWordIfFixed(Scanner& model, const QList<Issue>& previous)
 {
-    if (!selectedWordKey_)
+    if (!model.selectedWordKey_)
         return;
     QSet<QString> present;
-    for (const Issue& issue : std::as_const(issues_)) {
+    for (const Issue& issue : std::as_const(model.issues_)) {
         for (const Misspelling& misspelling : issue.misspellings)
             present.insert(wordKey(misspelling.word));
     }
-    const QString key = *selectedWordKey_;
+    const QString key = *model.selectedWordKey_;
     if (present.contains(key))
         return;
 
-    const QList<WordGroup> shown = visibleGroups(previous);
+    const QList<WordGroup> shown = model.visibleGroups(previous);
     const auto at =
         std::find_if(shown.begin(), shown.end(), [&](const WordGroup& g) { return g.key == key; });
     if (at == shown.end()) {
-        setSelectedWordKey(std::nullopt);
+        model.setSelectedWordKey(std::nullopt);
         return;
     }
     const qsizetype start = at - shown.begin();
@@ -199,9 +202,9 @@ void Scanner::selectNextWordIfFixed(const QList<Issue>& previous)
             next = shown[i].key;
     }
     const bool found = next.has_value();
-    setSelectedWordKey(std::move(next));
-    if (found && resultsMode_ == ResultsMode::byWord)
-        focusResultsList();
+    model.setSelectedWordKey(std::move(next));
+    if (found && model.resultsMode_ == ResultsMode::byWord)
+        model.focusResultsList();
 }
 
 // --- copying names
@@ -211,7 +214,8 @@ void Scanner::copySelectedNameIfWanted()
 {
     if (!copyNameOnSelect_ || resultsMode_ == ResultsMode::byWord)
         return;
-    if (!mainWindow_.isApplicationActive || !mainWindow_.isApplicationActive())
+    if (!selectionState_->mainWindow_.isApplicationActive ||
+        !selectionState_->mainWindow_.isApplicationActive())
         return;
     const QList<QUrl> urls = selectedURLs();
     if (urls.size() != 1)
@@ -247,21 +251,22 @@ void Scanner::copyNames(const QList<QUrl>& urls)
 
 void Scanner::setMainWindowPort(MainWindowPort port)
 {
-    mainWindow_ = std::move(port);
+    selectionState_->mainWindow_ = std::move(port);
 }
 
 void Scanner::focusResultsList()
 {
     clock().singleShot(0, this, [this] {
-        if (mainWindow_.focusResultsTable)
-            mainWindow_.focusResultsTable();
+        if (selectionState_->mainWindow_.focusResultsTable)
+            selectionState_->mainWindow_.focusResultsTable();
     });
 }
 
 void Scanner::returnToMainWindow()
 {
     clock().singleShot(0, this, [this] {
-        if (mainWindow_.bringMainWindowToFront && mainWindow_.bringMainWindowToFront())
+        if (selectionState_->mainWindow_.bringMainWindowToFront &&
+            selectionState_->mainWindow_.bringMainWindowToFront())
             focusResultsList();
     });
 }

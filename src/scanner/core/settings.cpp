@@ -5,6 +5,9 @@
 #include "scanner/scanner.h"
 
 #include "model/text.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/settings_state.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -68,9 +71,9 @@ void Scanner::readSettings()
     // My Word List as stored (a value that is no list reads as none); start-up mends it from its
     // safety copy when it is gone.
     personalWords_ = store.textList(SettingKey::personalWords);
-    personalSet_.clear();
+    wordListState_->personalSet_.clear();
     for (const QString& word : std::as_const(personalWords_))
-        personalSet_.insert(Text::wordKey(word));
+        wordListState_->personalSet_.insert(Text::wordKey(word));
 
     fixEverywhere_ = store.flag(SettingKey::fixEverywhere);
     showDefinitions_ = store.flag(SettingKey::showDefinitions);
@@ -87,80 +90,80 @@ void Scanner::readSettings()
 
 void Scanner::reportSaveFailure(const QString& problem)
 {
-    if (saveFailureShown_ || problem.isEmpty())
+    if (settingsState_->saveFailureShown_ || problem.isEmpty())
         return;
-    saveFailureShown_ = true;
+    settingsState_->saveFailureShown_ = true;
     setStatus(problem);
 }
 
-void Scanner::saveSetting(Property setting)
+void Scanner::SettingsState::saveSetting(Scanner& model, Property setting)
 {
-    platform::UserDefaults& store = defaults();
+    platform::UserDefaults& store = model.defaults();
     // A store that is read-only from the start said so then; a save that fails later is shown once.
     const auto reportFailure = qScopeGuard([&] {
         if (!store.isReadOnly() && !store.lastError().isEmpty())
-            reportSaveFailure(store.lastError());
+            model.reportSaveFailure(store.lastError());
     });
     switch (setting) {
     case Property::recursive:
-        store.setFlag(SettingKey::recursive, recursive_);
+        store.setFlag(SettingKey::recursive, model.recursive_);
         break;
     case Property::includeHidden:
-        store.setFlag(SettingKey::includeHidden, includeHidden_);
+        store.setFlag(SettingKey::includeHidden, model.includeHidden_);
         break;
     case Property::skipAllCaps:
-        store.setFlag(SettingKey::skipAllCaps, skipAllCaps_);
+        store.setFlag(SettingKey::skipAllCaps, model.skipAllCaps_);
         break;
     case Property::checkOddCapitals:
-        store.setFlag(SettingKey::checkOddCapitals, checkOddCapitals_);
+        store.setFlag(SettingKey::checkOddCapitals, model.checkOddCapitals_);
         break;
     case Property::findMissingSpaces:
-        store.setFlag(SettingKey::findMissingSpaces, findMissingSpaces_);
+        store.setFlag(SettingKey::findMissingSpaces, model.findMissingSpaces_);
         break;
     case Property::findExtraSpaces:
-        store.setFlag(SettingKey::findExtraSpaces, findExtraSpaces_);
+        store.setFlag(SettingKey::findExtraSpaces, model.findExtraSpaces_);
         break;
     case Property::suggestSpacedDashes:
-        store.setFlag(SettingKey::suggestSpacedDashes, suggestSpacedDashes_);
+        store.setFlag(SettingKey::suggestSpacedDashes, model.suggestSpacedDashes_);
         break;
     case Property::findEmptyFolders:
-        store.setFlag(SettingKey::findEmptyFolders, findEmptyFolders_);
+        store.setFlag(SettingKey::findEmptyFolders, model.findEmptyFolders_);
         break;
     case Property::minLength: // as assigned, without bounds; reading at start raises it to 1
-        store.setInteger(SettingKey::minLength, minLength_);
+        store.setInteger(SettingKey::minLength, model.minLength_);
         break;
     case Property::itemFilter:
-        store.setText(SettingKey::itemFilter, itemFilter_.rawValue());
+        store.setText(SettingKey::itemFilter, model.itemFilter_.rawValue());
         break;
     case Property::skipProtected:
-        store.setFlag(SettingKey::skipProtected, skipProtected_);
+        store.setFlag(SettingKey::skipProtected, model.skipProtected_);
         break;
     case Property::skipFolderNames:
-        store.setText(SettingKey::skipFolderNames, skipFolderNames_);
+        store.setText(SettingKey::skipFolderNames, model.skipFolderNames_);
         break;
     case Property::spellLanguage:
-        store.setText(SettingKey::spellLanguage, spellLanguage_.rawValue());
+        store.setText(SettingKey::spellLanguage, model.spellLanguage_.rawValue());
         break;
     case Property::rememberLastFolder:
-        store.setFlag(SettingKey::rememberLastFolder, rememberLastFolder_);
+        store.setFlag(SettingKey::rememberLastFolder, model.rememberLastFolder_);
         break;
     case Property::scanLastFolderAtStartup:
-        store.setFlag(SettingKey::scanLastFolderAtStartup, scanLastFolderAtStartup_);
+        store.setFlag(SettingKey::scanLastFolderAtStartup, model.scanLastFolderAtStartup_);
         break;
     case Property::personalWords:
-        store.setTextList(SettingKey::personalWords, personalWords_);
+        store.setTextList(SettingKey::personalWords, model.personalWords_);
         break;
     case Property::fixEverywhere:
-        store.setFlag(SettingKey::fixEverywhere, fixEverywhere_);
+        store.setFlag(SettingKey::fixEverywhere, model.fixEverywhere_);
         break;
     case Property::showDefinitions:
-        store.setFlag(SettingKey::showDefinitions, showDefinitions_);
+        store.setFlag(SettingKey::showDefinitions, model.showDefinitions_);
         break;
     case Property::copyNameOnSelect:
-        store.setFlag(SettingKey::copyNameOnSelect, copyNameOnSelect_);
+        store.setFlag(SettingKey::copyNameOnSelect, model.copyNameOnSelect_);
         break;
     case Property::recentFolders:
-        store.setTextList(SettingKey::recentFolders, recentFolders_);
+        store.setTextList(SettingKey::recentFolders, model.recentFolders_);
         break;
     default:
         Q_ASSERT_X(false, "Scanner::saveSetting", "not a setting");
@@ -171,7 +174,7 @@ void Scanner::saveSetting(Property setting)
 // After every assignment, also of an equal value: save, then the setting's own steps.
 void Scanner::settingAssigned(Property setting)
 {
-    saveSetting(setting);
+    SettingsState::saveSetting(*this, setting);
     switch (setting) {
     case Property::recursive:
     case Property::includeHidden:
@@ -185,7 +188,7 @@ void Scanner::settingAssigned(Property setting)
         optionChanged();
         break;
     case Property::spellLanguage:
-        spellLanguageSteps();
+        SettingsState::spellLanguageSteps(*this);
         break;
     case Property::rememberLastFolder:
         // Forget the remembered folder at once; turning it on again writes nothing until root changes.
@@ -193,9 +196,9 @@ void Scanner::settingAssigned(Property setting)
             defaults().remove(SettingKey::lastFolder);
         break;
     case Property::personalWords:
-        personalSet_.clear();
+        wordListState_->personalSet_.clear();
         for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::wordKey(word));
+            wordListState_->personalSet_.insert(Text::wordKey(word));
         rewriteWordListSafetyCopy();
         break;
     default:
@@ -203,11 +206,11 @@ void Scanner::settingAssigned(Property setting)
     }
 }
 
-void Scanner::spellLanguageSteps()
+void Scanner::SettingsState::spellLanguageSteps(Scanner& model)
 {
-    applySpellLanguage();
-    cache_.clear(); // no suggestion of the previous language is reused
-    optionChanged();
+    model.applySpellLanguage();
+    model.scanState_->cache_.clear(); // no suggestion of the previous language is reused
+    model.optionChanged();
 }
 
 void Scanner::rootDidChange(const std::optional<QUrl>&)

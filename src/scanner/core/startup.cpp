@@ -7,7 +7,9 @@
 
 #include "model/text.h"
 #include "platform/locations.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +40,7 @@ void Scanner::finishStartUp()
     // Taken before anything is written: a later write that works clears the store's report.
     const QString storeProblem = defaults().lastError();
 
-    const std::optional<QString> wordListText = loadWordList();
+    const std::optional<QString> wordListText = WordListState::loadWordList(*this);
 
     if (rememberLastFolder_) {
         const platform::DefaultsValue stored = defaults().storedValue(SettingKey::lastFolder);
@@ -58,43 +60,43 @@ void Scanner::finishStartUp()
     if (!storeProblem.isEmpty())
         warnings.append(storeProblem);
     if (!warnings.isEmpty()) {
-        heldWarning_ = warnings.join(QStringLiteral("  "));
-        setStatus(*heldWarning_);
+        settingsState_->heldWarning_ = warnings.join(QStringLiteral("  "));
+        setStatus(*settingsState_->heldWarning_);
     }
 
     applySpellLanguage();
 }
 
-std::optional<QString> Scanner::loadWordList()
+std::optional<QString> Scanner::WordListState::loadWordList(Scanner& model)
 {
-    const QString copyPath = wordListSafetyCopyPath();
+    const QString copyPath = model.wordListSafetyCopyPath();
 
-    if (!personalWords_.isEmpty()) {
+    if (!model.personalWords_.isEmpty()) {
         // An existing list gets its first safety copy, or the words a newer copy holds beyond it.
-        if (!fileSystem().exists(copyPath)) {
-            if (!defaults().isReadOnly())
-                WordListSafetyCopy::write(fileSystem(), copyPath, personalWords_);
+        if (!model.fileSystem().exists(copyPath)) {
+            if (!model.defaults().isReadOnly())
+                WordListSafetyCopy::write(model.fileSystem(), copyPath, model.personalWords_);
             return std::nullopt;
         }
-        return wordsBackFromSafetyCopy(copyPath);
+        return wordsBackFromSafetyCopy(model, copyPath);
     }
 
-    const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(fileSystem(), copyPath);
+    const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(model.fileSystem(), copyPath);
     if (copy.state == WordListSafetyCopy::ReadResult::State::read && !copy.words.isEmpty() &&
-        defaults().textsThatFit(SettingKey::personalWords, copy.words) < copy.words.size()) {
+        model.defaults().textsThatFit(SettingKey::personalWords, copy.words) < copy.words.size()) {
         // Taken, the list could never be saved, and neither could any other setting after it.
-        safetyCopyHeld_ = true;
+        model.wordListState_->safetyCopyHeld_ = true;
         return QStringLiteral("My Word List was missing, and its safety copy holds %1 words, more than "
                               "the settings can keep. Quillvane leaves that copy as it is.")
             .arg(copy.words.size());
     }
     if (copy.state == WordListSafetyCopy::ReadResult::State::read && !copy.words.isEmpty()) {
         // Restored as read: not sorted, and not written back to the copy, which already holds it.
-        personalWords_ = copy.words;
-        personalSet_.clear();
-        for (const QString& word : std::as_const(personalWords_))
-            personalSet_.insert(Text::wordKey(word));
-        defaults().setTextList(SettingKey::personalWords, personalWords_);
+        model.personalWords_ = copy.words;
+        model.wordListState_->personalSet_.clear();
+        for (const QString& word : std::as_const(model.personalWords_))
+            model.wordListState_->personalSet_.insert(Text::wordKey(word));
+        model.defaults().setTextList(SettingKey::personalWords, model.personalWords_);
         return wordListRestoredText();
     }
 
@@ -102,13 +104,13 @@ std::optional<QString> Scanner::loadWordList()
         // The stored list is gone and this file may be the only copy of the user's words: move it out of
         // the way before the first change of the list rewrites the copy.
         const WordListSafetyCopy::SetAsideResult aside =
-            WordListSafetyCopy::setAside(fileSystem(), copyPath, clock().now());
+            WordListSafetyCopy::setAside(model.fileSystem(), copyPath, model.clock().now());
         if (aside.error.ok()) {
             return QStringLiteral("My Word List was missing, and its safety copy couldn't be read. Quillvane "
                                   "kept that copy as “%1”.")
                 .arg(QFileInfo(aside.newPath).fileName());
         }
-        safetyCopyHeld_ = true;
+        model.wordListState_->safetyCopyHeld_ = true;
         return QStringLiteral(
                    "My Word List was missing, and its safety copy couldn't be read (%1). Quillvane "
                    "leaves that copy as it is.")
@@ -117,16 +119,17 @@ std::optional<QString> Scanner::loadWordList()
     return std::nullopt;
 }
 
-std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
+std::optional<QString> Scanner::WordListState::wordsBackFromSafetyCopy(Scanner& model,
+                                                                       const QString& copyPath)
 {
     // A copy written after the settings were last saved holds words that a failed save lost (a settings
     // folder made read-only, a full disk): they are put back. An older copy says nothing new.
-    const QDateTime settingsWritten = defaults().lastWritten();
-    const platform::FileFacts copyFacts = fileSystem().facts(copyPath);
+    const QDateTime settingsWritten = model.defaults().lastWritten();
+    const platform::FileFacts copyFacts = model.fileSystem().facts(copyPath);
     if (!settingsWritten.isValid() || !copyFacts.exists())
         return std::nullopt;
     if (copyFacts.size > WordListSafetyCopy::kMaxBytes) {
-        safetyCopyHeld_ = true;
+        model.wordListState_->safetyCopyHeld_ = true;
         return QStringLiteral(
                    "The safety copy of My Word List is larger than %1 MB, so Quillvane leaves it as "
                    "it is.")
@@ -134,11 +137,11 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     }
     if (copyFacts.modified <= settingsWritten)
         return std::nullopt;
-    const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(fileSystem(), copyPath);
+    const WordListSafetyCopy::ReadResult copy = WordListSafetyCopy::read(model.fileSystem(), copyPath);
     if (copy.state != WordListSafetyCopy::ReadResult::State::read)
         return std::nullopt;
     QStringList missing;
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = model.wordListState_->personalSet_;
     for (const QString& word : copy.words) {
         if (!known.contains(Text::wordKey(word))) {
             known.insert(Text::wordKey(word));
@@ -147,19 +150,19 @@ std::optional<QString> Scanner::wordsBackFromSafetyCopy(const QString& copyPath)
     }
     if (missing.isEmpty())
         return std::nullopt;
-    if (defaults().textsThatFit(SettingKey::personalWords, missing) < missing.size()) {
+    if (model.defaults().textsThatFit(SettingKey::personalWords, missing) < missing.size()) {
         // Put back, they would make every save of the settings fail. The copy is kept for this run, and
         // the settings are written once now, so that the next start does not offer the same words again.
-        safetyCopyHeld_ = true;
-        defaults().setTextList(SettingKey::personalWords, personalWords_);
+        model.wordListState_->safetyCopyHeld_ = true;
+        model.defaults().setTextList(SettingKey::personalWords, model.personalWords_);
         return QStringLiteral("The safety copy of My Word List holds %1 words that the settings had lost, "
                               "more than they can keep, so Quillvane didn't put them back.")
             .arg(missing.size());
     }
-    personalWords_ += missing;
+    model.personalWords_ += missing;
     for (const QString& word : std::as_const(missing))
-        personalSet_.insert(Text::wordKey(word));
-    defaults().setTextList(SettingKey::personalWords, personalWords_);
+        model.wordListState_->personalSet_.insert(Text::wordKey(word));
+    model.defaults().setTextList(SettingKey::personalWords, model.personalWords_);
     return QStringLiteral(
                "Quillvane put back %1 word%2 from the safety copy of My Word List that the settings "
                "had lost.")

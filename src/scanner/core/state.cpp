@@ -1,4 +1,13 @@
 // Construction of the model object, its services and the shared instance.
+#include "scanner/changes/batch_state.h"
+#include "scanner/changes/trash_state.h"
+#include "scanner/core/results_state.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/selection_state.h"
+#include "scanner/core/settings_state.h"
+#include "scanner/core/words_state.h"
+#include "scanner/files/files_state.h"
+#include "scanner/files/wordlist_state.h"
 #include "scanner/scanner.h"
 
 #include <QtGlobal>
@@ -31,13 +40,19 @@ ScannerServices ScannerServices::system()
     return services;
 }
 
-Scanner::Scanner(ScannerServices services, QObject* parent) : QObject(parent), services_(std::move(services))
+Scanner::Scanner(ScannerServices services, QObject* parent)
+    : QObject(parent), scanState_(std::make_unique<ScanState>()),
+      resultsState_(std::make_unique<ResultsState>()), selectionState_(std::make_unique<SelectionState>()),
+      settingsState_(std::make_unique<SettingsState>()), wordsState_(std::make_unique<WordsState>()),
+      batchState_(std::make_unique<BatchState>()), trashState_(std::make_unique<TrashState>()),
+      wordListState_(std::make_unique<WordListState>()), filesState_(std::make_unique<FilesState>()),
+      services_(std::move(services))
 {
     if (!services_.fileSystem || !services_.defaults || !services_.spellCheckers || !services_.desktop ||
         !services_.clock)
         qFatal("Scanner: every service must be given");
-    checker_ = services_.spellCheckers();
-    if (!checker_)
+    scanState_->checker_ = services_.spellCheckers();
+    if (!scanState_->checker_)
         qFatal("Scanner: the spell-checker factory gave no checker");
 
     // Every property now holds its initial value (the declarations). The copy-on-select switch has no

@@ -5,6 +5,8 @@
 #include "scanner/scanner.h"
 
 #include "model/text.h"
+#include "scanner/core/scan_state.h"
+#include "scanner/core/words_state.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ template <typename Drop> std::optional<Issue> withoutWords(const Issue& issue, c
 
 void Scanner::ignore(const QString& word)
 {
-    ignored_.insert(Text::wordKey(word));
+    wordsState_->ignored_.insert(Text::wordKey(word));
     acceptedWordsChanged();
     removeWordFromResults(word);
 }
@@ -42,7 +44,7 @@ void Scanner::ignoreWords(const QStringList& words)
         lowerCased.insert(Text::wordKey(word));
     if (lowerCased.isEmpty())
         return;
-    ignored_.unite(lowerCased);
+    wordsState_->ignored_.unite(lowerCased);
     acceptedWordsChanged();
     removeWordsFromResults(lowerCased);
     const qsizetype count = lowerCased.size();
@@ -80,26 +82,26 @@ void Scanner::learn(const QString& word)
             refused = form;
     }
     for (const QString& form : std::as_const(accepted)) {
-        cache_.insert(form, std::nullopt);
-        learned_.insert(form);
+        scanState_->cache_.insert(form, std::nullopt);
+        wordsState_->learned_.insert(form);
     }
-    cache_.insert(word, std::nullopt);
+    scanState_->cache_.insert(word, std::nullopt);
     acceptedWordsChanged();
     if (refused.isEmpty()) {
         removeWordFromResults(word);
         return;
     }
-    removeFormsFromResults(accepted);
+    WordsState::removeFormsFromResults(*this, accepted);
     setStatus(QStringLiteral("Couldn't add “%1” to the System Dictionary.").arg(refused));
 }
 
-void Scanner::removeFormsFromResults(const QSet<QString>& composedForms)
+void Scanner::WordsState::removeFormsFromResults(Scanner& model, const QSet<QString>& composedForms)
 {
-    QSet<QString> ticked = checkedWords_;
+    QSet<QString> ticked = model.checkedWords_;
     for (const QString& form : composedForms)
         ticked.remove(Text::wordKey(form));
-    setCheckedWords(ticked);
-    dropFromResults([&](const QString& word) { return composedForms.contains(Text::nfc(word)); });
+    model.setCheckedWords(ticked);
+    dropFromResults(model, [&](const QString& word) { return composedForms.contains(Text::nfc(word)); });
 }
 
 void Scanner::removeWordFromResults(const QString& word)
@@ -114,16 +116,18 @@ void Scanner::removeWordsFromResults(const QSet<QString>& lowerCasedWords)
         ticked.remove(word);
     setCheckedWords(ticked);
 
-    dropFromResults([&](const QString& word) { return lowerCasedWords.contains(Text::wordKey(word)); });
+    WordsState::dropFromResults(
+        *this, [&](const QString& word) { return lowerCasedWords.contains(Text::wordKey(word)); });
 }
 
-void Scanner::dropFromResults(const std::function<bool(const QString& word)>& drop)
+void Scanner::WordsState::dropFromResults(Scanner& model,
+                                          const std::function<bool(const QString& word)>& drop)
 {
     QList<Issue> kept;
-    kept.reserve(issues_.size());
-    for (const Issue& issue : std::as_const(issues_)) {
+    kept.reserve(model.issues_.size());
+    for (const Issue& issue : std::as_const(model.issues_)) {
         if (std::optional<Issue> reduced = withoutWords(issue, drop))
             kept.append(std::move(*reduced));
     }
-    setIssuesInternal(std::move(kept));
+    model.setIssuesInternal(std::move(kept));
 }

@@ -7,6 +7,8 @@
 #include "scanner/scanner.h"
 
 #include "scanner/files/file_panels.h"
+#include "scanner/files/files_state.h"
+#include "scanner/files/wordlist_state.h"
 
 #include "model/brand.h"
 #include "model/text.h"
@@ -103,9 +105,9 @@ bool holdsRawControlInString(QByteArrayView json)
 
 void Scanner::exportBackup()
 {
-    const std::optional<QString> path =
-        askWhereToSave(QStringLiteral("Back Up Quillvane Settings"), QStringLiteral("Quillvane Backup.json"),
-                       QStringLiteral("application/json"));
+    const std::optional<QString> path = FilesState::askWhereToSave(
+        *this, QStringLiteral("Back Up Quillvane Settings"), QStringLiteral("Quillvane Backup.json"),
+        QStringLiteral("application/json"));
     if (!path)
         return;
 
@@ -157,8 +159,8 @@ void Scanner::exportBackup()
 
 void Scanner::importBackup()
 {
-    const std::optional<QString> chosen = askForFileToRead(
-        QStringLiteral("Restore Quillvane Settings"),
+    const std::optional<QString> chosen = FilesState::askForFileToRead(
+        *this, QStringLiteral("Restore Quillvane Settings"),
         QStringLiteral("Choose a file made with Back Up Settings."), {QStringLiteral("application/json")});
     if (!chosen)
         return;
@@ -195,7 +197,8 @@ void Scanner::importBackup()
     }
     // Refused whole, settings too, before anything changes: a list that could not be saved would make
     // every later save fail.
-    if (const std::optional<QString> tooMany = wordListRoomProblem(wordListAddition(words).added)) {
+    if (const std::optional<QString> tooMany =
+            WordListState::wordListRoomProblem(*this, WordListState::wordListAddition(*this, words).added)) {
         setBackupMessage(
             QStringLiteral("Couldn't restore “%1”: %2 Nothing was changed.").arg(file, *tooMany));
         return;
@@ -209,7 +212,7 @@ void Scanner::importBackup()
     const QJsonValue mark = backup.value(QStringLiteral("platform"));
     const QJsonValue settings = backup.value(QStringLiteral("settings"));
     if (mark == QJsonValue(platformMark) && settings.isObject()) {
-        restoreSettings(settings.toObject());
+        FilesState::restoreSettings(*this, settings.toObject());
         result += QStringLiteral(", and your settings.");
     } else if (mark == QJsonValue(platformMark)) {
         // Made here, but without settings to take.
@@ -225,7 +228,7 @@ void Scanner::importBackup()
 // Each value is taken only when it has the right kind and differs from the current one, and is assigned
 // through its property, so that it is saved and has its usual effect (a rescan, a new language); a value
 // equal to the current one causes no save and no scan.
-void Scanner::restoreSettings(const QJsonObject& settings)
+void Scanner::FilesState::restoreSettings(Scanner& model, const QJsonObject& settings)
 {
     using Setter = void (Scanner::*)(bool);
     const struct
@@ -234,54 +237,55 @@ void Scanner::restoreSettings(const QJsonObject& settings)
         const bool& current;
         Setter set;
     } switches[] = {
-        {SettingKey::recursive, recursive_, &Scanner::setRecursive},
-        {SettingKey::includeHidden, includeHidden_, &Scanner::setIncludeHidden},
-        {SettingKey::skipAllCaps, skipAllCaps_, &Scanner::setSkipAllCaps},
-        {SettingKey::checkOddCapitals, checkOddCapitals_, &Scanner::setCheckOddCapitals},
-        {SettingKey::findMissingSpaces, findMissingSpaces_, &Scanner::setFindMissingSpaces},
-        {SettingKey::findExtraSpaces, findExtraSpaces_, &Scanner::setFindExtraSpaces},
-        {SettingKey::suggestSpacedDashes, suggestSpacedDashes_, &Scanner::setSuggestSpacedDashes},
-        {SettingKey::findEmptyFolders, findEmptyFolders_, &Scanner::setFindEmptyFolders},
-        {SettingKey::skipProtected, skipProtected_, &Scanner::setSkipProtected},
-        {SettingKey::rememberLastFolder, rememberLastFolder_, &Scanner::setRememberLastFolder},
-        {SettingKey::scanLastFolderAtStartup, scanLastFolderAtStartup_, &Scanner::setScanLastFolderAtStartup},
-        {SettingKey::fixEverywhere, fixEverywhere_, &Scanner::setFixEverywhere},
-        {SettingKey::showDefinitions, showDefinitions_, &Scanner::setShowDefinitions},
+        {SettingKey::recursive, model.recursive_, &Scanner::setRecursive},
+        {SettingKey::includeHidden, model.includeHidden_, &Scanner::setIncludeHidden},
+        {SettingKey::skipAllCaps, model.skipAllCaps_, &Scanner::setSkipAllCaps},
+        {SettingKey::checkOddCapitals, model.checkOddCapitals_, &Scanner::setCheckOddCapitals},
+        {SettingKey::findMissingSpaces, model.findMissingSpaces_, &Scanner::setFindMissingSpaces},
+        {SettingKey::findExtraSpaces, model.findExtraSpaces_, &Scanner::setFindExtraSpaces},
+        {SettingKey::suggestSpacedDashes, model.suggestSpacedDashes_, &Scanner::setSuggestSpacedDashes},
+        {SettingKey::findEmptyFolders, model.findEmptyFolders_, &Scanner::setFindEmptyFolders},
+        {SettingKey::skipProtected, model.skipProtected_, &Scanner::setSkipProtected},
+        {SettingKey::rememberLastFolder, model.rememberLastFolder_, &Scanner::setRememberLastFolder},
+        {SettingKey::scanLastFolderAtStartup, model.scanLastFolderAtStartup_,
+         &Scanner::setScanLastFolderAtStartup},
+        {SettingKey::fixEverywhere, model.fixEverywhere_, &Scanner::setFixEverywhere},
+        {SettingKey::showDefinitions, model.showDefinitions_, &Scanner::setShowDefinitions},
     };
     for (const auto& entry : switches) {
         const QJsonValue value = settings.value(entry.key);
         if (value.isBool() && value.toBool() != entry.current)
-            (this->*entry.set)(value.toBool());
+            (model.*entry.set)(value.toBool());
     }
 
     if (const std::optional<double> number = wholeNumber(settings.value(SettingKey::minLength))) {
         const int length = int(std::clamp(*number, 1.0, 10.0));
-        if (length != minLength_)
-            setMinLength(length);
+        if (length != model.minLength_)
+            model.setMinLength(length);
     }
 
     const QJsonValue skipNames = settings.value(SettingKey::skipFolderNames);
-    if (skipNames.isString() && skipNames.toString() != skipFolderNames_)
-        setSkipFolderNames(skipNames.toString());
+    if (skipNames.isString() && skipNames.toString() != model.skipFolderNames_)
+        model.setSkipFolderNames(skipNames.toString());
 
     const QJsonValue language = settings.value(SettingKey::spellLanguage);
     if (language.isString()) {
         const SpellLanguage restored = SpellLanguage::fromCode(language.toString());
-        if (restored != spellLanguage_)
-            setSpellLanguage(restored);
+        if (restored != model.spellLanguage_)
+            model.setSpellLanguage(restored);
     }
 
     if (const std::optional<QStringList> paths = textList(settings.value(SettingKey::recentFolders))) {
-        QStringList folders = recentFolders_;
+        QStringList folders = model.recentFolders_;
         bool collected = false;
         for (const QString& path : *paths) {
             // Each path once, even when the backup repeats it; only absolute paths of items that exist.
-            if (folders.contains(path) || !QDir::isAbsolutePath(path) || !fileSystem().exists(path))
+            if (folders.contains(path) || !QDir::isAbsolutePath(path) || !model.fileSystem().exists(path))
                 continue;
             folders.append(path);
             collected = true;
         }
         if (collected)
-            setRecentFolders(folders.mid(0, maxRestoredRecentFolders));
+            model.setRecentFolders(folders.mid(0, maxRestoredRecentFolders));
     }
 }

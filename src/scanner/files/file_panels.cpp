@@ -2,6 +2,7 @@
 #include "scanner/files/file_panels.h"
 
 #include "platform/locations.h"
+#include "scanner/files/files_state.h"
 #include "scanner/scanner.h"
 
 #include <QFileInfo>
@@ -45,38 +46,43 @@ std::optional<QString> askForFileToRead(platform::DesktopServices& desktop, cons
 
 } // namespace FilePanels
 
-QString Scanner::panelStartFolder(const QString& title) const
+QString Scanner::FilesState::panelStartFolder(const Scanner& model, const QString& title)
 {
-    const auto isFolder = [this](const QString& path) {
-        return !path.isEmpty() && fileSystem().facts(path).isDirectory();
+    const auto isFolder = [&model](const QString& path) {
+        return !path.isEmpty() && model.fileSystem().facts(path).isDirectory();
     };
-    if (const QString last = panelFolders_.value(title); isFolder(last))
+    if (const QString last = model.filesState_->panelFolders_.value(title); isFolder(last))
         return last;
-    if (root_ && isFolder(filePath(*root_)))
-        return filePath(*root_);
+    if (model.root_ && isFolder(filePath(*model.root_)))
+        return filePath(*model.root_);
     if (const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         isFolder(documents))
         return documents;
     return platform::locations::homeFolder();
 }
 
-std::optional<QString> Scanner::rememberPanelChoice(const QString& title, std::optional<QString> path)
+std::optional<QString> Scanner::FilesState::rememberPanelChoice(Scanner& model, const QString& title,
+                                                                std::optional<QString> path)
 {
     if (path)
-        panelFolders_.insert(title, QFileInfo(*path).path());
+        model.filesState_->panelFolders_.insert(title, QFileInfo(*path).path());
     return path;
 }
 
-std::optional<QString> Scanner::askWhereToSave(const QString& title, const QString& proposedName,
-                                               const QString& contentType)
+std::optional<QString> Scanner::FilesState::askWhereToSave(Scanner& model, const QString& title,
+                                                           const QString& proposedName,
+                                                           const QString& contentType)
 {
-    return rememberPanelChoice(title, FilePanels::askWhereToSave(desktop(), title, proposedName, contentType,
-                                                                 panelStartFolder(title)));
+    return rememberPanelChoice(model, title,
+                               FilePanels::askWhereToSave(model.desktop(), title, proposedName, contentType,
+                                                          panelStartFolder(model, title)));
 }
 
-std::optional<QString> Scanner::askForFileToRead(const QString& title, const QString& message,
-                                                 const QStringList& contentTypes)
+std::optional<QString> Scanner::FilesState::askForFileToRead(Scanner& model, const QString& title,
+                                                             const QString& message,
+                                                             const QStringList& contentTypes)
 {
-    return rememberPanelChoice(title, FilePanels::askForFileToRead(desktop(), title, message, contentTypes,
-                                                                   panelStartFolder(title)));
+    return rememberPanelChoice(model, title,
+                               FilePanels::askForFileToRead(model.desktop(), title, message, contentTypes,
+                                                            panelStartFolder(model, title)));
 }

@@ -5,6 +5,8 @@
 #include "model/text.h"
 #include "scanner/scanner.h"
 
+#include "scanner/files/wordlist_state.h"
+
 QStringList Scanner::hyphenatedWords(const QList<Issue>& issues) const
 {
     const QSet<QString> kept = keptHyphenated();
@@ -28,7 +30,7 @@ void Scanner::keepHyphenated(const QStringList& words)
     if (words.isEmpty())
         return;
     addWordsToWordList(words);
-    recheck(words);
+    WordListState::recheck(*this, words);
     // The count is of the words given, also of those that were on the list already.
     if (words.size() == 1)
         setStatus(QStringLiteral("“") + words.first() +
@@ -37,7 +39,7 @@ void Scanner::keepHyphenated(const QStringList& words)
         setStatus(QString::number(words.size()) + QStringLiteral(" hyphenated words added to My Word List."));
 }
 
-void Scanner::recheck(const QStringList& words)
+void Scanner::WordListState::recheck(Scanner& model, const QStringList& words)
 {
     // Compared decomposed, so that a name holds the word in whichever normal form either is written (a
     // name re-checked for nothing costs a check, a name left out keeps findings a fresh check drops).
@@ -46,8 +48,8 @@ void Scanner::recheck(const QStringList& words)
     for (const QString& word : words)
         lowered.append(searchForm(word));
     QList<Issue> rechecked;
-    rechecked.reserve(issues_.size());
-    for (const Issue& issue : std::as_const(issues_)) {
+    rechecked.reserve(model.issues_.size());
+    for (const Issue& issue : std::as_const(model.issues_)) {
         const QString name = searchForm(issue.name());
         const bool holds = std::any_of(lowered.cbegin(), lowered.cend(),
                                        [&name](const QString& word) { return name.contains(word); });
@@ -56,8 +58,8 @@ void Scanner::recheck(const QStringList& words)
             continue;
         }
         // The same identifier, so that the selections that hold it stay valid.
-        if (std::optional<Issue> again = check(issue.url, issue.id))
+        if (std::optional<Issue> again = model.check(issue.url, issue.id))
             rechecked.append(std::move(*again));
     }
-    setIssuesInternal(std::move(rechecked));
+    model.setIssuesInternal(std::move(rechecked));
 }

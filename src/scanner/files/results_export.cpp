@@ -3,6 +3,7 @@
 #include "scanner/scanner.h"
 
 #include "scanner/files/file_panels.h"
+#include "scanner/files/files_state.h"
 
 #include "model/nametools_display.h"
 
@@ -44,8 +45,8 @@ QString row(const QStringList& cells)
 void Scanner::exportResults()
 {
     const std::optional<QString> path =
-        askWhereToSave(QStringLiteral("Export Results"), QStringLiteral("Quillvane Results.csv"),
-                       QStringLiteral("text/csv"));
+        FilesState::askWhereToSave(*this, QStringLiteral("Export Results"),
+                                   QStringLiteral("Quillvane Results.csv"), QStringLiteral("text/csv"));
     if (!path)
         return;
 

@@ -4,8 +4,10 @@
 
 #include "model/icu_bridge.h"
 #include "model/text.h"
+#include "scanner/core/settings_state.h"
 #include "scanner/files/wordlist_backup.h"
 #include "scanner/files/wordlist_file.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -58,19 +60,24 @@ QString refusedText(const QString& word, const QString& reason)
 
 } // namespace
 
-QStringList Scanner::inListOrder(QStringList words)
+QStringList Scanner::WordListState::inListOrder(QStringList words)
 {
     std::stable_sort(words.begin(), words.end(), comesBefore);
     return words;
 }
 
+const QSet<QString>& Scanner::personalSet() const
+{
+    return wordListState_->personalSet_;
+}
+
 void Scanner::addToWordList(const QString& word)
 {
-    if (const std::optional<QString> refused = addToWordListIfFit(word))
+    if (const std::optional<QString> refused = WordListState::addToWordListIfFit(*this, word))
         setStatus(*refused);
 }
 
-std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
+std::optional<QString> Scanner::WordListState::addToWordListIfFit(Scanner& model, const QString& word)
 {
     const QString trimmed = trimmedWord(word);
     if (trimmed.isEmpty())
@@ -78,9 +85,9 @@ std::optional<QString> Scanner::addToWordListIfFit(const QString& word)
     // A word that the word-list file could not give back whole stays off the list, and flagged.
     if (const std::optional<QString> reason = WordListFile::refusal(trimmed))
         return refusedText(trimmed, *reason);
-    if (!personalSet_.contains(Text::wordKey(trimmed)))
-        setPersonalWords(inListOrder(personalWords_ + QStringList{trimmed}));
-    removeWordFromResults(trimmed);
+    if (!model.wordListState_->personalSet_.contains(Text::wordKey(trimmed)))
+        model.setPersonalWords(inListOrder(model.personalWords_ + QStringList{trimmed}));
+    model.removeWordFromResults(trimmed);
     return std::nullopt;
 }
 
@@ -130,7 +137,7 @@ void Scanner::addTypedWord()
     // Refusals are told in the Settings window, where the words were typed.
     std::optional<QString> refused;
     for (const QString& word : std::as_const(pieces)) {
-        if (std::optional<QString> text = addToWordListIfFit(word))
+        if (std::optional<QString> text = WordListState::addToWordListIfFit(*this, word))
             refused = std::move(text);
     }
     setNewWordText(QString());
@@ -138,10 +145,11 @@ void Scanner::addTypedWord()
         setWordListMessage(*refused);
 }
 
-Scanner::WordListAddition Scanner::wordListAddition(const QStringList& words) const
+Scanner::WordListState::WordListAddition Scanner::WordListState::wordListAddition(const Scanner& model,
+                                                                                  const QStringList& words)
 {
     WordListAddition addition;
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = model.wordListState_->personalSet_;
     for (const QString& word : words) {
         const QString trimmed = trimmedWord(word);
         if (trimmed.isEmpty())
@@ -161,10 +169,11 @@ Scanner::WordListAddition Scanner::wordListAddition(const QStringList& words) co
     return addition;
 }
 
-std::optional<QString> Scanner::wordListRoomProblem(const QStringList& added) const
+std::optional<QString> Scanner::WordListState::wordListRoomProblem(const Scanner& model,
+                                                                   const QStringList& added)
 {
     // The safety copy has the same limit and takes fewer bytes a word, so the settings file decides.
-    const qsizetype fit = defaults().textsThatFit(SettingKey::personalWords, added);
+    const qsizetype fit = model.defaults().textsThatFit(SettingKey::personalWords, added);
     if (fit >= added.size())
         return std::nullopt;
     return QStringLiteral("its %1 new words would make My Word List larger than Quillvane can save (%2 MB "
@@ -177,13 +186,13 @@ std::optional<QString> Scanner::wordListRoomProblem(const QStringList& added) co
 
 void Scanner::addWordsToWordList(const QStringList& words)
 {
-    const WordListAddition addition = wordListAddition(words);
-    const bool failureShownBefore = saveFailureShown_;
+    const WordListState::WordListAddition addition = WordListState::wordListAddition(*this, words);
+    const bool failureShownBefore = settingsState_->saveFailureShown_;
     if (!addition.added.isEmpty())
-        setPersonalWords(inListOrder(personalWords_ + addition.added));
+        setPersonalWords(WordListState::inListOrder(personalWords_ + addition.added));
     // A save that failed on the way has just said so on the status line: the count goes before it
     // rather than over it.
-    const QString failure = !failureShownBefore && saveFailureShown_ ? status_ : QString();
+    const QString failure = !failureShownBefore && settingsState_->saveFailureShown_ ? status_ : QString();
     removeWordsFromResults(addition.accepted);
     QString text = QStringLiteral("Added %1 to My Word List.%2")
                        .arg(countedWords(addition.added.size()), addition.skipped.note());
@@ -214,7 +223,7 @@ void Scanner::rewriteWordListSafetyCopy()
     // stored list, which is the one it may have to stand in for. An unreadable copy that could not be set
     // aside at start-up is never replaced.
     acceptedWordsChanged();
-    if (safetyCopyHeld_ || defaults().isReadOnly())
+    if (wordListState_->safetyCopyHeld_ || defaults().isReadOnly())
         return;
     // A failure leaves the old copy whole; the list itself is safe in the user defaults.
     const platform::FileError error =

@@ -5,6 +5,8 @@
 #include "scanner/scanner.h"
 
 #include "scanner/files/file_panels.h"
+#include "scanner/files/files_state.h"
+#include "scanner/files/wordlist_state.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -236,8 +238,8 @@ QStringList pieces(const QString& text)
 void Scanner::exportWordList()
 {
     const std::optional<QString> path =
-        askWhereToSave(QStringLiteral("Export My Word List"), QStringLiteral("Quillvane Word List.txt"),
-                       QStringLiteral("text/plain"));
+        FilesState::askWhereToSave(*this, QStringLiteral("Export My Word List"),
+                                   QStringLiteral("Quillvane Word List.txt"), QStringLiteral("text/plain"));
     if (!path)
         return;
 
@@ -256,8 +258,8 @@ void Scanner::exportWordList()
 
 void Scanner::importWordList()
 {
-    const std::optional<QString> chosen = askForFileToRead(
-        QStringLiteral("Import a Word List"),
+    const std::optional<QString> chosen = FilesState::askForFileToRead(
+        *this, QStringLiteral("Import a Word List"),
         QStringLiteral(
             "Choose a word list exported from Quillvane, or any text file with one word per line."),
         {QStringLiteral("text/plain"), QStringLiteral("text/csv"), platform::anyTextType,
@@ -276,7 +278,7 @@ void Scanner::importWordList()
         return;
     }
 
-    QSet<QString> known = personalSet_;
+    QSet<QString> known = wordListState_->personalSet_;
     QStringList added;
     WordListFile::SkippedWords skipped;
     for (const QString& piece : WordListFile::pieces(text->text)) {
@@ -300,12 +302,12 @@ void Scanner::importWordList()
         return;
     }
     // A list that could not be saved would stay in memory and make every later save of the settings fail.
-    if (const std::optional<QString> tooMany = wordListRoomProblem(added)) {
+    if (const std::optional<QString> tooMany = WordListState::wordListRoomProblem(*this, added)) {
         setWordListMessage(QStringLiteral("Couldn't import “%1”: %2 Nothing was added.").arg(file, *tooMany));
         return;
     }
 
-    setPersonalWords(inListOrder(personalWords_ + added));
+    setPersonalWords(WordListState::inListOrder(personalWords_ + added));
     QSet<QString> lowerCased;
     for (const QString& word : std::as_const(added))
         lowerCased.insert(Text::wordKey(word));
