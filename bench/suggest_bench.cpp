@@ -1,9 +1,10 @@
 // quillvane-bench suggest TRUTH [--lang en|es|fr|de] [--workers N] [--guesses-out FILE]
 //
 // Measures how often the spell checker's first guess is the word that was meant. TRUTH holds one
-// "misspelling<TAB>intended" a line (what bench/make-corpus.py --truth writes). Every distinct misspelling is asked
-// of the system's spell checker the way the scan asks: one checker per worker thread, as many workers as a
-// scan starts, the scan's shared answers, guesses only for the words the checker rejects. Ends with one line:
+// "misspelling<TAB>intended" a line (what bench/make-corpus.py --truth writes). Every distinct misspelling is
+// asked of the system's spell checker the way the scan asks: one checker per worker thread, as many workers
+// as a scan starts, the scan's shared answers, guesses only for the words the checker rejects. Ends with one
+// line:
 //
 //     suggest words=<n> flagged=<n> first_right=<share> top3_right=<share> ms_per_word=<ms> seconds=<s>
 //
@@ -97,7 +98,8 @@ bool writeGuesses(const QString& path, const std::vector<Slip>& slips)
         if (!slip.flagged)
             continue;
         const QString line = slip.misspelling + QLatin1Char('\t') + slip.intended.join(QLatin1Char('|')) +
-                             QLatin1Char('\t') + QString::number(double(slip.guessNanoseconds) / 1e6, 'f', 2) +
+                             QLatin1Char('\t') +
+                             QString::number(double(slip.guessNanoseconds) / 1e6, 'f', 2) +
                              QLatin1Char('\t') + slip.guesses.join(QLatin1Char('\t')) + QLatin1Char('\n');
         file.write(line.toUtf8());
     }

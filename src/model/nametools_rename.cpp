@@ -154,8 +154,7 @@ const QSet<QString>& minorWords()
 const QStringList& copyMarkerPatterns()
 {
     static const QStringList patterns{
-        QStringLiteral("(?i)^copy of\\s+"),
-        QStringLiteral("(?i)\\s+-\\s+copy(\\s*\\(\\d+\\))?$"),
+        QStringLiteral("(?i)^copy of\\s+"), QStringLiteral("(?i)\\s+-\\s+copy(\\s*\\(\\d+\\))?$"),
         QStringLiteral("(?i)\\s+copy(\\s+\\d+)?$"),
         QStringLiteral("\\s*\\(\\d{1,3}\\)$"), // "(2)", but never a year: "Holiday (2019)"
     };

@@ -89,7 +89,8 @@ std::optional<QUrl> onlineDictionaryUrl(const QString& word)
 
 std::optional<QString> searchGoogle(platform::DesktopServices& desktop, const QString& text)
 {
-    return openPage(desktop, searchPageUrl(text), QStringLiteral("the search for ") + quoted(trimmedText(text)));
+    return openPage(desktop, searchPageUrl(text),
+                    QStringLiteral("the search for ") + quoted(trimmedText(text)));
 }
 
 std::optional<QString> searchGooglePrivately(platform::DesktopServices& desktop, const QString& text)

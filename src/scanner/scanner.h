@@ -502,7 +502,7 @@ public:
         quint64 layout;
     };
     WordGroupsAsMet wordGroupsAsMet() const;
-    QList<ItemRow> visibleItemRows();           // the All Items rows (dates through the date cache)
+    QList<ItemRow> visibleItemRows(); // the All Items rows (dates through the date cache)
     // The same rows without copying them: the kept rows of `allItems` and the order shown.
     struct ItemRowView
     {

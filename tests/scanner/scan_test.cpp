@@ -35,10 +35,9 @@ namespace {
 
 // Every word of the fixtures is spelled right but "teh".
 const QStringList knownWords{
-    "notes",    "leaf",    "deep", "sub",   "empty",  "locked", "odd",   "photos",
-    "clutter",  "project", "src",  "inner", "hidden", "stuff",  "build", "cache",
-    "contents", "secret",  "bad",  "plain", "config", "trip",   "store", "too",
-    "album",    "other",
+    "notes",   "leaf",  "deep",   "sub",    "empty", "locked", "odd",   "photos",   "clutter",
+    "project", "src",   "inner",  "hidden", "stuff", "build",  "cache", "contents", "secret",
+    "bad",     "plain", "config", "trip",   "store", "too",    "album", "other",
 };
 
 // Turns the event loop without moving the clock, until `done` holds (or ten seconds have passed).

@@ -8,8 +8,7 @@ TEST(ScannerState, StartsIdleWithTheChooseAFolderText)
     ScannerFixture fixture;
     auto scanner = fixture.makeScanner();
 
-    EXPECT_EQ(scanner->status(),
-              QStringLiteral("Choose a folder or drop one on this window."));
+    EXPECT_EQ(scanner->status(), QStringLiteral("Choose a folder or drop one on this window."));
     EXPECT_FALSE(scanner->root());
     EXPECT_TRUE(scanner->issues().isEmpty());
     EXPECT_FALSE(scanner->isScanning());

@@ -224,9 +224,9 @@ TEST(ByNameTable, RowsThatArriveWhileAScanRunsGoInAtTheirPlacesAndKeepTheSelecti
                           Case{Qt::AscendingOrder, "fotos", "fotos"}, Case{Qt::DescendingOrder, "", "teh"}}) {
         SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " search " << c.searchHeld);
         TableFixture f;
-        for (const char* name : {"a/Alpha Fotos.jpg", "a/Delta Teh.txt", "a/Kappa Fotos.jpg", "a/Omega Teh.txt",
-                                 "b/Beta Fotos.jpg", "b/Epsilon Teh.txt", "b/Lambda Fotos.jpg",
-                                 "b/Zeta Teh.txt", "b/Alpha Fotos.jpg"})
+        for (const char* name : {"a/Alpha Fotos.jpg", "a/Delta Teh.txt", "a/Kappa Fotos.jpg",
+                                 "a/Omega Teh.txt", "b/Beta Fotos.jpg", "b/Epsilon Teh.txt",
+                                 "b/Lambda Fotos.jpg", "b/Zeta Teh.txt", "b/Alpha Fotos.jpg"})
             f.file(QString::fromLatin1(name));
         f.scanner->setIssueSort({IssueSortKey{.comparator = NameOrder{c.order}}});
         f.scanner->setSearchText(QString::fromLatin1(c.searchBefore));

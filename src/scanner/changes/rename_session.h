@@ -127,8 +127,8 @@ private:
     bool rescanFollows_ = false;
     platform::FileFacts lastMovedFacts_;
     std::vector<Move> moves_;
-    std::vector<QUrl> movedTo_;         // the URL of each move's `to`, as the call made it
-    QString lastFolder_;                // insideMoved()'s last folder, and its answer
+    std::vector<QUrl> movedTo_; // the URL of each move's `to`, as the call made it
+    QString lastFolder_;        // insideMoved()'s last folder, and its answer
     bool lastFolderMoved_ = false;
     std::vector<Entry> entries_;
     // Current path -> entry, touched paths only; -1 for the source of a move that no entry is at yet (a
@@ -143,5 +143,5 @@ private:
     std::unique_ptr<renamecheck::CheckPool> early_; // checks started while moving
     std::vector<int> earlyJobOfMove_;               // by move: its place in early_->jobs(), or -1
     int earlyJobs_ = 0;
-    renamecheck::PathPrefixes planned_;             // the paths of the plan that may hold others
+    renamecheck::PathPrefixes planned_; // the paths of the plan that may hold others
 };

@@ -52,7 +52,8 @@ std::optional<QString> Scanner::replacement(const Misspelling& misspelling) cons
     const QString typed = Text::trimmed(customSpelling_.value(misspelling.word), Text::TrimSet::whitespace);
     if (!typed.isEmpty())
         return typed;
-    if (const auto chosen = chosenFix_.constFind(Text::wordKey(misspelling.word)); chosen != chosenFix_.cend())
+    if (const auto chosen = chosenFix_.constFind(Text::wordKey(misspelling.word));
+        chosen != chosenFix_.cend())
         return *chosen;
     if (!misspelling.suggestions.isEmpty())
         return misspelling.suggestions.first();

@@ -119,4 +119,3 @@ void Scanner::quickLookURLDidChange(const std::optional<QUrl>& previous)
 // --- steps that other concerns fill in ---------------------------------------------------------------
 // Each is called from its place already. Whoever builds one defines it in the concern's own file and
 // deletes its empty body here.
-

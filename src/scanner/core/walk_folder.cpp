@@ -52,7 +52,7 @@ QList<FolderEntry> sorted(QList<FolderEntry> entries)
 struct Frame
 {
     QString path;
-    qsizetype movesSeen = 0; // in `path`
+    qsizetype movesSeen = 0;    // in `path`
     QList<FolderEntry> entries; // the part being walked
     qsizetype next = 0;
     // The rest of a folder larger than one part; null once it has been read.

@@ -88,7 +88,10 @@ public:
     // Brings the table up to date now instead of at the end of this turn of the event loop.
     void flush();
     // Nothing of the model's is waiting to be shown.
-    bool isUpToDate() const { return !rowsDirty_ && !selectionDirty_ && !marksDirty_ && unmeasured_.isEmpty(); }
+    bool isUpToDate() const
+    {
+        return !rowsDirty_ && !selectionDirty_ && !marksDirty_ && unmeasured_.isEmpty();
+    }
 
     // The context menu for a click at `pos` (viewport coordinates): built for the clicked row, or for
     // the selection when it holds the clicked row. None below the last row.

@@ -11,7 +11,6 @@
 
 #include <QWidget>
 
-
 class QStackedLayout;
 class Scanner;
 class WordDetail;
