@@ -239,6 +239,7 @@ QScrollArea* contentScrollArea(QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setAccessibleName(QStringLiteral("Details"));
+    // Not a stop of its own: Tab goes to the panel's controls, and the area follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
