@@ -301,6 +301,9 @@ struct Misspelling
     QString word{};
     QStringList suggestions{};
     std::optional<QString> reason{}; // absent for a plain misspelling, else a FlagReason text
+    // The dictionary is still searching for this word's guesses: `suggestions` is empty until they come
+    // (Scanner::suggestionsFilledIn), and nothing may take its first suggestion as the fix meanwhile.
+    bool suggestionsPending = false;
 
     bool operator==(const Misspelling&) const = default;
 };
@@ -353,6 +356,7 @@ struct WordGroup
     QString key{}; // the lower-cased misspelled word
     QString word{};
     QStringList suggestions{};
+    bool suggestionsPending = false; // those of `word`'s misspelling (Misspelling::suggestionsPending)
     QList<Issue> issues{};
 
     const QString& id() const { return key; }

@@ -163,6 +163,7 @@ public:
         allItems,
         scanned,
         isScanning,
+        isFindingSuggestions,
         showScanWindow,
         lastScanDate,
         // Home
@@ -291,6 +292,10 @@ public:
     QV_PUBLISHED_MODEL(QList<QUrl>, allItems, setAllItems, nullptr);
     QV_PUBLISHED_MODEL(qsizetype, scanned, setScanned, nullptr) = 0;
     QV_PUBLISHED_MODEL(bool, isScanning, setIsScanning, nullptr) = false;
+    // The dictionary's own searches for the words that no slip explains run on after a scan has listed its
+    // names: until they end, some misspellings are listed with `suggestionsPending`, and
+    // suggestionsFilledIn() tells of each batch that arrives.
+    QV_PUBLISHED_MODEL(bool, isFindingSuggestions, setIsFindingSuggestions, nullptr) = false;
     QV_PUBLISHED(bool, showScanWindow, setShowScanWindow, nullptr) = false;
     QV_PUBLISHED_MODEL(std::optional<QDateTime>, lastScanDate, setLastScanDate, nullptr);
 
@@ -435,6 +440,8 @@ public:
     void scan(const std::optional<QString>& note = std::nullopt);
     // Ends the running scan early, keeping what was found.
     void stop();
+    // A view shows this word and waits for its suggestions: its search comes next.
+    void hurrySuggestions(const QString& word);
 
 private:
     // The scan's road on the main thread: the results its threads hand over, in walk order, tagged with
@@ -755,12 +762,17 @@ public:
 Q_SIGNALS:
     // Emitted after every assignment to a published property, right after the property's own signal.
     void changed(Scanner::Property property);
+    // Suggestions that the dictionary's search found after their names were listed are in `issues` now,
+    // and in the word groups, in place: the lists keep their order and identifiers. The keys are
+    // Text::wordKey of the words whose misspellings changed.
+    void suggestionsFilledIn(const QSet<QString>& wordKeys);
 
     void rootChanged();
     void issuesChanged();
     void allItemsChanged();
     void scannedChanged();
     void isScanningChanged();
+    void isFindingSuggestionsChanged();
     void showScanWindowChanged();
     void lastScanDateChanged();
     void showHomeChanged();

@@ -196,8 +196,11 @@ void addToGroups(const Issue& issue, QHash<QString, qsizetype>& indexOfKey, QLis
         auto found = indexOfKey.constFind(key);
         if (found == indexOfKey.constEnd()) {
             found = indexOfKey.insert(key, groups.size());
-            groups.append(WordGroup{
-                .key = key, .word = misspelling.word, .suggestions = misspelling.suggestions, .issues = {}});
+            groups.append(WordGroup{.key = key,
+                                    .word = misspelling.word,
+                                    .suggestions = misspelling.suggestions,
+                                    .suggestionsPending = misspelling.suggestionsPending,
+                                    .issues = {}});
         }
         QList<Issue>& members = groups[*found].issues;
         // A name joins a group once, even if two of its flagged words differ only in case.

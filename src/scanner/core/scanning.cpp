@@ -471,3 +471,8 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
     scanState_->afterScanNote_.reset();
     setStatus(summary);
 }
+
+void Scanner::hurrySuggestions(const QString& word)
+{
+    Q_UNUSED(word);
+}

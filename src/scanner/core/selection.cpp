@@ -59,6 +59,7 @@ std::optional<WordGroup> Scanner::selectedWordGroup() const
                 group = WordGroup{.key = *selectedWordKey_,
                                   .word = misspelling.word,
                                   .suggestions = misspelling.suggestions,
+                                  .suggestionsPending = misspelling.suggestionsPending,
                                   .issues = {}};
             group->issues.append(issue);
             break;
