@@ -7,6 +7,7 @@
 #include "scanner/core/check_cache.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -171,9 +172,20 @@ TEST(LateSuggestions, NamesAreListedBeforeTheSearchesAndEndAsIfEverySearchWasWai
     EXPECT_TRUE(pendingGroup->suggestionsPending);
     EXPECT_TRUE(pendingGroup->suggestions.isEmpty());
 
+    // No export holds the words still pending: it waits for the suggestions.
+    const QString exported = f.folder + QStringLiteral("/results.csv");
+    f.desktop->queueSavePanelAnswer(exported);
+    scanner->exportResults();
+    EXPECT_TRUE(scanner->status().startsWith(QStringLiteral("Still looking for suggestions")));
+    EXPECT_FALSE(QFile::exists(exported));
+
     gate.open = true;
     ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !scanner->isFindingSuggestions(); }));
     EXPECT_EQ(listed(*scanner), waited.issues);
+    scanner->exportResults();
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Sevila: Sevilla / Seville")));
     EXPECT_EQ(groupSuggestions(scanner->wordGroups()), waited.groups);
     EXPECT_EQ(scanner->wordGroupsAsMet().layout, layout);
     EXPECT_EQ(keys, (QSet<QString>{"sevila", "catdog"}));
