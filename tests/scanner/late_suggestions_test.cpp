@@ -162,15 +162,17 @@ TEST(LateSuggestions, NamesAreListedBeforeTheSearchesAndEndAsIfEverySearchWasWai
             }
         }
     }
-    // The groups are read (and kept) while pending; filling in patches them where they are.
-    const QList<WordGroup> pendingGroups = scanner->wordGroups();
-    const quint64 layout = scanner->wordGroupsAsMet().layout;
+    // The groups are read (and kept) while pending, and sorted off the main thread as at a scan's end;
+    // filling in patches them, and the sort's result, where they are.
+    const QList<WordGroup> pendingGroups = scanner->wordGroupsAsMet().groups;
     const auto pendingGroup =
         std::find_if(pendingGroups.cbegin(), pendingGroups.cend(),
                      [](const WordGroup& group) { return group.key == QLatin1String("sevila"); });
     ASSERT_NE(pendingGroup, pendingGroups.cend());
     EXPECT_TRUE(pendingGroup->suggestionsPending);
     EXPECT_TRUE(pendingGroup->suggestions.isEmpty());
+    ScannerTestAccess::sortWordGroupsSoon(*scanner);
+    const quint64 layout = scanner->wordGroupsAsMet().layout;
 
     // No export holds the words still pending: it waits for the suggestions.
     const QString exported = f.folder + QStringLiteral("/results.csv");

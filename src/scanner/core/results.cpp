@@ -361,6 +361,9 @@ struct Scanner::ResultsCache
     {
         qsizetype groupedIssues = 0;
         quint64 groupsLayout = 0;
+        // The keys of the groups patched since the copy was made (patchWordGroups): taken from `groups`
+        // into the sorted copy when it is taken.
+        QSet<QString> patchedKeys;
         std::future<QList<WordGroup>> sorted;
         std::jthread thread; // declared last: joined before `sorted` goes
     };
@@ -812,6 +815,12 @@ const QList<WordGroup>& Scanner::issueGroups() const
         if (job->groupedIssues == cache.groupedIssues && job->groupsLayout == cache.groupsLayout) {
             cache.sorted = job->sorted.get();
             job->thread.join(); // its reads of the groups end before a later append writes to them
+            if (!job->patchedKeys.isEmpty()) {
+                for (WordGroup& group : *cache.sorted) {
+                    if (job->patchedKeys.contains(group.key))
+                        group = cache.groups[cache.indexOfKey.value(group.key)];
+                }
+            }
         } else {
             platform::release::inBackground(std::move(job));
         }
@@ -855,10 +864,6 @@ void Scanner::patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QStr
     // Groups not made yet are made from `issues` as it is now.
     if (!cache.groupsValid)
         return;
-    // A sort under way copied the groups as they were: it starts again over the patched ones.
-    const bool wasSorting = cache.groupsSortJob != nullptr;
-    if (wasSorting)
-        platform::release::inBackground(std::exchange(cache.groupsSortJob, {}));
     // Every group that holds a filled-in name keeps a copy of it; those of `keys` also take their word's
     // suggestions from their first name, as addToGroups() does.
     QSet<QString> holding = keys;
@@ -866,6 +871,10 @@ void Scanner::patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QStr
         for (const Misspelling& misspelling : issue.misspellings)
             holding.insert(wordKey(misspelling.word));
     }
+    // A sort under way reads its own copy of the groups: what changes here goes into its result when it is
+    // taken.
+    if (cache.groupsSortJob)
+        cache.groupsSortJob->patchedKeys.unite(holding);
     const auto patch = [&](WordGroup& group) {
         for (Issue& member : group.issues) {
             if (const auto found = filled.constFind(member.id); found != filled.cend())
@@ -892,8 +901,6 @@ void Scanner::patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QStr
                 patch(group);
         }
     }
-    if (wasSorting)
-        sortWordGroupsSoon();
 }
 
 Scanner::ResultsCache& Scanner::groupedIssues() const
