@@ -7,7 +7,8 @@
 //
 // The class is declared here once; its member functions are defined by concern, one file each:
 //   core/     state.cpp (construction, services, the shared instance), settings.cpp, startup.cpp,
-//             scanning.cpp (the scan), checking.cpp (the name check), results.cpp (the result lists),
+//             scanning.cpp (the scan), late_suggestions.cpp (the suggestions filled in after a scan's
+//             list), checking.cpp (the name check), results.cpp (the result lists),
 //             selection.cpp, quicklook.cpp (Quick Look, reveal, web search), folders.cpp (choosing
 //             folders), opencheck.cpp (open checks), words.cpp (ignoring and learning words)
 //   changes/  renames.cpp (the rename road), rename_session.cpp (the lists after a call's moves),
