@@ -611,6 +611,10 @@ std::optional<QStringList> EnchantSpellChecker::quickGuesses(const QString& word
         }
         return result;
     }
+    // Aspell's own guesses through Enchant cost about half a millisecond: only another provider's search is
+    // worth putting off.
+    if (provider_ == QLatin1String("aspell"))
+        return searchGuesses(word);
     return std::nullopt;
 }
 

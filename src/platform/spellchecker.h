@@ -106,8 +106,7 @@ public:
     bool setLanguage(const QString& tag) override;
     SpellResult check(const QString& word) override;
     QStringList guesses(const QString& word) override;
-    // The words one slip away, or aspell's own speller's guesses; nothing where Enchant's provider must
-    // search.
+    // The words one slip away, or aspell's guesses; nothing where another provider must search.
     std::optional<QStringList> quickGuesses(const QString& word) override;
     QStringList searchGuesses(const QString& word) override;
     bool learn(const QString& word) override;

@@ -456,12 +456,15 @@ private:
     void retireScanTask(bool keepSearches = false);
     // The misspellings listed with their suggestions pending (core/late_suggestions.cpp): filled in as the
     // searches end, a part a turn; stopFindingSuggestions() gives up the searches and forgets them.
+    // notePendingIssues() takes note of a scan's batch with pending words before it is appended at
+    // `firstPlace`.
+    void notePendingIssues(const QList<Issue>& batch, qsizetype firstPlace);
     void scheduleSuggestionFillIn();
     void fillInSuggestions();
     void stopFindingSuggestions();
-    // Puts filled-in issues (by identifier, at their places in `issues`) into the cached word groups of
-    // the given keys, leaving the groups' order as it is (results.cpp).
-    void patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QString>& keys);
+    // Puts the issues filled in at these places of `issues` into the cached word groups, those of `keys`
+    // taking their new suggestions, leaving the groups' order as it is (results.cpp).
+    void patchWordGroups(const std::vector<qsizetype>& filledPlaces, const QSet<QString>& keys);
     // The skipped folder names of `skipFolderNames`.
     QSet<QString> skipNameSet() const;
     // Whether `folder` is a protected place that is not scanned while protected folders are skipped; when

@@ -48,7 +48,7 @@ struct LateFixture : ScannerFixture
         spellChecker->setGuesses(QStringLiteral("catdog"), {});
         spellChecker->setSearchedWords(searched);
         for (const char* name : {"teh plan.txt", "Sevila notes.txt", "SEVILA copy.txt", "catdog report.txt",
-                                 "Sevila catdog.txt", "notes.txt"})
+                                 "Sevila catdog.txt", "notes Sevila.txt", "notes.txt"})
             testenv::writeFile(root + QLatin1Char('/') + QString::fromUtf8(name));
     }
 
@@ -129,7 +129,7 @@ struct SearchGate
 TEST(LateSuggestions, NamesAreListedBeforeTheSearchesAndEndAsIfEverySearchWasWaitedFor)
 {
     const WaitedFor waited = scanWaitingForEverySearch();
-    ASSERT_EQ(waited.issues.size(), 5);
+    ASSERT_EQ(waited.issues.size(), 6);
 
     LateFixture f(searchedWords);
     SearchGate gate;
@@ -211,7 +211,7 @@ TEST(LateSuggestions, AStoppedScanStillGetsTheSuggestionsOfWhatItListed)
     ScannerTestAccess::assignRoot(scanner, QUrl::fromLocalFile(f.root));
     scanner.scan();
     ASSERT_TRUE(gated->waitUntilReached());
-    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return scanner.issues().size() == 5; }))
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return scanner.issues().size() == 6; }))
         << scanner.issues().size();
     scanner.stop();
     gated->open();
@@ -239,6 +239,32 @@ TEST(LateSuggestions, ANewScanGivesUpTheSearchesOfTheOldOneAndFillsInItsOwn)
     ASSERT_TRUE(scandriver::pumpUntil(
         *f.clock, [&] { return !scanner->isScanning() && !scanner->isFindingSuggestions(); }));
     EXPECT_EQ(listed(*scanner), waited.issues);
+}
+
+// Ignoring words rewrites the list while the searches run: what is filled in afterwards finds its names
+// where they are now, and a pending word ignored meanwhile is not brought back.
+TEST(LateSuggestions, WordsIgnoredWhileSearchingLeaveTheRestToBeFilledIn)
+{
+    const WaitedFor waited = scanWaitingForEverySearch();
+    LateFixture f(searchedWords);
+    SearchGate gate;
+    gate.install(*f.spellChecker);
+    auto scanner = f.scanner();
+    scanner->scan();
+    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
+    ASSERT_TRUE(scanner->isFindingSuggestions());
+
+    scanner->ignore(QStringLiteral("teh"));
+    scanner->ignore(QStringLiteral("catdog"));
+    gate.open = true;
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !scanner->isFindingSuggestions(); }));
+    QList<std::pair<QString, QList<Misspelling>>> expected;
+    for (auto [name, misspellings] : waited.issues) {
+        misspellings.removeIf([](const Misspelling& m) { return m.word == QLatin1String("catdog"); });
+        if (name != QLatin1String("teh plan.txt") && !misspellings.isEmpty())
+            expected.append({name, misspellings});
+    }
+    EXPECT_EQ(listed(*scanner), expected);
 }
 
 TEST(LateSuggestions, TheSearchQueueServesHurriedWordsFirstAndSkipsWordsAnsweredMeanwhile)

@@ -250,6 +250,16 @@ QList<QStringList> runTogetherSplitsOf(const QString& key, const CheckOptions& o
     });
 }
 
+std::optional<Misspelling> checkWord(const QString& word, const CheckOptions& options,
+                                     const AcceptedWords& accepted, WordJudge& judge)
+{
+    NameCheck check{.options = options, .accepted = accepted, .judge = judge, .found = {}, .handled = {}};
+    check.checkWord(word);
+    if (check.found.isEmpty())
+        return std::nullopt;
+    return check.found.first();
+}
+
 std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& parts, const QUuid& id,
                                const CheckOptions& options, const AcceptedWords& accepted, WordJudge& judge,
                                const std::function<QDateTime()>& modified)

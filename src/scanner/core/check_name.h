@@ -135,6 +135,12 @@ private:
 // them in the answers.
 QList<QStringList> runTogetherSplitsOf(const QString& key, const CheckOptions& options, WordJudge& judge);
 
+// The finding of one word of a name, as checkName() makes it where the word first occurs in the name:
+// nothing when the word is not reported. A misspelling depends on its word alone (and the options and
+// accepted words), so a word's suggestions found later are the same in every name that holds it.
+std::optional<Misspelling> checkWord(const QString& word, const CheckOptions& options,
+                                     const AcceptedWords& accepted, WordJudge& judge);
+
 // The findings for one item, or nothing when its name is fine. `parts` is the item's stem, extension and
 // folder flag (NameTools::splitName). A null `id` gives the issue a new identifier. `modified` is asked only
 // for an item with findings.

@@ -59,7 +59,7 @@ std::optional<Issue> Scanner::check(const QUrl& url, const QUuid& id)
                                                       *words, judge, [&] { return modifiedDate(url); });
     if (issue && std::any_of(issue->misspellings.cbegin(), issue->misspellings.cend(),
                              [](const Misspelling& m) { return m.suggestionsPending; })) {
-        scanState_->pendingPlacesStale_ = true;
+        scanState_->pendingStale_ = true;
         scheduleSuggestionFillIn();
     }
     return issue;

@@ -1,16 +1,20 @@
 // Suggestions that come after their names are listed. A scan's workers put off the guesses that only the
 // dictionary's own search finds (tens to hundreds of milliseconds a word, most of a German scan's time):
 // the name is listed at once, its word with `suggestionsPending`, and the workers search once every name
-// is checked (walk_pipeline.h). Here, on the main thread, each name whose words have been searched is
-// checked again over the answers, which now hold its guesses, and its issue takes its place in `issues`
-// and in the word groups: the check is the scan's own, so the lists end as they would have had every
-// guess been waited for. A part a turn; the views hear of it through suggestionsFilledIn().
+// is checked (walk_pipeline.h). Here, on the main thread, each word whose search has ended is checked again
+// over the answers, which now hold its guesses, as the scan's check would have checked it; a misspelling
+// depends on its word alone, so that one finding takes the pending one's place in every issue that holds
+// the word, in `issues` and in the word groups. The lists then end as they would have had every search
+// been waited for. A part a turn; the views hear of it through suggestionsFilledIn().
+#include "model/nametools.h"
 #include "model/text.h"
+#include "scanner/core/results_state.h"
 #include "scanner/core/scan_state.h"
 #include "scanner/core/walk_pipeline.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,10 +24,11 @@ constexpr qint64 fillInInterval = 50;
 // The longest a turn of filling in goes on before it leaves the rest to the next.
 constexpr qint64 fillInBudget = 8;
 
-bool hasPendingSuggestions(const Issue& issue)
+// The text whose search gives a word its guesses: the check asks for those of a word in capitals in
+// lower case.
+QString searchedTextOf(const QString& word)
 {
-    return std::any_of(issue.misspellings.cbegin(), issue.misspellings.cend(),
-                       [](const Misspelling& m) { return m.suggestionsPending; });
+    return NameTools::isAllCaps(word) ? Text::wordKey(word) : word;
 }
 
 } // namespace
@@ -32,10 +37,29 @@ void Scanner::hurrySuggestions(const QString& word)
 {
     if (!isFindingSuggestions_)
         return;
-    // The search is of the word as written, or of its lower case for a word in capitals.
-    scancheck::SpellAnswers& answers = *scanState_->cache_.store();
-    answers.hurrySearch(word);
-    answers.hurrySearch(Text::wordKey(word));
+    scanState_->cache_.store()->hurrySearch(searchedTextOf(word));
+}
+
+void Scanner::notePendingIssues(const QList<Issue>& batch, qsizetype firstPlace)
+{
+    ScanState& state = *scanState_;
+    if (state.pendingWords_.isEmpty())
+        state.pendingOf_ = resultsState_->issuesReplaced_;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        for (const Misspelling& m : batch[i].misspellings) {
+            if (!m.suggestionsPending)
+                continue;
+            auto found = state.pendingWords_.find(m.word);
+            if (found == state.pendingWords_.end()) {
+                found =
+                    state.pendingWords_.insert(m.word, {.searchedAs = searchedTextOf(m.word), .places = {}});
+                state.pendingWordsBySearch_[found->searchedAs].append(m.word);
+            }
+            found->places.push_back(quint32(firstPlace + i));
+        }
+    }
+    if (!state.pendingWords_.isEmpty() && !isFindingSuggestions_)
+        setIsFindingSuggestions(true);
 }
 
 void Scanner::scheduleSuggestionFillIn()
@@ -56,9 +80,11 @@ void Scanner::stopFindingSuggestions()
         state.retiredScans_.push_back(std::move(state.searching_));
     }
     state.fillInTask_.cancel();
-    state.pendingPlaces_.clear();
-    state.pendingPlacesStale_ = false;
-    state.searchedTexts_.clear();
+    state.pendingWords_.clear();
+    state.pendingWordsBySearch_.clear();
+    state.dueWords_.clear();
+    state.dueCursor_ = 0;
+    state.pendingStale_ = false;
     if (isFindingSuggestions_)
         setIsFindingSuggestions(false);
 }
@@ -70,103 +96,144 @@ void Scanner::fillInSuggestions()
     const qint64 started = clock().monotonicMilliseconds();
     state.lastFillIn_ = started;
 
+    if (state.pendingStale_ || state.pendingOf_ != resultsState_->issuesReplaced_) {
+        // The list was changed otherwise (a rename, the Trash, a check on this thread): the pending words
+        // are found again, and each is tried as if searched (one whose search has not ended stays).
+        state.pendingStale_ = false;
+        state.pendingWords_.clear();
+        state.pendingWordsBySearch_.clear();
+        state.dueWords_.clear();
+        state.dueCursor_ = 0;
+        notePendingIssues(issues_, 0);
+        state.pendingOf_ = resultsState_->issuesReplaced_;
+        for (auto entry = state.pendingWordsBySearch_.cbegin(); entry != state.pendingWordsBySearch_.cend();
+             ++entry)
+            state.dueWords_.insert(state.dueWords_.end(), entry->cbegin(), entry->cend());
+        state.pendingWordsBySearch_.clear();
+    }
+
     // Whether every search has ended is read before the last of them are taken.
     const std::shared_ptr<scanwalk::ScanPipeline> pipeline =
         state.searching_ ? state.searching_ : (state.scanTask_ ? state.runningPipeline_.lock() : nullptr);
     const bool searchesOver = !pipeline || pipeline->searchesEnded();
-    for (const QString& text : pipeline ? pipeline->takeSearched() : state.cache_.store()->takeSearched())
-        state.searchedTexts_.insert(text);
-
-    const bool placesHold =
-        !state.pendingPlacesStale_ &&
-        std::all_of(state.pendingPlaces_.cbegin(), state.pendingPlaces_.cend(), [this](const auto& entry) {
-            return entry.place < issues_.size() && issues_[entry.place].id == entry.id;
-        });
-    if (!placesHold) {
-        // The list was changed otherwise (a rename, the Trash, a check on this thread).
-        state.pendingPlaces_.clear();
-        for (qsizetype i = 0; i < issues_.size(); ++i) {
-            if (hasPendingSuggestions(issues_[i]))
-                state.pendingPlaces_.push_back({.place = i, .id = issues_[i].id});
-        }
-        state.pendingPlacesStale_ = false;
+    for (const QString& text : pipeline ? pipeline->takeSearched() : state.cache_.store()->takeSearched()) {
+        const QStringList words = state.pendingWordsBySearch_.take(text);
+        state.dueWords_.insert(state.dueWords_.end(), words.cbegin(), words.cend());
+    }
+    if (searchesOver && !state.scanTask_) {
+        // A word whose search never came (none was made for it) is asked for here, as any check on this
+        // thread asks.
+        for (auto entry = state.pendingWordsBySearch_.cbegin(); entry != state.pendingWordsBySearch_.cend();
+             ++entry)
+            state.dueWords_.insert(state.dueWords_.end(), entry->cbegin(), entry->cend());
+        state.pendingWordsBySearch_.clear();
     }
 
-    // Once the searches are over, a word that is still pending (its search was never made) is asked for
-    // here, as any check on this thread asks.
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
     scancheck::WordJudge judge(*state.cache_.store(), checker(), *words, false, false,
                                searchesOver ? scancheck::WordJudge::Searches::wait
                                             : scancheck::WordJudge::Searches::putOffQueued);
     const scancheck::CheckOptions options = checkOptions();
-    QHash<QUuid, Issue> filled;
     std::vector<qsizetype> filledPlaces;
+    std::vector<qsizetype> recheck; // places of names that hold a word that is no longer reported
     QSet<QString> keys;
-    std::vector<qsizetype> gone; // places whose name is no longer flagged at all
-    size_t kept = 0;
+    // The lists of findings that many issues share stay shared: each old list, kept alive here so that its
+    // address is not reused, with its new one.
+    QHash<const Misspelling*, std::pair<QList<Misspelling>, QList<Misspelling>>> relisted;
+    std::optional<Misspelling> finding;
+    bool findingMade = false;
     bool cut = false;
-    for (size_t k = 0; k < state.pendingPlaces_.size(); ++k) {
-        const ScanState::PendingPlace entry = state.pendingPlaces_[k];
-        if (cut) {
-            state.pendingPlaces_[kept++] = entry;
+    qsizetype done = 0;
+    while (!state.dueWords_.empty() && !cut && !state.pendingStale_) {
+        const QString word = state.dueWords_.front();
+        const auto pending = state.pendingWords_.find(word);
+        if (pending == state.pendingWords_.end()) {
+            state.dueWords_.pop_front();
+            state.dueCursor_ = 0;
             continue;
         }
-        const Issue& issue = issues_[entry.place];
-        const bool due =
-            searchesOver ||
-            std::any_of(issue.misspellings.cbegin(), issue.misspellings.cend(), [&](const Misspelling& m) {
-                return m.suggestionsPending && (state.searchedTexts_.contains(m.word) ||
-                                                state.searchedTexts_.contains(Text::wordKey(m.word)));
-            });
-        if (!due) {
-            state.pendingPlaces_[kept++] = entry;
-            continue;
+        if (!findingMade) {
+            finding = scancheck::checkWord(word, options, *words, judge);
+            findingMade = true;
+            if (finding && finding->suggestionsPending) {
+                // Its search has not ended after all.
+                state.pendingWordsBySearch_[pending->searchedAs].append(word);
+                state.dueWords_.pop_front();
+                state.dueCursor_ = 0;
+                findingMade = false;
+                continue;
+            }
+            keys.insert(Text::wordKey(word));
         }
-        std::optional<Issue> fresh =
-            scancheck::checkName(issue.url, scanwalk::partsOf(issue.url, issue.isDirectory), issue.id,
-                                 options, *words, judge, [&issue] { return issue.modified; });
-        for (const Misspelling& m : issue.misspellings) {
-            if (m.suggestionsPending)
-                keys.insert(Text::wordKey(m.word));
+        const std::vector<quint32>& places = pending->places;
+        for (; state.dueCursor_ < places.size(); ++state.dueCursor_) {
+            const qsizetype place = places[state.dueCursor_];
+            if (place >= issues_.size()) {
+                state.pendingStale_ = true;
+                break;
+            }
+            if (!finding) {
+                recheck.push_back(place);
+            } else {
+                Issue& issue = issues_[place];
+                const Misspelling* old = issue.misspellings.constData();
+                auto known = relisted.find(old);
+                if (known == relisted.end()) {
+                    QList<Misspelling> next = issue.misspellings;
+                    for (Misspelling& m : next) {
+                        if (m.suggestionsPending && m.word == word)
+                            m = *finding;
+                    }
+                    known = relisted.insert(old, {issue.misspellings, std::move(next)});
+                }
+                issue.misspellings = known->second;
+                filledPlaces.push_back(place);
+            }
+            if (++done % 64 == 0 && clock().monotonicMilliseconds() - started >= fillInBudget) {
+                ++state.dueCursor_;
+                cut = true;
+                break;
+            }
         }
-        if (!fresh) {
-            gone.push_back(entry.place);
-        } else {
-            if (hasPendingSuggestions(*fresh))
-                state.pendingPlaces_[kept++] = entry;
-            filled.insert(entry.id, *std::move(fresh));
-            filledPlaces.push_back(entry.place);
-        }
-        cut = (k % 16 == 15) && clock().monotonicMilliseconds() - started >= fillInBudget;
+        if (state.pendingStale_ || state.dueCursor_ < places.size())
+            break;
+        state.pendingWords_.erase(pending);
+        state.dueWords_.pop_front();
+        state.dueCursor_ = 0;
+        findingMade = false;
+        relisted.clear();
     }
-    state.pendingPlaces_.resize(kept);
-    if (!cut)
-        state.searchedTexts_.clear();
 
-    if (!filled.isEmpty()) {
+    if (!filledPlaces.empty()) {
         // In place: no row moves, so the views keep their order and only repaint these words.
-        for (const qsizetype place : filledPlaces)
-            issues_[place] = filled.value(issues_[place].id);
-        patchWordGroups(filled, keys);
+        patchWordGroups(filledPlaces, keys);
         Q_EMIT suggestionsFilledIn(keys);
     }
-    if (!gone.empty()) {
-        // A word accepted meanwhile left nothing to show of a name: the list loses the row, on the
-        // ordinary road.
+    if (!recheck.empty()) {
+        // A word accepted meanwhile: those names are checked again in full, and leave the list when nothing
+        // is left to show, on the ordinary road.
         QList<Issue> next = issues_;
-        std::sort(gone.begin(), gone.end(), std::greater<>());
-        for (const qsizetype place : gone)
-            next.removeAt(place);
-        state.pendingPlacesStale_ = true;
+        std::sort(recheck.begin(), recheck.end(), std::greater<>());
+        recheck.erase(std::unique(recheck.begin(), recheck.end()), recheck.end());
+        for (const qsizetype place : recheck) {
+            const Issue& issue = next[place];
+            if (std::optional<Issue> fresh =
+                    scancheck::checkName(issue.url, scanwalk::partsOf(issue.url, issue.isDirectory), issue.id,
+                                         options, *words, judge, [&issue] { return issue.modified; }))
+                next[place] = *std::move(fresh);
+            else
+                next.removeAt(place);
+        }
+        state.pendingStale_ = true;
         setIssuesInternal(std::move(next));
     }
 
-    if (cut) {
+    if (cut || state.pendingStale_) {
         state.fillInTask_ = clock().singleShot(0, this, [this] { fillInSuggestions(); });
         return;
     }
     // Otherwise the next searches wake this again.
-    if (searchesOver && state.pendingPlaces_.empty()) {
+    if (searchesOver && !state.scanTask_ && state.pendingWords_.isEmpty()) {
         if (state.searching_)
             state.retiredScans_.push_back(std::move(state.searching_));
         if (isFindingSuggestions_)

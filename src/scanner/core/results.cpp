@@ -540,6 +540,7 @@ void Scanner::watchResultsForCaches()
         this, &Scanner::issuesChanged, this,
         [this] {
             if (!resultsState_->appendingIssues_) {
+                ++resultsState_->issuesReplaced_;
                 resultsCache().groupsValid = false;
                 resultsCache().issueKeys.clear();
                 forgetVisibleIssueOrder();
@@ -858,12 +859,18 @@ void Scanner::sortWordGroupsSoon() const
     cache.groupsSortJob = std::move(job);
 }
 
-void Scanner::patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QString>& keys)
+void Scanner::patchWordGroups(const std::vector<qsizetype>& filledPlaces, const QSet<QString>& keys)
 {
     ResultsCache& cache = resultsCache();
     // Groups not made yet are made from `issues` as it is now.
     if (!cache.groupsValid)
         return;
+    QHash<QUuid, Issue> filled;
+    filled.reserve(qsizetype(filledPlaces.size()));
+    for (const qsizetype place : filledPlaces) {
+        if (place < cache.groupedIssues)
+            filled.insert(issues_[place].id, issues_[place]);
+    }
     // Every group that holds a filled-in name keeps a copy of it; those of `keys` also take their word's
     // suggestions from their first name, as addToGroups() does.
     QSet<QString> holding = keys;

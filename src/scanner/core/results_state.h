@@ -14,4 +14,5 @@ struct Scanner::ResultsState
     // What the result lists keep between reads (results.cpp); made on first use.
     std::shared_ptr<ResultsCache> resultsCache_;
     bool appendingIssues_ = false; // appendIssues() is assigning: the upkeep knows that only rows came
+    quint64 issuesReplaced_ = 0;   // counts the assignments of `issues` other than appends
 };

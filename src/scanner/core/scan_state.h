@@ -9,10 +9,13 @@
 #include "scanner/core/check_name.h"
 #include "scanner/scanner.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,17 +38,22 @@ struct Scanner::ScanState
     // The walk of the last scan while its workers search for the guesses its checks put off.
     std::shared_ptr<scanwalk::ScanPipeline> searching_;
     std::weak_ptr<scanwalk::ScanPipeline> runningPipeline_; // that of `scanTask_`
-    // Where in `issues` the issues with pending suggestions are, by place and identifier; made again from
-    // `issues` when a place no longer holds its identifier, or `pendingPlacesStale_`.
-    struct PendingPlace
+    // The words listed with their suggestions pending, by the word as listed: the text its search is of (the
+    // word, or its lower case for a word in capitals) and the places in `issues` of the issues that hold it.
+    // The places hold while `issues` is only appended to or filled in (`pendingOf_` is the count of its other
+    // assignments they were taken at) and no check here listed a pending word (`pendingStale_`); else they
+    // are found again.
+    struct PendingWord
     {
-        qsizetype place;
-        QUuid id;
+        QString searchedAs;
+        std::vector<quint32> places;
     };
-    std::vector<PendingPlace> pendingPlaces_;
-    bool pendingPlacesStale_ = false;
-    // The texts searched whose misspellings have not all been filled in yet.
-    QSet<QString> searchedTexts_;
+    QHash<QString, PendingWord> pendingWords_;
+    QHash<QString, QStringList> pendingWordsBySearch_; // the words waiting for each text's search
+    std::deque<QString> dueWords_;                     // searched, to be filled in, in that order
+    size_t dueCursor_ = 0;                             // the places of the first due word filled in so far
+    bool pendingStale_ = false;
+    quint64 pendingOf_ = 0;
     platform::TimerHandle fillInTask_;
     qint64 lastFillIn_ = 0;
 };

@@ -366,20 +366,8 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
     } while (more && taken < itemsPerTurn && clock().monotonicMilliseconds() - started < turnBudget);
 
     if (!batch.isEmpty()) {
-        bool anyPending = false;
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            if (std::any_of(batch[i].misspellings.cbegin(), batch[i].misspellings.cend(),
-                            [](const Misspelling& m) { return m.suggestionsPending; })) {
-                scanState_->pendingPlaces_.push_back({.place = issues_.size() + i, .id = batch[i].id});
-                anyPending = true;
-            }
-        }
+        notePendingIssues(batch, issues_.size());
         appendIssues(std::move(batch));
-        if (anyPending && task == scanState_->scanTask_) {
-            if (!isFindingSuggestions_)
-                setIsFindingSuggestions(true);
-            scheduleSuggestionFillIn();
-        }
     }
     // An observer of `issues` may have started a new scan meanwhile.
     if (task != scanState_->scanTask_)
@@ -450,6 +438,9 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
     setAllItems(std::move(task->items));
     adoptItemFacts(std::move(task->facts));
     sortWordGroupsSoon();
+    // The searches may have ended before the last names were taken.
+    if (isFindingSuggestions_)
+        scheduleSuggestionFillIn();
     // The workers have ended: what their arenas hold, and what the walk freed, goes back to the system. On
     // the next turn: the trim holds the heap locked, and the rest of this turn allocates.
     QMetaObject::invokeMethod(
