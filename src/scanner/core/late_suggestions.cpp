@@ -37,7 +37,8 @@ void Scanner::hurrySuggestions(const QString& word)
 {
     if (!isFindingSuggestions_)
         return;
-    scanState_->cache_.store()->hurrySearch(searchedTextOf(word));
+    scanState_->hurried_ = searchedTextOf(word);
+    scanState_->cache_.store()->hurrySearch(scanState_->hurried_);
 }
 
 void Scanner::notePendingIssues(const QList<Issue>& batch, qsizetype firstPlace)
@@ -67,8 +68,11 @@ void Scanner::scheduleSuggestionFillIn()
     ScanState& state = *scanState_;
     if (state.fillInTask_.isActive())
         return;
+    // A word that a view waits for is filled in as soon as it may be there.
     const qint64 wait =
-        std::max<qint64>(0, state.lastFillIn_ + fillInInterval - clock().monotonicMilliseconds());
+        state.hurried_.isEmpty()
+            ? std::max<qint64>(0, state.lastFillIn_ + fillInInterval - clock().monotonicMilliseconds())
+            : 0;
     state.fillInTask_ = clock().singleShot(int(wait), this, [this] { fillInSuggestions(); });
 }
 
@@ -85,6 +89,7 @@ void Scanner::stopFindingSuggestions()
     state.dueWords_.clear();
     state.dueCursor_ = 0;
     state.pendingStale_ = false;
+    state.hurried_.clear();
     if (isFindingSuggestions_)
         setIsFindingSuggestions(false);
 }
@@ -117,6 +122,8 @@ void Scanner::fillInSuggestions()
         state.searching_ ? state.searching_ : (state.scanTask_ ? state.runningPipeline_.lock() : nullptr);
     const bool searchesOver = !pipeline || pipeline->searchesEnded();
     for (const QString& text : pipeline ? pipeline->takeSearched() : state.cache_.store()->takeSearched()) {
+        if (text == state.hurried_)
+            state.hurried_.clear();
         const QStringList words = state.pendingWordsBySearch_.take(text);
         state.dueWords_.insert(state.dueWords_.end(), words.cbegin(), words.cend());
     }

@@ -54,6 +54,7 @@ struct Scanner::ScanState
     size_t dueCursor_ = 0;                             // the places of the first due word filled in so far
     bool pendingStale_ = false;
     quint64 pendingOf_ = 0;
+    QString hurried_; // the text of the last word hurried, until its search has ended
     platform::TimerHandle fillInTask_;
     qint64 lastFillIn_ = 0;
 };
