@@ -59,6 +59,8 @@ if wanted window; then
     # French names with a slip in every one, checked in English (the window's default language): every
     # name is flagged.
     row "window-flagged (load $(load))" "$("$bench" window "$corpora/c100k-flagged-fr" 2> /dev/null | tail -1)"
+    # German, whose suggestions for the words no slip explains are filled in after the scan.
+    row "window-de (load $(load))" "$("$bench" window "$corpora/c100k-de" --lang de 2> /dev/null | tail -1)"
   done
 fi
 

@@ -2,7 +2,8 @@
 //
 // Scans DIR (checked in English unless told otherwise) with the main window shown on Qt's offscreen platform,
 // then switches through By Name, By Word and All Items and sorts All Items by each of its columns, measuring
-// how long the event loop goes without serving a 5 ms timer. One line at the end:
+// how long the event loop goes without serving a 5 ms timer, until the suggestions that come after the scan
+// are all in. One line at the end:
 //
 //     window items=<n> seconds=<s> max_stall_ms=<ms>
 //
@@ -82,9 +83,16 @@ int runWindowBench(const QStringList& arguments)
          {ItemSortKey::Column::name, ItemSortKey::Column::modified, ItemSortKey::Column::folder})
         for (const auto order : {Qt::AscendingOrder, Qt::DescendingOrder})
             steps << [&scanner, column, order] { scanner.setItemSort({ItemSortKey{column, order}}); };
+    // The end waits for the suggestions filled in after the scan, whose repaints are measured too.
+    std::function<void()> quitOnceFilledIn = [&] {
+        if (scanner.isFindingSuggestions())
+            QTimer::singleShot(20, &application, quitOnceFilledIn);
+        else
+            QTimer::singleShot(50, &application, &QCoreApplication::quit);
+    };
     std::function<void(int)> runStep = [&](int index) {
         if (index >= steps.size()) {
-            QTimer::singleShot(50, &application, &QCoreApplication::quit);
+            quitOnceFilledIn();
             return;
         }
         if (qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0)
