@@ -871,20 +871,28 @@ void Scanner::patchWordGroups(const std::vector<qsizetype>& filledPlaces, const 
         if (place < cache.groupedIssues)
             filled.insert(issues_[place].id, issues_[place]);
     }
-    // The groups of `keys` take their names' new copies, and their word's suggestions from their first name,
-    // as addToGroups() does. The other groups' copies of these names keep the findings they were listed
-    // with: the views read a group's names for their identifiers, names and places only, and the group of
-    // the selected word is made from `issues` (selectedWordGroup()).
+    // Every group that holds a filled-in name keeps a copy of it; those of `keys` also take their word's
+    // suggestions from their first name, as addToGroups() does. Names share their lists of findings: each
+    // list's words are looked at once.
+    QSet<QString> holding = keys;
+    QSet<const Misspelling*> listsSeen;
+    for (const Issue& issue : std::as_const(filled)) {
+        if (listsSeen.contains(issue.misspellings.constData()))
+            continue;
+        listsSeen.insert(issue.misspellings.constData());
+        for (const Misspelling& misspelling : issue.misspellings)
+            holding.insert(wordKey(misspelling.word));
+    }
     // A sort under way reads its own copy of the groups: what changes here goes into its result when it is
     // taken.
     if (cache.groupsSortJob)
-        cache.groupsSortJob->patchedKeys.unite(keys);
+        cache.groupsSortJob->patchedKeys.unite(holding);
     const auto patch = [&](WordGroup& group) {
         for (Issue& member : group.issues) {
             if (const auto found = filled.constFind(member.id); found != filled.cend())
                 member = *found;
         }
-        if (group.issues.isEmpty())
+        if (!keys.contains(group.key) || group.issues.isEmpty())
             return;
         for (const Misspelling& misspelling : group.issues.first().misspellings) {
             if (wordKey(misspelling.word) == group.key) {
@@ -894,14 +902,14 @@ void Scanner::patchWordGroups(const std::vector<qsizetype>& filledPlaces, const 
             }
         }
     };
-    for (const QString& key : keys) {
+    for (const QString& key : std::as_const(holding)) {
         if (const auto found = cache.indexOfKey.constFind(key);
             found != cache.indexOfKey.cend() && *found < cache.groups.size())
             patch(cache.groups[*found]);
     }
     if (cache.sorted) {
         for (WordGroup& group : *cache.sorted) {
-            if (keys.contains(group.key))
+            if (holding.contains(group.key))
                 patch(group);
         }
     }
