@@ -5,7 +5,8 @@
 #
 # 1. A first scan writes the distinct misspelled words it reported (and warms the disk cache).
 # 2. `hunspell -a` is timed over those words.
-# 3. The scan is timed three times; its result lines are printed, the median's again, then the ratio.
+# 3. The scan is timed three times; its result lines are printed, the median's again, then the ratio to the
+#    time when the last suggestion came, and last the ratio to the scan (every name listed).
 set -euo pipefail
 
 usage() { echo "usage: $0 CORPUS [--lang en|es|fr|de] [--bench PATH]" >&2; exit 2; }
@@ -53,8 +54,14 @@ done
 line=$(printf '%s\n' "${lines[@]}" | sort -t= -k4 -n | sed -n 2p)
 scan_seconds=$(sed -n 's/.* seconds=\([0-9.]*\) .*/\1/p' <<< "$line")
 
+suggestions_ms=$(sed -n 's/.* suggestions_ms=\([0-9]*\).*/\1/p' <<< "$line")
+
 printf 'hunspell -a -d %s: %d distinct misspelled words in %.2f s\n' "$dict" "$count" "$hunspell_seconds"
 printf '%s\n' "${lines[@]}"
 echo "median: $line"
+# The scan lists every name at `seconds`; the suggestions that the dictionary's own search finds come after,
+# at suggestions_ms.
+awk -v h="$hunspell_seconds" -v g="${suggestions_ms:-0}" \
+  'BEGIN { printf "ratio hunspell/every suggestion in = %.1f\n", (g > 0 ? h / (g / 1000) : 0) }'
 awk -v h="$hunspell_seconds" -v s="$scan_seconds" \
   'BEGIN { printf "ratio hunspell/scan = %.1f (the goal is at least 100)\n", (s > 0 ? h / s : 0) }'
