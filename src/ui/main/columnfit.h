@@ -10,6 +10,7 @@
 #include "model/types.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,10 @@ public:
     };
     // Measures the groups past `widest.measured` into `widest`.
     static void measureNewGroups(const QList<WordGroup>& groups, ByWordWidest& widest);
+    // Measures into `widest` the top suggestions, found since they were measured, of the groups among
+    // the first `widest.measured` whose keys are given.
+    static void measureTopSuggestions(const QList<WordGroup>& groups, const QSet<QString>& keys,
+                                      ByWordWidest& widest);
     // byWordColumns() of `groups`, whose words and suggestions `widest` has measured (the same groups, in
     // any order): only the counts are read.
     static std::array<int, 3> byWordColumns(const QList<WordGroup>& groups, const ByWordWidest& widest);

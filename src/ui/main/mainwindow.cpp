@@ -17,6 +17,7 @@
 #include "ui/main/folderbar.h"
 #include "ui/main/homepage.h"
 #include "ui/main/resultsarea.h"
+#include "ui/main/resulttables.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/statusbar.h"
 #include "ui/main/toolbar.h"
@@ -332,6 +333,9 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     connect(&scanner_, &Scanner::issuesChanged, this, &MainWindow::scheduleFit);
     connect(&scanner_, &Scanner::searchTextChanged, this, &MainWindow::scheduleFit);
     connect(results_->byNameTable(), &ByNameTable::rowsRefreshed, this, &MainWindow::fit);
+    // A suggestion found after the scan may widen the By Word list.
+    for (const WordTable* words : results_->findChildren<WordTable*>())
+        connect(words, &WordTable::filledInColumnsFitted, this, &MainWindow::fit);
     connect(&scanner_, &Scanner::confirmTrashChanged, this, &MainWindow::confirmTrashChanged);
     connect(&scanner_, &Scanner::quickLookURLChanged, this, &MainWindow::syncPreview);
     connect(&scanner_, &Scanner::selectionChanged, this, &MainWindow::syncPreview);

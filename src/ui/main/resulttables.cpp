@@ -9,6 +9,7 @@
 #include "ui/main/columnfit.h"
 #include "ui/main/namelabel.h"
 #include "ui/main/table_keys.h"
+#include "ui/panels/panel_support.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
@@ -121,6 +122,13 @@ public:
 
 // --- By Word ---
 
+namespace {
+
+// Whether a Top suggestion cell waits for the dictionary's search.
+constexpr int pendingRole = Qt::UserRole + 1;
+
+} // namespace
+
 class WordTable::Model : public RowsModel<WordGroup>
 {
 public:
@@ -147,6 +155,15 @@ public:
                 return QString::number(group.count());
             break;
         default:
+            if (role == Qt::ForegroundRole)
+                return Theme::color(Theme::Color::secondaryText);
+            if (group.suggestionsPending) {
+                if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+                    return Panels::lookingForSuggestions();
+                if (role == pendingRole)
+                    return true;
+                break;
+            }
             if (role == Qt::DisplayRole)
                 return group.suggestions.isEmpty() ? QStringLiteral("—") : group.suggestions.first();
             if (role == Qt::ToolTipRole)
@@ -154,13 +171,39 @@ public:
                            ? QStringLiteral("No suggestions")
                            : PlainText::toolTip(QStringLiteral("Suggestions: ") +
                                                 group.suggestions.join(QStringLiteral(", ")));
-            if (role == Qt::ForegroundRole)
-                return Theme::color(Theme::Color::secondaryText);
             break;
         }
         return {};
     }
+
+    // Takes `next`, the same groups in the same order, and repaints the suggestions of the rows given.
+    void fillIn(QList<WordGroup> next, const std::vector<int>& changed)
+    {
+        rows = std::move(next);
+        for (const int row : changed)
+            Q_EMIT dataChanged(index(row, 2), index(row, 2));
+    }
 };
+
+namespace {
+
+// Cuts the text of a cell whose suggestions are still searched for at its end, where the other cells
+// are cut in the middle: the start of that phrase is what tells.
+class TopSuggestionDelegate : public PlainTextDelegate
+{
+public:
+    using PlainTextDelegate::PlainTextDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        if (index.data(pendingRole).toBool())
+            cell.textElideMode = Qt::ElideRight;
+        PlainTextDelegate::paint(painter, cell, index);
+    }
+};
+
+} // namespace
 
 WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
@@ -173,6 +216,7 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
     model_->setParent(this);
     setModel(model_);
     setItemDelegate(new PlainTextDelegate(this));
+    setItemDelegateForColumn(2, new TopSuggestionDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncing_)
@@ -187,6 +231,10 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
     for (const auto signal : {&Scanner::issuesChanged, &Scanner::searchTextChanged})
         connect(&scanner_, signal, this, [this] { schedule(true); });
     connect(&scanner_, &Scanner::selectedWordKeyChanged, this, [this] { schedule(false); });
+    connect(&scanner_, &Scanner::suggestionsFilledIn, this, [this](const QSet<QString>& keys) {
+        filledIn_.unite(keys);
+        scheduleOnce(this, fillInPending_, &WordTable::showFilledIn);
+    });
     refresh();
 }
 
@@ -210,6 +258,39 @@ void WordTable::measureArrivals()
         measuredLayout_ = met.layout;
     }
     ColumnFit::measureNewGroups(met.groups, measured_);
+}
+
+void WordTable::showFilledIn()
+{
+    fillInPending_ = false;
+    const QSet<QString> keys = std::exchange(filledIn_, {});
+    // The groups measured so far keep their places: their new top suggestions may widen the column.
+    const Scanner::WordGroupsAsMet met = scanner_.wordGroupsAsMet();
+    if (met.layout == measuredLayout_ && measured_.measured > 0)
+        ColumnFit::measureTopSuggestions(met.groups, keys, measured_);
+    // A hidden table, or one that reads its rows again anyway, shows the new suggestions then.
+    if (!isVisible() || rowsDirty_)
+        return;
+    // The groups are changed in place: the same rows in the same order, only those words' suggestions
+    // differ. Anything else is read again as any change of the list is.
+    QList<WordGroup> next = scanner_.visibleWordGroups();
+    if (next.size() != model_->rows.size()) {
+        schedule(true);
+        return;
+    }
+    std::vector<int> changed;
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        const QString& key = next[row].key;
+        if (key != model_->rows[row].key) {
+            schedule(true);
+            return;
+        }
+        if (keys.contains(key))
+            changed.push_back(int(row));
+    }
+    model_->fillIn(std::move(next), changed);
+    fitColumns();
+    Q_EMIT filledInColumnsFitted();
 }
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -4,6 +4,7 @@
 // write the selection into the model, and (All Items) write the sort order into `itemSort` when a header
 // is clicked. The rows are read again from the model once per turn after a change of the list, and rows
 // that only came in are inserted rather than the table reset; a hidden table catches up when shown.
+// Suggestions that the dictionary finds after the words are listed repaint only their rows.
 
 #include "ui/main/columnfit.h"
 #include "ui/main/tickboxtable.h"
@@ -21,6 +22,10 @@ public:
     // Brings the rows (when they may have changed) and the selection up to date now.
     void refresh();
 
+Q_SIGNALS:
+    // The columns were fitted again to suggestions that came in after their words were listed.
+    void filledInColumnsFitted();
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void showEvent(QShowEvent* event) override;
@@ -28,6 +33,7 @@ protected:
 private:
     void schedule(bool rows);
     void measureArrivals();
+    void showFilledIn();
     void fitColumns();
     Scanner& scanner_;
     class Model;
@@ -35,6 +41,9 @@ private:
     bool pending_ = false;
     bool rowsDirty_ = true;
     bool syncing_ = false;
+    // The words whose suggestions came in since they were last shown.
+    QSet<QString> filledIn_;
+    bool fillInPending_ = false;
     // The words and suggestions measured so far of the groups as they came in, in their layout.
     ColumnFit::ByWordWidest measured_;
     quint64 measuredLayout_ = 0;

@@ -9,6 +9,7 @@
 #include "ui/panels/panel_support.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -54,4 +55,6 @@ private:
     Scanner& scanner_;
     PanelViews views_;
     std::unique_ptr<Panels::KeyedColumn> parts_;
+    // The words shown whose suggestions the dictionary is still searching for.
+    QSet<QString> pendingShown_;
 };
