@@ -268,8 +268,12 @@ void WordTable::showFilledIn()
     const Scanner::WordGroupsAsMet met = scanner_.wordGroupsAsMet();
     if (met.layout == measuredLayout_ && measured_.measured > 0)
         ColumnFit::measureTopSuggestions(met.groups, keys, measured_);
-    // A hidden table, or one that reads its rows again anyway, shows the new suggestions then.
-    if (!isVisible() || rowsDirty_)
+    // A hidden table reads its rows again when shown, as does one that is about to.
+    if (!isVisible()) {
+        rowsDirty_ = true;
+        return;
+    }
+    if (rowsDirty_)
         return;
     // The groups are changed in place: the same rows in the same order, only those words' suggestions
     // differ. Anything else is read again as any change of the list is.

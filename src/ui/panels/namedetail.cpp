@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -108,8 +109,10 @@ NameDetail::NameDetail(Scanner& scanner, PanelViews views, QWidget* parent)
     connect(&scanner_, &Scanner::issuesChanged, refresher(), &Panels::Coalescer::schedule);
     connect(&scanner_, &Scanner::selectionChanged, refresher(), &Panels::Coalescer::schedule);
     connect(&scanner_, &Scanner::suggestionsFilledIn, this, [this](const QSet<QString>& keys) {
-        if (keys.intersects(pendingShown_))
+        if (keys.intersects(pendingShown_)) {
+            suggestionsArrived_ = true;
             refresher()->schedule();
+        }
     });
     refresh();
 }
@@ -191,7 +194,8 @@ void NameDetail::refresh()
                               [&model, affected] { return new SpacingGroup(model, affected); }});
     }
 
-    const FocusPlace focus = focusPlaceIn(scrollArea()->widget());
+    const FocusPlace focus =
+        std::exchange(suggestionsArrived_, false) ? focusPlaceIn(scrollArea()->widget()) : FocusPlace{};
     parts_->setPieces(pieces);
     takeFocusBack(focus, scrollArea()->widget());
     showContent();
