@@ -52,10 +52,13 @@ int runExportBench(const QStringList& arguments)
     services.desktop = desktop;
     Scanner scanner(std::move(services));
 
-    QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
-        if (!scanner.isScanning())
+    // The export waits for the suggestions that come after the names are listed, as the menu command does.
+    const auto quitWhenDone = [&] {
+        if (!scanner.isScanning() && !scanner.isFindingSuggestions())
             QTimer::singleShot(0, &application, &QCoreApplication::quit);
-    });
+    };
+    QObject::connect(&scanner, &Scanner::isScanningChanged, quitWhenDone);
+    QObject::connect(&scanner, &Scanner::isFindingSuggestionsChanged, quitWhenDone);
     QTimer::singleShot(0, [&] { scanner.setRoot(QUrl::fromLocalFile(folder)); });
     application.exec();
     if (!scanner.lastScanDate())

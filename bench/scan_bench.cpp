@@ -4,15 +4,20 @@
 // spell checker's real dictionaries) with the settings in a temporary folder, and ends with one line:
 //
 //     scan items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> peak_rss_mb=<r>
+//         suggestions_ms=<g>   (one line)
 //
-// max_stall_ms is the longest the event loop went without serving a 5 ms timer. With --repeat N the
-// folder is scanned N times in a row, each a rescan over the results of the one before (whose stall
-// includes letting go of them), and each scan first prints its own line, its resident size taken at least
-// half a second after it ended, once the previous results have been freed and the heap trimmed in the
-// background (returned_ms after the end, when the trim was done; the stall figure covers that time too):
+// seconds is the time until the scan has listed every name (Scanner::isScanning ends); suggestions_ms is
+// the time, from the same start, until the suggestions that the dictionary's own search finds after the
+// names are listed have all been filled in (Scanner::isFindingSuggestions ends; the scan's end when there
+// were none). The files below are written, and the stall measured, until then. max_stall_ms is the longest
+// the event loop went without serving a 5 ms timer. With --repeat N the folder is scanned N times in a row,
+// each a rescan over the results of the one before (whose stall includes letting go of them), and each scan
+// first prints its own line, its resident size taken at least half a second after it ended, once the previous
+// results have been freed and the heap trimmed in the background (returned_ms after the end, when the trim
+// was done; the stall figure covers that time too):
 //
 //     scan 2 of 5: items=<n> issues=<m> seconds=<s> first_issue_ms=<t> max_stall_ms=<u> returned_ms=<w>
-//         rss_mb=<c> peak_rss_mb=<r>   (one line)
+//         rss_mb=<c> peak_rss_mb=<r> suggestions_ms=<g>   (one line)
 //
 // The last line then gives the last scan's figures. With --words-out, the
 // distinct misspelled words that were reported are written to FILE, one a line (for a comparison with
@@ -195,6 +200,7 @@ int runScanBench(const QStringList& arguments)
     // turn counts as a stall too), and until the previous results are freed and the heap trimmed, which the
     // stall figure includes.
     qint64 endedAt = 0;
+    qint64 suggestionsAt = -1; // when the last suggestions came, from the scan's start
     qint64 returnedAt = -1;
     unsigned long trimsBefore = 0;
     QTimer settle;
@@ -203,7 +209,9 @@ int runScanBench(const QStringList& arguments)
         const qint64 now = elapsed.elapsed();
         if (returnedAt < 0 && platform::release::trimsMade() > trimsBefore && platform::release::isIdle())
             returnedAt = now;
-        if (returnedAt < 0 || now - endedAt < (repeat == 1 ? 10 : 500))
+        if (suggestionsAt < 0 && !scanner.isFindingSuggestions())
+            suggestionsAt = now - scanStart;
+        if (returnedAt < 0 || suggestionsAt < 0 || now - endedAt < (repeat == 1 ? 10 : 500))
             return;
         settle.stop();
         if (repeat == 1) {
@@ -211,12 +219,12 @@ int runScanBench(const QStringList& arguments)
             return;
         }
         std::printf("scan %d of %d: items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld "
-                    "max_stall_ms=%lld returned_ms=%lld rss_mb=%.0f peak_rss_mb=%.0f\n",
+                    "max_stall_ms=%lld returned_ms=%lld rss_mb=%.0f peak_rss_mb=%.0f suggestions_ms=%lld\n",
                     done, repeat, static_cast<long long>(scanner.scanned()),
                     static_cast<long long>(scanner.issues().size()), double(seconds) / 1e9,
                     static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
                     static_cast<long long>(returnedAt - endedAt), residentMegabytes(),
-                    bench::peakResidentMegabytes());
+                    bench::peakResidentMegabytes(), static_cast<long long>(suggestionsAt));
         std::fflush(stdout);
         if (qEnvironmentVariableIntValue("QUILLVANE_BENCH_MALLOC_STATS") != 0)
             ::malloc_stats(); // on stderr: the heap of each malloc arena
@@ -225,12 +233,17 @@ int runScanBench(const QStringList& arguments)
         else
             QCoreApplication::quit();
     });
+    QObject::connect(&scanner, &Scanner::isFindingSuggestionsChanged, [&] {
+        if (!scanner.isFindingSuggestions() && !scanner.isScanning() && suggestionsAt < 0)
+            suggestionsAt = elapsed.elapsed() - scanStart;
+    });
     QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
         if (scanner.isScanning())
             return;
         seconds = elapsed.nsecsElapsed() - scanStart * 1000000;
         ++done;
         endedAt = elapsed.elapsed();
+        suggestionsAt = scanner.isFindingSuggestions() ? -1 : endedAt - scanStart;
         returnedAt = -1;
         trimsBefore = platform::release::trimsMade();
         settle.start();
@@ -255,11 +268,11 @@ int runScanBench(const QStringList& arguments)
         }))
         return fail("cannot write the guesses file");
 
-    std::printf(
-        "scan items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld max_stall_ms=%lld peak_rss_mb=%.0f\n",
-        static_cast<long long>(scanner.scanned()), static_cast<long long>(scanner.issues().size()),
-        double(seconds) / 1e9, static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
-        bench::peakResidentMegabytes());
+    std::printf("scan items=%lld issues=%lld seconds=%.2f first_issue_ms=%lld max_stall_ms=%lld "
+                "peak_rss_mb=%.0f suggestions_ms=%lld\n",
+                static_cast<long long>(scanner.scanned()), static_cast<long long>(scanner.issues().size()),
+                double(seconds) / 1e9, static_cast<long long>(firstIssue), static_cast<long long>(maxStall),
+                bench::peakResidentMegabytes(), static_cast<long long>(suggestionsAt));
     return 0;
 }
 

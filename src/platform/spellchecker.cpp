@@ -556,9 +556,28 @@ bool EnchantSpellChecker::isEmpty(WordListState& list, const QString& path)
 
 QStringList EnchantSpellChecker::guesses(const QString& word)
 {
+    if (std::optional<QStringList> quick = quickGuesses(word))
+        return *std::move(quick);
+    return searchGuesses(word);
+}
+
+namespace {
+
+// A guess as Enchant hands it on, in NFC, once.
+void addGuess(QStringList& result, const char* guessBytes)
+{
+    const QString guess = QString::fromUtf8(guessBytes).normalized(QString::NormalizationForm_C);
+    if (!guess.isEmpty() && !result.contains(guess))
+        result.append(guess);
+}
+
+} // namespace
+
+std::optional<QStringList> EnchantSpellChecker::quickGuesses(const QString& word)
+{
     const std::optional<QString> text = spellCheckerText(word);
     if (!dict_ || !text || text->trimmed().isEmpty())
-        return {};
+        return QStringList();
     // The words one slip away from a misspelled word come first when there are any; the provider's own
     // guesses cost far more.
     if (hasCloseGuesses(languageOf(language_)) && checkText(*text) == SpellResult::Misspelled) {
@@ -573,7 +592,7 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
                 return direct_->accepts(
                     QByteArray::fromRawData(candidate.data(), qsizetype(candidate.size())));
             };
-        const QStringList close = closeGuesses(
+        QStringList close = closeGuesses(
             *text, languageOf(language_),
             [this, &mayBeWord](const QString& candidate) {
                 return mayBeWord ? checkText(candidate) == SpellResult::Correct : acceptsCandidate(candidate);
@@ -582,27 +601,31 @@ QStringList EnchantSpellChecker::guesses(const QString& word)
         if (!close.isEmpty())
             return close;
     }
-    const QByteArray bytes = text->toUtf8();
-    QStringList result;
-    const auto add = [&result](const char* guessBytes) {
-        const QString guess = QString::fromUtf8(guessBytes).normalized(QString::NormalizationForm_C);
-        if (!guess.isEmpty() && !result.contains(guess))
-            result.append(guess);
-    };
     // Enchant hands on the provider's guesses but empty and invalid ones, and those of the exclude list,
     // followed by those of the personal list.
-    if (const std::optional<std::vector<std::string>> own = aspellGuesses(bytes)) {
+    if (const std::optional<std::vector<std::string>> own = aspellGuesses(text->toUtf8())) {
+        QStringList result;
         for (const std::string& guess : *own) {
             if (!guess.empty() && g_utf8_validate(guess.data(), gssize(guess.size()), nullptr))
-                add(guess.c_str());
+                addGuess(result, guess.c_str());
         }
         return result;
     }
+    return std::nullopt;
+}
+
+QStringList EnchantSpellChecker::searchGuesses(const QString& word)
+{
+    const std::optional<QString> text = spellCheckerText(word);
+    if (!dict_ || !text || text->trimmed().isEmpty())
+        return {};
+    const QByteArray bytes = text->toUtf8();
+    QStringList result;
     size_t count = 0;
     const SearchBudget budget(searchPace_);
     char** list = enchant_dict_suggest(dict_, bytes.constData(), bytes.size(), &count);
     for (size_t i = 0; list && i < count; ++i)
-        add(list[i]);
+        addGuess(result, list[i]);
     if (list)
         enchant_dict_free_string_list(dict_, list);
     return result;

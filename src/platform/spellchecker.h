@@ -59,6 +59,11 @@ public:
     virtual SpellResult check(const QString& word) = 0;
     // Guesses for a misspelled word, best first; empty when there are none or the word is refused.
     virtual QStringList guesses(const QString& word) = 0;
+    // guesses() in two steps, for a caller that would rather not wait for a dictionary's own search (tens to
+    // hundreds of milliseconds a word): the guesses when they come without one, else nothing, and then the
+    // search alone. Where quickGuesses() gives nothing, searchGuesses() gives what guesses() would.
+    virtual std::optional<QStringList> quickGuesses(const QString& word) { return guesses(word); }
+    virtual QStringList searchGuesses(const QString& word) { return guesses(word); }
 
     // Adds the word, exactly as given, to the personal word list of the current language, or takes it out
     // (a word that was never learned is left alone: unlearning never makes a dictionary word wrong). False
@@ -101,6 +106,10 @@ public:
     bool setLanguage(const QString& tag) override;
     SpellResult check(const QString& word) override;
     QStringList guesses(const QString& word) override;
+    // The words one slip away, or aspell's own speller's guesses; nothing where Enchant's provider must
+    // search.
+    std::optional<QStringList> quickGuesses(const QString& word) override;
+    QStringList searchGuesses(const QString& word) override;
     bool learn(const QString& word) override;
     bool unlearn(const QString& word) override;
     bool isLearned(const QString& word) override;

@@ -450,7 +450,17 @@ private:
     void deliverScanResults(const std::shared_ptr<ScanTask>& task);
     void endScan(const std::shared_ptr<ScanTask>& task, bool stopped);
     // Cancels the running walk, if any. Its threads end on their own; the main thread never waits for them.
-    void retireScanTask();
+    // With `keepSearches`, the walk's workers go on with the searches its checks put off, and the searches
+    // of an earlier scan are cancelled only then.
+    void retireScanTask(bool keepSearches = false);
+    // The misspellings listed with their suggestions pending (core/late_suggestions.cpp): filled in as the
+    // searches end, a part a turn; stopFindingSuggestions() gives up the searches and forgets them.
+    void scheduleSuggestionFillIn();
+    void fillInSuggestions();
+    void stopFindingSuggestions();
+    // Puts filled-in issues (by identifier, at their places in `issues`) into the cached word groups of
+    // the given keys, leaving the groups' order as it is (results.cpp).
+    void patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QString>& keys);
     // The skipped folder names of `skipFolderNames`.
     QSet<QString> skipNameSet() const;
     // Whether `folder` is a protected place that is not scanned while protected folders are skipped; when

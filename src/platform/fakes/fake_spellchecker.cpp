@@ -169,6 +169,22 @@ void FakeSpellChecker::setBeforeGuesses(std::function<void(const QString& word)>
     state_->beforeGuesses = std::move(hook);
 }
 
+void FakeSpellChecker::setSearchedWords(const QStringList& words)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->searched = QSet<QString>(words.cbegin(), words.cend());
+}
+
+std::optional<QStringList> FakeSpellChecker::quickGuesses(const QString& word)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->searched.contains(word))
+            return std::nullopt;
+    }
+    return guesses(word);
+}
+
 QStringList FakeSpellChecker::guesses(const QString& word)
 {
     std::function<void(const QString&)> hook;

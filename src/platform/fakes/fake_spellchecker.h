@@ -33,6 +33,8 @@ public:
     // Called with the word at the start of every guesses() of any clone, outside the lock: a test can hold
     // a search there as a slow dictionary would.
     void setBeforeGuesses(std::function<void(const QString& word)> hook);
+    // Words whose guesses only the dictionary's search finds: quickGuesses() gives nothing for them.
+    void setSearchedWords(const QStringList& words);
 
     // Calls made so far, by all clones together.
     int checkCalls() const;
@@ -50,6 +52,8 @@ public:
     bool setLanguage(const QString& tag) override;
     SpellResult check(const QString& word) override;
     QStringList guesses(const QString& word) override;
+    std::optional<QStringList> quickGuesses(const QString& word) override;
+    QStringList searchGuesses(const QString& word) override { return guesses(word); }
     bool learn(const QString& word) override;
     bool unlearn(const QString& word) override;
     bool isLearned(const QString& word) override;
@@ -64,6 +68,7 @@ private:
         QSet<QString> learned;
         QSet<QString> errorWords;
         QHash<QString, QStringList> guesses;
+        QSet<QString> searched;
         QStringList languages;
         QHash<QString, int> checkCounts;
         QHash<QString, int> guessesCounts;

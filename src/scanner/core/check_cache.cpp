@@ -1,5 +1,7 @@
 #include "scanner/core/check_cache.h"
 
+#include <algorithm>
+
 namespace scancheck {
 
 SpellAnswers::Shard& SpellAnswers::shardFor(const QString& text)
@@ -18,7 +20,7 @@ Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value E
         Entry& found = shard.entries[text];
         if (found.*state == State::known)
             return found.*value;
-        if (found.*state == State::asking && mayWait) {
+        if ((found.*state == State::asking || found.*state == State::searching) && mayWait) {
             if (deferWhenBusy)
                 throw GuessesUnderWay{};
             shard.answered.wait(lock);
@@ -41,6 +43,137 @@ Value SpellAnswers::answerOnce(const QString& text, State Entry::*state, Value E
     lock.unlock();
     shard.answered.notify_all();
     return answer;
+}
+
+std::optional<QStringList> SpellAnswers::guessesUnlessSearched(const QString& text,
+                                                               platform::SpellChecker& checker, bool mayWait,
+                                                               bool deferWhenBusy, bool queueNew)
+{
+    Shard& shard = shardFor(text);
+    std::unique_lock lock(shard.mutex);
+    for (;;) {
+        Entry& found = shard.entries[text];
+        switch (found.guessing) {
+        case State::known:
+            return found.guesses;
+        case State::queued:
+        case State::searching:
+            return std::nullopt;
+        case State::asking:
+            if (mayWait) {
+                if (deferWhenBusy)
+                    throw GuessesUnderWay{};
+                shard.answered.wait(lock);
+                continue;
+            }
+            // Asked here too, as guesses() would; the thread that is asking records its answer.
+            lock.unlock();
+            return queueNew ? checker.quickGuesses(text) : checker.guesses(text);
+        case State::unknown:
+            break;
+        }
+        found.guessing = State::asking;
+        break;
+    }
+    lock.unlock();
+    std::optional<QStringList> quick = queueNew ? checker.quickGuesses(text) : checker.guesses(text);
+    lock.lock();
+    Entry& entry = shard.entries[text];
+    bool queued = false;
+    if (entry.guessing != State::known) {
+        if (quick) {
+            entry.guessing = State::known;
+            entry.guesses = *quick;
+        } else {
+            entry.guessing = State::queued;
+            queued = true;
+        }
+    } else {
+        quick = entry.guesses;
+    }
+    lock.unlock();
+    shard.answered.notify_all();
+    if (queued) {
+        const std::lock_guard searchLock(searchMutex_);
+        searchQueue_.push_back(text);
+        ++searchesLeft_;
+    }
+    return quick;
+}
+
+std::optional<QString> SpellAnswers::takeSearch()
+{
+    for (;;) {
+        QString text;
+        {
+            const std::lock_guard searchLock(searchMutex_);
+            if (searchQueue_.empty())
+                return std::nullopt;
+            text = std::move(searchQueue_.front());
+            searchQueue_.pop_front();
+        }
+        Shard& shard = shardFor(text);
+        {
+            std::unique_lock lock(shard.mutex);
+            // Another thread may be asking for all of its guesses meanwhile: its answer is waited for.
+            shard.answered.wait(lock, [&] {
+                const State state = shard.entries[text].guessing;
+                return state != State::asking && state != State::searching;
+            });
+            Entry& entry = shard.entries[text];
+            if (entry.guessing == State::queued) {
+                entry.guessing = State::searching;
+                return text;
+            }
+        }
+        // Its guesses came otherwise (a check on the main thread, a recorded answer).
+        searchEnded(text);
+    }
+}
+
+void SpellAnswers::finishSearch(const QString& text, QStringList guesses)
+{
+    Shard& shard = shardFor(text);
+    {
+        const std::lock_guard lock(shard.mutex);
+        Entry& entry = shard.entries[text];
+        if (entry.guessing != State::known) {
+            entry.guessing = State::known;
+            entry.guesses = std::move(guesses);
+        }
+    }
+    shard.answered.notify_all();
+    searchEnded(text);
+}
+
+void SpellAnswers::searchEnded(const QString& text)
+{
+    const std::lock_guard searchLock(searchMutex_);
+    searched_.append(text);
+    --searchesLeft_;
+}
+
+void SpellAnswers::hurrySearch(const QString& text)
+{
+    const std::lock_guard searchLock(searchMutex_);
+    const auto found = std::find(searchQueue_.begin(), searchQueue_.end(), text);
+    if (found == searchQueue_.end() || found == searchQueue_.begin())
+        return;
+    QString hurried = std::move(*found);
+    searchQueue_.erase(found);
+    searchQueue_.push_front(std::move(hurried));
+}
+
+QStringList SpellAnswers::takeSearched()
+{
+    const std::lock_guard searchLock(searchMutex_);
+    return std::exchange(searched_, {});
+}
+
+qsizetype SpellAnswers::searchesLeft() const
+{
+    const std::lock_guard searchLock(searchMutex_);
+    return searchesLeft_;
 }
 
 bool SpellAnswers::isMisspelled(const QString& text, platform::SpellChecker& checker, bool mayWait)

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,24 @@ public:
     // instead of waiting.
     QStringList guesses(const QString& text, platform::SpellChecker& checker, bool mayWait = true,
                         bool deferWhenBusy = false);
+    // The guesses for a text when they come without the dictionary's own search (SpellChecker::quickGuesses),
+    // else nothing: the text then waits for a search (takeSearch()), and until one has given its guesses it
+    // gives nothing here, without waiting. Without `queueNew`, a text met for the first time gets all of its
+    // guesses (as guesses() gives them) instead of a place in the queue.
+    std::optional<QStringList> guessesUnlessSearched(const QString& text, platform::SpellChecker& checker,
+                                                     bool mayWait, bool deferWhenBusy, bool queueNew);
+    // The searches of texts that guessesUnlessSearched() put off. takeSearch() gives the next text to search,
+    // hurried ones first, and nothing once none waits; finishSearch() records what the search found (an
+    // answer recorded meanwhile stays). A text that got its guesses otherwise is not searched.
+    std::optional<QString> takeSearch();
+    void finishSearch(const QString& text, QStringList guesses);
+    // Moves the text, if it waits for a search, to the front.
+    void hurrySearch(const QString& text);
+    // The texts put off that have their guesses now, since the last call, in the order they got them.
+    QStringList takeSearched();
+    // The texts put off that do not have their guesses yet.
+    qsizetype searchesLeft() const;
+
     // Nothing when the text is spelled right, else its guesses.
     std::optional<QStringList> suggestionsIfMisspelled(const QString& text, platform::SpellChecker& checker,
                                                        bool mayWait = true);
@@ -64,7 +83,8 @@ public:
     qsizetype size() const;
 
 private:
-    enum class State : unsigned char { unknown, asking, known };
+    // `queued` and `searching` are the guesses' only: put off for a search, and being searched.
+    enum class State : unsigned char { unknown, asking, known, queued, searching };
     struct Entry
     {
         State verdict = State::unknown;
@@ -98,6 +118,14 @@ private:
     std::array<SplitShard, splitShardCount> splitShards_;
     // Counts the recorded answers: a split worked out before one is not kept.
     std::atomic<quint64> recorded_{0};
+
+    // Locked after a shard's lock, never before.
+    mutable std::mutex searchMutex_;
+    std::deque<QString> searchQueue_;
+    QStringList searched_;
+    qsizetype searchesLeft_ = 0;
+    // Ends a put-off text's wait: it goes into `searched_`.
+    void searchEnded(const QString& text);
 };
 
 // The model's handle on the answers of the current scan. Emptying it starts a new set of answers, so that

@@ -85,7 +85,12 @@ void NameCheck::checkWord(const QString& word)
     if (allCaps && (!judge.isMisspelled(word) || !judge.isMisspelled(NameTools::capitalizedWord(word))))
         return;
     // Guesses only for a word that is reported; the pieces of the split below need no more than yes or no.
-    const QStringList guesses = judge.guesses(asked);
+    const std::optional<QStringList> known = judge.guessesUnlessPutOff(asked);
+    if (!known) {
+        found.append(Misspelling{.word = word, .suggestions = {}, .reason = {}, .suggestionsPending = true});
+        return;
+    }
+    const QStringList& guesses = *known;
 
     QStringList suggestions;
     if (allCaps) {
@@ -97,12 +102,7 @@ void NameCheck::checkWord(const QString& word)
     std::optional<QString> reason;
 
     if (options.findMissingSpaces && (length > 7 || guesses.isEmpty())) {
-        // Many names share a misspelled word: its splits are worked out once a scan.
-        const QList<QStringList> splits = judge.runTogetherSplits(lw, [&] {
-            return NameTools::splitRunTogether(lw, 3, options.languageCode, [this](const QString& piece) {
-                return !judge.isMisspelled(piece);
-            });
-        });
+        const QList<QStringList> splits = runTogetherSplitsOf(lw, options, judge);
         if (!splits.isEmpty()) {
             QStringList splitTexts;
             for (const QStringList& split : splits) {
@@ -238,6 +238,16 @@ std::optional<QStringList> WordJudge::suggestionsIfMisspelled(const QString& tex
     if (!isMisspelled(text))
         return std::nullopt;
     return guesses(text);
+}
+
+QList<QStringList> runTogetherSplitsOf(const QString& key, const CheckOptions& options, WordJudge& judge)
+{
+    // Many names share a misspelled word: its splits are worked out once a scan.
+    return judge.runTogetherSplits(key, [&] {
+        return NameTools::splitRunTogether(key, 3, options.languageCode, [&judge](const QString& piece) {
+            return !judge.isMisspelled(piece);
+        });
+    });
 }
 
 std::optional<Issue> checkName(const QUrl& url, const NameTools::NameParts& parts, const QUuid& id,

@@ -91,10 +91,15 @@ class WordJudge
 public:
     // With `deferBusyGuesses`, guesses() throws GuessesUnderWay for a text whose guesses another thread is
     // working out, and so does checkName() with this judge.
+    // How the judge takes guesses that need the dictionary's own search
+    // (SpellAnswers::guessesUnlessSearched): `wait` for them; `putOff` them, queued for a search (checkName()
+    // then lists the word with its suggestions pending); or `putOffQueued` only those already queued, asking
+    // for the rest.
+    enum class Searches { wait, putOff, putOffQueued };
     WordJudge(SpellAnswers& answers, platform::SpellChecker& checker, const AcceptedWords& accepted,
-              bool mayWait, bool deferBusyGuesses = false)
+              bool mayWait, bool deferBusyGuesses = false, Searches searches = Searches::wait)
         : answers_(answers), checker_(checker), accepted_(accepted), mayWait_(mayWait),
-          deferBusyGuesses_(deferBusyGuesses)
+          deferBusyGuesses_(deferBusyGuesses), searches_(searches)
     {
     }
 
@@ -102,6 +107,14 @@ public:
     QStringList guesses(const QString& text)
     {
         return answers_.guesses(text, checker_, mayWait_, deferBusyGuesses_);
+    }
+    // guesses(), or nothing for a text whose search is put off.
+    std::optional<QStringList> guessesUnlessPutOff(const QString& text)
+    {
+        if (searches_ == Searches::wait)
+            return guesses(text);
+        return answers_.guessesUnlessSearched(text, checker_, mayWait_, deferBusyGuesses_,
+                                              searches_ == Searches::putOff);
     }
     std::optional<QStringList> suggestionsIfMisspelled(const QString& text);
     // The splits of a misspelled word that `make` works out with isMisspelled(), kept in the answers while
@@ -115,7 +128,12 @@ private:
     const AcceptedWords& accepted_;
     bool mayWait_;
     bool deferBusyGuesses_;
+    Searches searches_;
 };
+
+// The ways a misspelled word (its key, Text::wordKey) splits into words, as the check finds them and keeps
+// them in the answers.
+QList<QStringList> runTogetherSplitsOf(const QString& key, const CheckOptions& options, WordJudge& judge);
 
 // The findings for one item, or nothing when its name is fine. `parts` is the item's stem, extension and
 // folder flag (NameTools::splitName). A null `id` gives the issue a new identifier. `modified` is asked only

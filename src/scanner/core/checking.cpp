@@ -10,6 +10,8 @@
 #include "scanner/core/words_state.h"
 #include "scanner/files/wordlist_state.h"
 
+#include <algorithm>
+
 scancheck::CheckOptions Scanner::checkOptions() const
 {
     return scancheck::CheckOptions{
@@ -49,10 +51,18 @@ platform::SpellChecker& Scanner::checker() const
 std::optional<Issue> Scanner::check(const QUrl& url, const QUuid& id)
 {
     const std::shared_ptr<const scancheck::AcceptedWords> words = currentAcceptedWords();
-    // The main thread never waits for a worker that is asking about the same word: it asks itself.
-    scancheck::WordJudge judge(*scanState_->cache_.store(), checker(), *words, false);
-    return scancheck::checkName(url, NameTools::splitName(url), id, checkOptions(), *words, judge,
-                                [&] { return modifiedDate(url); });
+    // The main thread never waits for a worker that is asking about the same word: it asks itself. A word
+    // that a scan's search is to look into stays pending, as the scan listed it (late_suggestions.cpp).
+    scancheck::WordJudge judge(*scanState_->cache_.store(), checker(), *words, false, false,
+                               scancheck::WordJudge::Searches::putOffQueued);
+    std::optional<Issue> issue = scancheck::checkName(url, NameTools::splitName(url), id, checkOptions(),
+                                                      *words, judge, [&] { return modifiedDate(url); });
+    if (issue && std::any_of(issue->misspellings.cbegin(), issue->misspellings.cend(),
+                             [](const Misspelling& m) { return m.suggestionsPending; })) {
+        scanState_->pendingPlacesStale_ = true;
+        scheduleSuggestionFillIn();
+    }
+    return issue;
 }
 
 std::optional<QStringList> Scanner::suggestionsIfMisspelled(const QString& text)

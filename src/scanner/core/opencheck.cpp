@@ -47,8 +47,8 @@ std::optional<OpenCheck> Scanner::OpenCheckSteps::currentCheck(const Scanner& mo
 
 void Scanner::saveCurrentCheck()
 {
-    // The partial results of a running scan are never parked.
-    if (isScanning_)
+    // The partial results of a running scan are never parked, nor those still waiting for suggestions.
+    if (isScanning_ || isFindingSuggestions_)
         return;
     const std::optional<OpenCheck> current = OpenCheckSteps::currentCheck(*this);
     if (!current)
@@ -89,6 +89,7 @@ void Scanner::OpenCheckSteps::endRunningScan(Scanner& model)
     // The walk notices the cancellation at its next step; with its identifier out of date it then leaves
     // the restored or closed results alone.
     model.stop();
+    model.stopFindingSuggestions();
     model.setIsScanning(false);
     model.scanState_->scanID_ = QUuid::createUuid();
 }

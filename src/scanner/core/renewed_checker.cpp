@@ -10,11 +10,22 @@ RenewedChecker::RenewedChecker(platform::SpellCheckerFactory factory, QString ta
 
 QStringList RenewedChecker::guesses(const QString& word)
 {
+    renewWhenDue();
+    return checker_->guesses(word);
+}
+
+std::optional<QStringList> RenewedChecker::quickGuesses(const QString& word)
+{
+    renewWhenDue();
+    return checker_->quickGuesses(word);
+}
+
+void RenewedChecker::renewWhenDue()
+{
     if (++guessesAsked_ > guessesPerChecker && checker_->keepsMemoryOfGuesses()) {
         renew();
         guessesAsked_ = 1;
     }
-    return checker_->guesses(word);
 }
 
 void RenewedChecker::renew()

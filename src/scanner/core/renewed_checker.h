@@ -27,6 +27,8 @@ public:
     bool setLanguage(const QString& tag) override { return checker_->setLanguage(tag); }
     platform::SpellResult check(const QString& word) override { return checker_->check(word); }
     QStringList guesses(const QString& word) override;
+    std::optional<QStringList> quickGuesses(const QString& word) override;
+    QStringList searchGuesses(const QString& word) override { return checker_->searchGuesses(word); }
     bool learn(const QString& word) override { return checker_->learn(word); }
     bool unlearn(const QString& word) override { return checker_->unlearn(word); }
     bool isLearned(const QString& word) override { return checker_->isLearned(word); }
@@ -38,6 +40,8 @@ public:
 
 private:
     void renew();
+    // Counts a word's guesses (its quick ones, or all of them: a search that follows is not counted again).
+    void renewWhenDue();
 
     const platform::SpellCheckerFactory factory_;
     const QString tag_;

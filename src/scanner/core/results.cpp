@@ -849,6 +849,53 @@ void Scanner::sortWordGroupsSoon() const
     cache.groupsSortJob = std::move(job);
 }
 
+void Scanner::patchWordGroups(const QHash<QUuid, Issue>& filled, const QSet<QString>& keys)
+{
+    ResultsCache& cache = resultsCache();
+    // Groups not made yet are made from `issues` as it is now.
+    if (!cache.groupsValid)
+        return;
+    // A sort under way copied the groups as they were: it starts again over the patched ones.
+    const bool wasSorting = cache.groupsSortJob != nullptr;
+    if (wasSorting)
+        platform::release::inBackground(std::exchange(cache.groupsSortJob, {}));
+    // Every group that holds a filled-in name keeps a copy of it; those of `keys` also take their word's
+    // suggestions from their first name, as addToGroups() does.
+    QSet<QString> holding = keys;
+    for (const Issue& issue : filled) {
+        for (const Misspelling& misspelling : issue.misspellings)
+            holding.insert(wordKey(misspelling.word));
+    }
+    const auto patch = [&](WordGroup& group) {
+        for (Issue& member : group.issues) {
+            if (const auto found = filled.constFind(member.id); found != filled.cend())
+                member = *found;
+        }
+        if (!keys.contains(group.key) || group.issues.isEmpty())
+            return;
+        for (const Misspelling& misspelling : group.issues.first().misspellings) {
+            if (wordKey(misspelling.word) == group.key) {
+                group.suggestions = misspelling.suggestions;
+                group.suggestionsPending = misspelling.suggestionsPending;
+                break;
+            }
+        }
+    };
+    for (const QString& key : std::as_const(holding)) {
+        if (const auto found = cache.indexOfKey.constFind(key);
+            found != cache.indexOfKey.cend() && *found < cache.groups.size())
+            patch(cache.groups[*found]);
+    }
+    if (cache.sorted) {
+        for (WordGroup& group : *cache.sorted) {
+            if (holding.contains(group.key))
+                patch(group);
+        }
+    }
+    if (wasSorting)
+        sortWordGroupsSoon();
+}
+
 Scanner::ResultsCache& Scanner::groupedIssues() const
 {
     ResultsCache& cache = resultsCache();

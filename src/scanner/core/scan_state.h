@@ -9,6 +9,7 @@
 #include "scanner/core/check_name.h"
 #include "scanner/scanner.h"
 
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -29,4 +30,22 @@ struct Scanner::ScanState
     // The accepted words as the scan's workers share them (currentAcceptedWords()).
     std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords_ =
         std::make_shared<scancheck::AcceptedWordsBox>();
+
+    // The suggestions that come after their names are listed (core/late_suggestions.cpp).
+    // The walk of the last scan while its workers search for the guesses its checks put off.
+    std::shared_ptr<scanwalk::ScanPipeline> searching_;
+    std::weak_ptr<scanwalk::ScanPipeline> runningPipeline_; // that of `scanTask_`
+    // Where in `issues` the issues with pending suggestions are, by place and identifier; made again from
+    // `issues` when a place no longer holds its identifier, or `pendingPlacesStale_`.
+    struct PendingPlace
+    {
+        qsizetype place;
+        QUuid id;
+    };
+    std::vector<PendingPlace> pendingPlaces_;
+    bool pendingPlacesStale_ = false;
+    // The texts searched whose misspellings have not all been filled in yet.
+    QSet<QString> searchedTexts_;
+    platform::TimerHandle fillInTask_;
+    qint64 lastFillIn_ = 0;
 };

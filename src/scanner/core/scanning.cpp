@@ -103,6 +103,7 @@ void Scanner::scan(const std::optional<QString>& note)
     std::shared_ptr<scancheck::SpellAnswers> previousAnswers = scanState_->cache_.store();
     DateCache previousDates = std::exchange(resultsState_->dateCache_, {});
     retireScanTask();
+    stopFindingSuggestions();
 
     setShowHome(false);
     setLastScanDate(std::nullopt);
@@ -168,14 +169,23 @@ void Scanner::scan(const std::optional<QString>& note)
         scanState_->acceptedWords_);
     task->lastPublication = clock().monotonicMilliseconds();
     scanState_->scanTask_ = task;
+    scanState_->runningPipeline_ = task->pipeline;
     const std::weak_ptr<ScanTask> weakTask = task;
     // Called on a worker thread; cancelling the pipeline drops it before the task or the model can go.
-    task->pipeline->start([this, weakTask] {
-        platform::postToThreadOf(this, [this, weakTask] {
-            if (const std::shared_ptr<ScanTask> current = weakTask.lock())
-                scanResultsReady(current);
+    const QUuid scanID = scanState_->scanID_;
+    task->pipeline->start(
+        [this, weakTask] {
+            platform::postToThreadOf(this, [this, weakTask] {
+                if (const std::shared_ptr<ScanTask> current = weakTask.lock())
+                    scanResultsReady(current);
+            });
+        },
+        [this, scanID] {
+            platform::postToThreadOf(this, [this, scanID] {
+                if (scanState_->scanID_ == scanID)
+                    scheduleSuggestionFillIn();
+            });
         });
-    });
 
     scanState_->scanWindowTask_.cancel();
     const QUuid id = scanState_->scanID_;
@@ -191,7 +201,8 @@ void Scanner::stop()
         task && !task->stopped && !task->ended) {
         task->stopped = true;
         task->deliveryTimer.cancel();
-        task->pipeline->cancel();
+        // The names checked so far are listed; the searches for their guesses go on.
+        task->pipeline->stopChecking();
         // The walk ends as stopped on the next turn, with what had been taken by then.
         const std::weak_ptr<ScanTask> weakTask = task;
         QMetaObject::invokeMethod(
@@ -216,13 +227,25 @@ void Scanner::optionChanged()
     scan(std::nullopt);
 }
 
-void Scanner::retireScanTask()
+void Scanner::retireScanTask(bool keepSearches)
 {
+    if (!keepSearches && scanState_->searching_) {
+        scanState_->searching_->cancel();
+        scanState_->retiredScans_.push_back(std::move(scanState_->searching_));
+    }
     if (scanState_->scanTask_) {
         scanState_->scanTask_->ended = true;
         scanState_->scanTask_->deliveryTimer.cancel();
-        scanState_->scanTask_->pipeline->cancel();
-        scanState_->retiredScans_.push_back(std::move(scanState_->scanTask_->pipeline));
+        if (keepSearches && !scanState_->scanTask_->pipeline->searchesEnded()) {
+            if (scanState_->searching_) {
+                scanState_->searching_->cancel();
+                scanState_->retiredScans_.push_back(std::move(scanState_->searching_));
+            }
+            scanState_->searching_ = std::move(scanState_->scanTask_->pipeline);
+        } else {
+            scanState_->scanTask_->pipeline->cancel();
+            scanState_->retiredScans_.push_back(std::move(scanState_->scanTask_->pipeline));
+        }
         scanState_->scanTask_.reset();
     }
     // Those whose threads have ended are joined at once; the rest wait for a later turn.
@@ -342,8 +365,22 @@ void Scanner::deliverScanResults(const std::shared_ptr<ScanTask>& task)
         more = delivery.more;
     } while (more && taken < itemsPerTurn && clock().monotonicMilliseconds() - started < turnBudget);
 
-    if (!batch.isEmpty())
+    if (!batch.isEmpty()) {
+        bool anyPending = false;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            if (std::any_of(batch[i].misspellings.cbegin(), batch[i].misspellings.cend(),
+                            [](const Misspelling& m) { return m.suggestionsPending; })) {
+                scanState_->pendingPlaces_.push_back({.place = issues_.size() + i, .id = batch[i].id});
+                anyPending = true;
+            }
+        }
         appendIssues(std::move(batch));
+        if (anyPending && task == scanState_->scanTask_) {
+            if (!isFindingSuggestions_)
+                setIsFindingSuggestions(true);
+            scheduleSuggestionFillIn();
+        }
+    }
     // An observer of `issues` may have started a new scan meanwhile.
     if (task != scanState_->scanTask_)
         return;
@@ -405,7 +442,7 @@ void Scanner::dropFromRunningScan(const QStringList& movedPaths)
 void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
 {
     if (task == scanState_->scanTask_)
-        retireScanTask();
+        retireScanTask(scanState_->scanID_ == task->id);
     // A walk that a newer scan, or the restoring or closing of an open check, has ended leaves no trace.
     if (scanState_->scanID_ != task->id)
         return;
@@ -470,9 +507,4 @@ void Scanner::endScan(const std::shared_ptr<ScanTask>& task, bool stopped)
         summary += QStringLiteral("  ") + *scanState_->afterScanNote_;
     scanState_->afterScanNote_.reset();
     setStatus(summary);
-}
-
-void Scanner::hurrySuggestions(const QString& word)
-{
-    Q_UNUSED(word);
 }

@@ -47,6 +47,8 @@ struct Chunk
     QStringList emptyFolderCandidates;
 };
 
+} // namespace
+
 NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
 {
     // The walk knows whether the item is a folder; asking the disk again (NameTools::splitName) would
@@ -58,8 +60,6 @@ NameTools::NameParts partsOf(const QUrl& url, bool isFolder)
             .ext = NameTools::pathExtension(name),
             .isFolder = false};
 }
-
-} // namespace
 
 QByteArray itemSortKey(QStringView text)
 {
@@ -98,7 +98,13 @@ struct ScanPipeline::State
     const std::shared_ptr<scancheck::AcceptedWordsBox> acceptedWords;
 
     std::atomic<bool> cancelled{false};
+    // Stops the walk and the checks, not the searches (stopChecking()).
+    std::atomic<bool> checkingStopped{false};
     std::atomic<int> running{0};
+    std::atomic<int> searchersLeft{0};
+
+    // The walk and the checks are to end.
+    bool halted() const { return cancelled.load() || checkingStopped.load(); }
 
     std::mutex movesMutex;
     std::vector<std::pair<QString, QString>> moves; // from, to: made while the walk runs, in order
@@ -107,7 +113,9 @@ struct ScanPipeline::State
 
     std::mutex wakeMutex;
     std::function<void()> wake;
+    std::function<void()> searched;
     std::atomic<bool> wakePending{false};
+    std::atomic<bool> searchedPending{false};
 
     std::mutex mutex; // guards everything below
     std::condition_variable workReady;
@@ -118,6 +126,8 @@ struct ScanPipeline::State
     qint64 nextToTake = 0;
     bool walkEnded = false;
     bool rootFailed = false;
+    int checkersLeft = 0;                // workers that have not ended their checks
+    std::condition_variable checksEnded; // when none is left
 
     // With the mutex held: the walk has ended and every chunk is ready.
     bool allDone() const { return walkEnded && qint64(done.size()) == chunksMade - nextToTake; }
@@ -133,8 +143,20 @@ struct ScanPipeline::State
             wake();
     }
 
+    // As notifyReady(), for the searches' results; the last is always sent.
+    void notifySearched(bool last = false)
+    {
+        if (searchedPending.exchange(true) && !last)
+            return;
+        const std::lock_guard lock(wakeMutex);
+        if (searched)
+            searched();
+    }
+
     void walk();
-    void check();
+    void work();
+    void check(scancheck::RenewedChecker& checker);
+    void search(scancheck::RenewedChecker& checker);
 };
 
 void ScanPipeline::State::walk()
@@ -153,7 +175,7 @@ void ScanPipeline::State::walk()
         bool readyNow = false;
         {
             std::unique_lock lock(mutex);
-            roomInQueue.wait(lock, [this] { return cancelled.load() || queue.size() < mostChunksWaiting; });
+            roomInQueue.wait(lock, [this] { return halted() || queue.size() < mostChunksWaiting; });
             current->sequence = chunksMade++;
             if (current->toCheck.isEmpty()) {
                 readyNow = current->sequence == nextToTake;
@@ -186,7 +208,7 @@ void ScanPipeline::State::walk()
     };
 
     const bool opened = walkFolder(
-        settings.root, settings.walk, *fileSystem, [this] { return cancelled.load(); }, visitor);
+        settings.root, settings.walk, *fileSystem, [this] { return halted(); }, visitor);
     flush();
     bool last = false;
     {
@@ -261,7 +283,7 @@ private:
 
 } // namespace
 
-void ScanPipeline::State::check()
+void ScanPipeline::State::work()
 {
     scancheck::RenewedChecker checker(spellCheckers, settings.languageTag);
     if (!checker.isValid())
@@ -270,6 +292,44 @@ void ScanPipeline::State::check()
     // already check names: loaded at theirs, on a busy machine it took seconds instead of a fraction.
     checker.prepareGuesses();
     lowerThisThreadsPriority();
+    check(checker);
+    {
+        // The searches that the checks put off begin once every name is checked, the scan's list complete.
+        std::unique_lock lock(mutex);
+        if (--checkersLeft == 0)
+            checksEnded.notify_all();
+        else
+            checksEnded.wait(lock, [this] { return cancelled.load() || checkersLeft == 0; });
+    }
+    if (!cancelled.load())
+        search(checker);
+    if (searchersLeft.fetch_sub(1) == 1 && !cancelled.load())
+        notifySearched(true);
+}
+
+void ScanPipeline::State::search(scancheck::RenewedChecker& checker)
+{
+    const std::shared_ptr<const scancheck::AcceptedWords> words = acceptedWords->load();
+    while (!cancelled.load()) {
+        const std::optional<QString> text = answers->takeSearch();
+        if (!text)
+            return;
+        QStringList guesses = checker.searchGuesses(*text);
+        // The check that takes these guesses may split the word as well (checkName): worked out here, so that
+        // the main thread finds the split in the answers.
+        const bool splitWanted =
+            settings.check.findMissingSpaces && (Text::characterCount(*text) > 7 || guesses.isEmpty());
+        answers->finishSearch(*text, std::move(guesses));
+        if (splitWanted) {
+            scancheck::WordJudge judge(*answers, checker, *words, true);
+            scancheck::runTogetherSplitsOf(Text::wordKey(*text), settings.check, judge);
+        }
+        notifySearched();
+    }
+}
+
+void ScanPipeline::State::check(scancheck::RenewedChecker& checker)
+{
     SharedFindings shared;
 
     // An item whose name has a word that another worker is asking the dictionary's own guesses for (up to a
@@ -293,7 +353,8 @@ void ScanPipeline::State::check()
     // The result of one item, or GuessesUnderWay thrown when `mayDefer` (the arguments are then untouched).
     const auto checkItem = [&](const ItemToCheck& item, QUrl& url, ItemFacts& facts, QString& ownPath,
                                const scancheck::AcceptedWords& words, bool mayDefer) {
-        scancheck::WordJudge judge(*answers, checker, words, true, mayDefer);
+        scancheck::WordJudge judge(*answers, checker, words, true, mayDefer,
+                                   scancheck::WordJudge::Searches::putOff);
         std::optional<Issue> issue =
             scancheck::checkName(url, partsOf(url, item.isFolder), QUuid(), settings.check, words, judge,
                                  [&] { return facts.modified; });
@@ -325,7 +386,7 @@ void ScanPipeline::State::check()
     // `mayDefer`), and hands on the chunks that are then complete.
     const auto checkPutAside = [&](bool mayDefer) {
         for (auto next = putAside.begin(); next != putAside.end();) {
-            if (cancelled.load())
+            if (halted())
                 return;
             try {
                 next->chunk->results[next->index] =
@@ -347,7 +408,7 @@ void ScanPipeline::State::check()
         std::shared_ptr<Chunk> chunk;
         {
             std::unique_lock lock(mutex);
-            const auto workOrEnd = [this] { return cancelled.load() || !queue.empty() || walkEnded; };
+            const auto workOrEnd = [this] { return halted() || !queue.empty() || walkEnded; };
             if (!putAside.empty() && !workOrEnd()) {
                 // Nothing else to check for now: the answers are waited for.
                 lock.unlock();
@@ -355,7 +416,7 @@ void ScanPipeline::State::check()
                 continue;
             }
             workReady.wait(lock, workOrEnd);
-            if (cancelled.load())
+            if (halted())
                 return;
             if (queue.empty()) {
                 lock.unlock();
@@ -376,7 +437,7 @@ void ScanPipeline::State::check()
         // no walk down the whole path for each.
         std::unique_ptr<platform::FileSystem::FolderLookup> inFolder;
         for (qsizetype index = 0; index < chunk->toCheck.size(); ++index) {
-            if (cancelled.load())
+            if (halted())
                 return;
             const ItemToCheck& item = chunk->toCheck.at(index);
             QString ownPath(item.path.constData(), item.path.size());
@@ -439,13 +500,16 @@ int ScanPipeline::defaultWorkerCount()
     return std::clamp(QThread::idealThreadCount(), 1, 8); // the cores this process may run on
 }
 
-void ScanPipeline::start(std::function<void()> wake)
+void ScanPipeline::start(std::function<void()> wake, std::function<void()> searched)
 {
     {
         const std::lock_guard lock(state_->wakeMutex);
         state_->wake = std::move(wake);
+        state_->searched = std::move(searched);
     }
     const int workers = state_->settings.workers > 0 ? state_->settings.workers : defaultWorkerCount();
+    state_->checkersLeft = workers;
+    state_->searchersLeft.store(workers);
     // Each thread holds the state, so that it stays valid until the thread has ended.
     const auto run = [](std::shared_ptr<State> state, void (State::*body)()) {
         return std::thread([state = std::move(state), body] {
@@ -456,7 +520,7 @@ void ScanPipeline::start(std::function<void()> wake)
     state_->running.store(workers + 1);
     threads_.push_back(run(state_, &State::walk));
     for (int i = 0; i < workers; ++i)
-        threads_.push_back(run(state_, &State::check));
+        threads_.push_back(run(state_, &State::work));
 }
 
 void ScanPipeline::cancel()
@@ -465,6 +529,7 @@ void ScanPipeline::cancel()
     {
         const std::lock_guard lock(state_->wakeMutex);
         state_->wake = nullptr;
+        state_->searched = nullptr;
     }
     {
         // Taking the lock orders the flag before any waiting worker's check of it.
@@ -472,6 +537,32 @@ void ScanPipeline::cancel()
     }
     state_->workReady.notify_all();
     state_->roomInQueue.notify_all();
+    state_->checksEnded.notify_all();
+}
+
+void ScanPipeline::stopChecking()
+{
+    state_->checkingStopped.store(true);
+    {
+        const std::lock_guard lock(state_->wakeMutex);
+        state_->wake = nullptr;
+    }
+    {
+        const std::lock_guard lock(state_->mutex);
+    }
+    state_->workReady.notify_all();
+    state_->roomInQueue.notify_all();
+}
+
+bool ScanPipeline::searchesEnded() const
+{
+    return state_->searchersLeft.load() == 0;
+}
+
+QStringList ScanPipeline::takeSearched()
+{
+    state_->searchedPending.store(false);
+    return state_->answers->takeSearched();
 }
 
 void ScanPipeline::noteMove(const QString& from, const QString& to)
@@ -500,7 +591,7 @@ ScanDelivery ScanPipeline::take(qsizetype maxItems)
     std::vector<std::shared_ptr<Chunk>> taken;
     {
         const std::lock_guard lock(state.mutex);
-        if (state.cancelled.load())
+        if (state.halted())
             return delivery;
         qsizetype items = 0;
         for (auto next = state.done.find(state.nextToTake); next != state.done.end();

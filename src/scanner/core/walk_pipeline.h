@@ -6,6 +6,7 @@
 // Nothing here touches the model; the main thread turns what it takes into model changes
 // (scanning.cpp). See docs/ARCHITECTURE.md, "The scan and its threads".
 
+#include "model/nametools.h"
 #include "model/types.h"
 #include "platform/filesystem.h"
 #include "platform/spellchecker.h"
@@ -38,6 +39,10 @@ struct ScanSettings
     QString languageTag; // the main thread's checker language; each worker's checker is set to it
     int workers = 0;     // 0: one per processor core but one, at least one and at most eight
 };
+
+// An item's stem, extension and folder flag as the scan's check takes them: a folder's name is all stem,
+// without asking the disk (NameTools::splitName would, for a package).
+NameTools::NameParts partsOf(const QUrl& url, bool isFolder);
 
 // Lowers the calling thread's priority below the main thread's (a worker that checks names calls it),
 // so that the main thread gets its turn at once even with a worker on every core.
@@ -97,11 +102,20 @@ public:
     ScanPipeline& operator=(const ScanPipeline&) = delete;
 
     // Starts the threads. `wake` is called on one of them when results become ready to take, or the walk
-    // has ended; once, until the next take().
-    void start(std::function<void()> wake);
-    // The threads stop at their next item, `wake` is never called again, and nothing more becomes ready.
-    // Never waits.
+    // has ended; once, until the next take(). The guesses that need the dictionary's own search are put
+    // off while names are checked (the names are listed with their suggestions pending), and searched by
+    // the workers once every name is checked: `searched` is called when guesses are ready to take
+    // (takeSearched()), once until the next take, and when the last worker ends its searches.
+    void start(std::function<void()> wake, std::function<void()> searched);
+    // The threads stop at their next item or search, neither callback is called again, and nothing more
+    // becomes ready. Never waits.
     void cancel();
+    // As cancel() for the walk and the checks; the searches of what was checked go on.
+    void stopChecking();
+    // Every worker has ended its searches (or was cancelled).
+    bool searchesEnded() const;
+    // The texts put off whose guesses are in the answers now, since the last call.
+    QStringList takeSearched();
     // An item moved (renamed) while the walk runs, from the main thread: a folder not listed yet is listed
     // at its new place. The moves are counted in the order they are noted.
     void noteMove(const QString& from, const QString& to);

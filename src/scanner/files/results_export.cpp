@@ -44,6 +44,11 @@ QString row(const QStringList& cells)
 
 void Scanner::exportResults()
 {
+    // The file would hold no suggestions for the words still being searched.
+    if (isFindingSuggestions_) {
+        setStatus(QStringLiteral("Still looking for suggestions. Export the results once they are all in."));
+        return;
+    }
     const std::optional<QString> path =
         FilesState::askWhereToSave(*this, QStringLiteral("Export Results"),
                                    QStringLiteral("Quillvane Results.csv"), QStringLiteral("text/csv"));
