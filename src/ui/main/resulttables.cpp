@@ -96,8 +96,11 @@ public:
     // keeps its place and its selection and lays out only the new rows. Any other change resets the model.
     template <typename Same> void update(QList<Row> next, Same same)
     {
-        const std::optional<QList<Run>> runs = arrivals(
-            rows.size(), next.size(), [&](qsizetype k, qsizetype i) { return same(rows[k], next[i]); });
+        // Read without detaching either list from the lists it shares its rows with.
+        const std::optional<QList<Run>> runs =
+            arrivals(rows.size(), next.size(), [&](qsizetype k, qsizetype i) {
+                return same(std::as_const(rows)[k], std::as_const(next)[i]);
+            });
         if (!runs) {
             beginResetModel();
             rows = std::move(next);
@@ -177,9 +180,9 @@ public:
     }
 
     // Takes `next`, the same groups in the same order, and repaints the suggestions of the rows given.
-    void fillIn(QList<WordGroup> next, const std::vector<int>& changed)
+    void fillIn(const QList<WordGroup>& next, const std::vector<int>& changed)
     {
-        rows = std::move(next);
+        rows = next;
         for (const int row : changed)
             Q_EMIT dataChanged(index(row, 2), index(row, 2));
     }
@@ -224,7 +227,7 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
         const QModelIndexList rows = selectionModel()->selectedRows();
         std::optional<QString> key;
         if (!rows.isEmpty())
-            key = model_->rows[rows.first().row()].key;
+            key = std::as_const(model_->rows)[rows.first().row()].key;
         if (key != scanner_.selectedWordKey())
             scanner_.setSelectedWordKey(key);
     });
@@ -277,7 +280,7 @@ void WordTable::showFilledIn()
         return;
     // The groups are changed in place: the same rows in the same order, only those words' suggestions
     // differ. Anything else is read again as any change of the list is.
-    QList<WordGroup> next = scanner_.visibleWordGroups();
+    const QList<WordGroup> next = scanner_.visibleWordGroups();
     if (next.size() != model_->rows.size()) {
         schedule(true);
         return;
@@ -285,15 +288,24 @@ void WordTable::showFilledIn()
     std::vector<int> changed;
     for (qsizetype row = 0; row < next.size(); ++row) {
         const QString& key = next[row].key;
-        if (key != model_->rows[row].key) {
+        if (key != std::as_const(model_->rows)[row].key) {
             schedule(true);
             return;
         }
         if (keys.contains(key))
             changed.push_back(int(row));
     }
-    model_->fillIn(std::move(next), changed);
-    fitColumns();
+    QStringList found;
+    for (const int row : changed) {
+        if (!next[row].suggestions.isEmpty())
+            found << next[row].suggestions.first();
+    }
+    const QList<WordGroup> before = model_->rows;
+    model_->fillIn(next, changed);
+    // Only the Top suggestion column can change: the words and counts are those measured already.
+    const std::array<int, 3> widths = ColumnFit::byWordColumnsFilledIn(before, model_->rows, found);
+    for (int column = 0; column < 3; ++column)
+        horizontalHeader()->resizeSection(column, widths[size_t(column)]);
     Q_EMIT filledInColumnsFitted();
 }
 
@@ -323,7 +335,7 @@ void WordTable::refresh()
     const std::optional<QString> key = scanner_.selectedWordKey();
     int selected = -1;
     for (int row = 0; key && row < model_->rows.size(); ++row) {
-        if (model_->rows[row].key == *key) {
+        if (std::as_const(model_->rows)[row].key == *key) {
             selected = row;
             break;
         }
