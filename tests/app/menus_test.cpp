@@ -195,6 +195,7 @@ TEST(Menus, ExportResultsWaitsForTheSuggestionsStillSearchedFor)
     EXPECT_THAT(f.enabled({"exportResultsAction"}), ::testing::IsEmpty());
     gate.open();
     ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !f.scanner->isFindingSuggestions(); }));
+    f.scanner->setShowEmptyFolders(false); // the clock moved on: its sheet may have opened over the window
     EXPECT_EQ(f.enabled({"exportResultsAction"}), QStringList{"exportResultsAction"});
 }
 

@@ -234,6 +234,7 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
     for (const auto signal : {&Scanner::issuesChanged, &Scanner::searchTextChanged})
         connect(&scanner_, signal, this, [this] { schedule(true); });
     connect(&scanner_, &Scanner::selectedWordKeyChanged, this, [this] { schedule(false); });
+    // Right after the model's turn that filled them in, reading the same groups as the window's fit.
     connect(&scanner_, &Scanner::suggestionsFilledIn, this, [this](const QSet<QString>& keys) {
         filledIn_.unite(keys);
         scheduleOnce(this, fillInPending_, &WordTable::showFilledIn);
@@ -287,13 +288,14 @@ void WordTable::showFilledIn()
     }
     std::vector<int> changed;
     for (qsizetype row = 0; row < next.size(); ++row) {
-        const QString& key = next[row].key;
-        if (key != std::as_const(model_->rows)[row].key) {
+        if (keys.contains(next[row].key))
+            changed.push_back(int(row));
+    }
+    for (const int row : changed) {
+        if (next[row].key != std::as_const(model_->rows)[row].key) {
             schedule(true);
             return;
         }
-        if (keys.contains(key))
-            changed.push_back(int(row));
     }
     QStringList found;
     for (const int row : changed) {
