@@ -266,20 +266,6 @@ void ColumnFit::measureNewGroups(const QList<WordGroup>& groups, ByWordWidest& w
     widest.measured = groups.size();
 }
 
-void ColumnFit::measureTopSuggestions(const QList<WordGroup>& groups, const QSet<QString>& keys,
-                                      ByWordWidest& widest)
-{
-    if (keys.isEmpty())
-        return;
-    QStringList found;
-    for (qsizetype i = 0; i < std::min(widest.measured, groups.size()); ++i) {
-        const WordGroup& group = groups[i];
-        if (!group.suggestions.isEmpty() && keys.contains(group.key))
-            found << group.suggestions.first();
-    }
-    widest.suggestion = widestMeasured(found, false, widest.suggestion, longestName() - cellPadding());
-}
-
 std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
 {
     ByWordWidest widest;

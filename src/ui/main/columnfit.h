@@ -10,7 +10,6 @@
 #include "model/types.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -75,10 +74,6 @@ public:
     };
     // Measures the groups past `widest.measured` into `widest`.
     static void measureNewGroups(const QList<WordGroup>& groups, ByWordWidest& widest);
-    // Measures into `widest` the top suggestions, found since they were measured, of the groups among
-    // the first `widest.measured` whose keys are given.
-    static void measureTopSuggestions(const QList<WordGroup>& groups, const QSet<QString>& keys,
-                                      ByWordWidest& widest);
     // byWordColumns() of `after`, the groups of `before` with the top suggestions `found` found since
     // (Scanner::suggestionsFilledIn): when `before` is the list last asked about, its columns with the Top
     // suggestion column widened for `found`, reading nothing else; otherwise byWordColumns(after).

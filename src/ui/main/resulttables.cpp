@@ -179,12 +179,15 @@ public:
         return {};
     }
 
-    // Takes `next`, the same groups in the same order, and repaints the suggestions of the rows given.
+    // Takes `next`, the same groups in the same order, and repaints the suggestions of the rows given (at
+    // once: a view repaints what it shows of them).
     void fillIn(const QList<WordGroup>& next, const std::vector<int>& changed)
     {
         rows = next;
-        for (const int row : changed)
-            Q_EMIT dataChanged(index(row, 2), index(row, 2));
+        if (changed.empty())
+            return;
+        const auto [first, last] = std::minmax_element(changed.cbegin(), changed.cend());
+        Q_EMIT dataChanged(index(*first, 2), index(*last, 2));
     }
 };
 
@@ -268,10 +271,9 @@ void WordTable::showFilledIn()
 {
     fillInPending_ = false;
     const QSet<QString> keys = std::exchange(filledIn_, {});
-    // The groups measured so far keep their places: their new top suggestions may widen the column.
-    const Scanner::WordGroupsAsMet met = scanner_.wordGroupsAsMet();
-    if (met.layout == measuredLayout_ && measured_.measured > 0)
-        ColumnFit::measureTopSuggestions(met.groups, keys, measured_);
+    // What was measured of the groups as they came in lacks the new suggestions: the next fit measures
+    // the rows whole.
+    measuredLayout_ = 0;
     // A hidden table reads its rows again when shown, as does one that is about to.
     if (!isVisible()) {
         rowsDirty_ = true;
@@ -286,6 +288,7 @@ void WordTable::showFilledIn()
         schedule(true);
         return;
     }
+    // One pass over the rows: an index of them would take longer to make than a few such passes.
     std::vector<int> changed;
     for (qsizetype row = 0; row < next.size(); ++row) {
         if (keys.contains(next[row].key))
@@ -305,10 +308,7 @@ void WordTable::showFilledIn()
     const QList<WordGroup> before = model_->rows;
     model_->fillIn(next, changed);
     // Only the Top suggestion column can change: the words and counts are those measured already.
-    const std::array<int, 3> widths = ColumnFit::byWordColumnsFilledIn(before, model_->rows, found);
-    for (int column = 0; column < 3; ++column)
-        horizontalHeader()->resizeSection(column, widths[size_t(column)]);
-    Q_EMIT filledInColumnsFitted();
+    placeColumns(ColumnFit::byWordColumnsFilledIn(before, model_->rows, found));
 }
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -362,8 +362,20 @@ void WordTable::fitColumns()
     } else {
         widths = ColumnFit::byWordColumns(model_->rows);
     }
+    placeColumns(widths);
+}
+
+void WordTable::placeColumns(const std::array<int, 3>& widths)
+{
+    fitted_ = widths;
     for (int column = 0; column < 3; ++column)
         horizontalHeader()->resizeSection(column, widths[size_t(column)]);
+    Q_EMIT columnsFitted();
+}
+
+int WordTable::listWidth() const
+{
+    return fitted_[0] + fitted_[1] + fitted_[2] + Theme::points(24);
 }
 
 // --- All Items ---

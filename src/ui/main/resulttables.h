@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTableView>
 
+#include <array>
+
 class Scanner;
 
 class WordTable : public QTableView
@@ -21,10 +23,12 @@ public:
     explicit WordTable(Scanner& scanner, QWidget* parent = nullptr);
     // Brings the rows (when they may have changed) and the selection up to date now.
     void refresh();
+    // The width the list asks for: its columns as last fitted to the rows and 24 points.
+    int listWidth() const;
 
 Q_SIGNALS:
-    // The columns were fitted again to suggestions that came in after their words were listed.
-    void filledInColumnsFitted();
+    // The columns were fitted to the rows again (read anew, or with suggestions filled in).
+    void columnsFitted();
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -35,7 +39,9 @@ private:
     void measureArrivals();
     void showFilledIn();
     void fitColumns();
+    void placeColumns(const std::array<int, 3>& widths);
     Scanner& scanner_;
+    std::array<int, 3> fitted_{};
     class Model;
     Model* model_ = nullptr;
     bool pending_ = false;
