@@ -2,8 +2,8 @@
 //
 // Scans DIR (checked in English unless told otherwise) with the main window shown on Qt's offscreen platform,
 // then switches through By Name, By Word and All Items and sorts All Items by each of its columns, measuring
-// how long the event loop goes without serving a 5 ms timer, until the suggestions that come after the scan
-// are all in. One line at the end:
+// how long the event loop goes without serving a 5 ms timer. By Word stays shown until the suggestions that
+// the dictionary still searches for after the scan are all filled in. One line at the end:
 //
 //     window items=<n> seconds=<s> max_stall_ms=<ms>
 //
@@ -83,24 +83,30 @@ int runWindowBench(const QStringList& arguments)
          {ItemSortKey::Column::name, ItemSortKey::Column::modified, ItemSortKey::Column::folder})
         for (const auto order : {Qt::AscendingOrder, Qt::DescendingOrder})
             steps << [&scanner, column, order] { scanner.setItemSort({ItemSortKey{column, order}}); };
-    // The end waits for the suggestions filled in after the scan, whose repaints are measured too.
-    std::function<void()> quitOnceFilledIn = [&] {
-        if (scanner.isFindingSuggestions())
-            QTimer::singleShot(20, &application, quitOnceFilledIn);
-        else
-            QTimer::singleShot(50, &application, &QCoreApplication::quit);
-    };
+    std::function<void(int)> afterStep;
     std::function<void(int)> runStep = [&](int index) {
         if (index >= steps.size()) {
-            quitOnceFilledIn();
+            QTimer::singleShot(50, &application, &QCoreApplication::quit);
             return;
         }
         if (qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0)
             std::fprintf(stderr, "step %d at %lld ms\n", index,
                          static_cast<long long>(stalls.clock().elapsed()));
         steps[index]();
-        QTimer::singleShot(100, &application, [&runStep, index] { runStep(index + 1); });
+        QTimer::singleShot(100, &application, [&afterStep, index] { afterStep(index); });
     };
+    // By Word is the second step: its rows repaint as the late suggestions come in.
+    afterStep = [&](int index) {
+        if (index == 1 && scanner.isFindingSuggestions())
+            QTimer::singleShot(20, &application, [&afterStep, index] { afterStep(index); });
+        else
+            runStep(index + 1);
+    };
+    QObject::connect(&scanner, &Scanner::isFindingSuggestionsChanged, [&] {
+        if (!scanner.isFindingSuggestions() && qEnvironmentVariableIntValue("QUILLVANE_BENCH_STALLS") != 0)
+            std::fprintf(stderr, "suggestions filled in at %lld ms\n",
+                         static_cast<long long>(stalls.clock().elapsed()));
+    });
     QObject::connect(&scanner, &Scanner::isScanningChanged, [&] {
         if (scanner.isScanning())
             return;

@@ -315,7 +315,9 @@ void AppMenus::buildNames()
 
     add(
         names_, "exportResultsAction", QStringLiteral("Export Results…"), Command::exportResults,
-        [this] { return !scanner_.issues().isEmpty(); }, [this] { scanner_.exportResults(); });
+        // The file holds every word's suggestions: not before the dictionary has found them all.
+        [this] { return !scanner_.issues().isEmpty() && !scanner_.isFindingSuggestions(); },
+        [this] { scanner_.exportResults(); });
     add(names_, "showLogAction", QStringLiteral("Show Rename Log"), std::nullopt, {},
         [this] { scanner_.showLog(); });
 }

@@ -182,6 +182,23 @@ TEST(Menus, AfterAScanTheResultItemsFollowTheModel)
     EXPECT_TRUE(f.scanner->markedForTrash().isEmpty());
 }
 
+// The file holds every word's suggestions: the item waits until the dictionary has searched for them all.
+TEST(Menus, ExportResultsWaitsForTheSuggestionsStillSearchedFor)
+{
+    MenusFixture f;
+    f.spellChecker->setGuesses(QStringLiteral("Wrtbch"), {QStringLiteral("Wörterbuch")});
+    f.spellChecker->setSearchedWords({QStringLiteral("Wrtbch")});
+    scandriver::SearchGate gate(*f.spellChecker, {QStringLiteral("Wrtbch")});
+    testenv::writeFile(f.root + QStringLiteral("/Wrtbch.txt"));
+    f.scan();
+    ASSERT_TRUE(f.scanner->isFindingSuggestions());
+    EXPECT_THAT(f.enabled({"exportResultsAction"}), ::testing::IsEmpty());
+    gate.open();
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !f.scanner->isFindingSuggestions(); }));
+    f.scanner->setShowEmptyFolders(false); // the clock moved on: its sheet may have opened over the window
+    EXPECT_EQ(f.enabled({"exportResultsAction"}), QStringList{"exportResultsAction"});
+}
+
 TEST(Menus, UndoKeyUndoesTheLastRenameAndTheTitleFollowsTheModel)
 {
     MenusFixture f;

@@ -1,20 +1,26 @@
 #pragma once
 
 // Driving real scans in tests: turning the event loop and the fake clock until something has happened,
-// and a file system that can hold the walk at one folder, so that a test acts while a scan is half done.
+// a file system that can hold the walk at one folder, so that a test acts while a scan is half done, and
+// a gate that holds the dictionary's searches of some words, so that a test acts while they go on.
 
 #include "platform/fakes/fake_clock.h"
+#include "platform/fakes/fake_spellchecker.h"
 #include "platform/filesystem.h"
 #include "scanner/scanner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace scandriver {
 
@@ -96,6 +102,32 @@ private:
     mutable std::condition_variable reachedChanged_;
     mutable bool reached_ = false;
     bool open_ = false;
+};
+
+// Holds every search of the fake dictionary for `words` (its guesses()) until open() is called or the gate
+// goes, ten seconds at most, as a slow dictionary would.
+class SearchGate
+{
+public:
+    SearchGate(platform::FakeSpellChecker& checker, const QStringList& words)
+    {
+        checker.setBeforeGuesses([open = open_, words](const QString& word) {
+            if (!words.contains(word))
+                return;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!open->load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ~SearchGate() { open(); }
+    SearchGate(const SearchGate&) = delete;
+    SearchGate& operator=(const SearchGate&) = delete;
+
+    void open() { open_->store(true); }
+
+private:
+    // Shared with the hook, which a checker's clone may still run after the gate has gone.
+    std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace scandriver

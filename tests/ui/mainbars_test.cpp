@@ -469,6 +469,53 @@ TEST(WordTable, ShowsTheModelsGroupsAndSelectsByKey)
     EXPECT_FALSE(table->isSortingEnabled());
 }
 
+// A word whose suggestions only the dictionary's search finds is listed at once and filled in after: its
+// row says so meanwhile and Export waits; then the row shows its suggestion, repainted in place, and the
+// column (measured while the table was hidden) widens for it.
+TEST(WordTable, AWordStillSearchedForIsFilledInInPlaceAndExportWaitsForIt)
+{
+    BarsFixture f;
+    const QString wide = QStringLiteral("Wörterbuchverlagsgesellschaft");
+    f.spellChecker->setGuesses(QStringLiteral("Wrtbch"), {wide});
+    f.spellChecker->setSearchedWords({QStringLiteral("Wrtbch")});
+    scandriver::SearchGate gate(*f.spellChecker, {QStringLiteral("Wrtbch")});
+    testenv::writeFile(f.root + QStringLiteral("/Wrtbch notes.txt"));
+    f.window->resize(1400, 800);
+    f.scan();
+    ASSERT_TRUE(f.scanner->isFindingSuggestions());
+    EXPECT_FALSE(f.bar().exportResults()->isEnabled());
+
+    f.scanner->setResultsMode(ResultsMode::byWord);
+    f.settle();
+    auto* table = f.window->findChild<WordTable*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    QAbstractItemModel* model = table->model();
+    int row = -1;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->index(i, 0).data().toString() == QLatin1String("Wrtbch"))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    const QString looking = QStringLiteral("Looking for suggestions…");
+    EXPECT_EQ(model->index(row, 2).data().toString(), looking);
+    EXPECT_EQ(model->index(row, 2).data(Qt::ToolTipRole).toString(), looking);
+    const int needed = ColumnFit::textColumnWidth(ColumnFit::measure(wide)) + ColumnFit::endBuffer();
+    EXPECT_LT(table->horizontalHeader()->sectionSize(2), needed);
+
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy repainted(model, &QAbstractItemModel::dataChanged);
+    gate.open();
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !f.scanner->isFindingSuggestions(); }));
+    f.settle();
+    EXPECT_EQ(model->index(row, 2).data().toString(), wide);
+    EXPECT_EQ(model->index(row, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("Suggestions: ") + wide);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(repainted.count(), 1);
+    EXPECT_GE(table->horizontalHeader()->sectionSize(2), needed);
+    EXPECT_TRUE(f.bar().exportResults()->isEnabled());
+}
+
 TEST(AllItemsTable, SortsByItsHeadersAndWritesSelectionAndMarksIntoTheModel)
 {
     BarsFixture f;

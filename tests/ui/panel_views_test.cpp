@@ -7,6 +7,8 @@
 #include "ui/panels/detailarea.h"
 #include "ui/panels/namedetail.h"
 #include "ui/panels/panel_views.h"
+#include "ui/panels/suggestions.h"
+#include "ui/panels/worddetail.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <functional>
@@ -119,6 +122,59 @@ struct ViewsFixture : ScannerFixture
 };
 
 } // namespace
+
+// While a word waits for the dictionary's search, its box says so and cannot be ticked; when its suggestions
+// come, the fix of several words is made again with them, the keyboard still where it was, and the word
+// panel shows them too.
+TEST(PanelViews, SuggestionsThatComeLaterReplaceTheWaitAndTheKeyboardStaysPut)
+{
+    ViewsFixture f;
+    f.spellChecker->setGuesses(QStringLiteral("Wrtbch"), {QStringLiteral("Wörterbuch")});
+    f.spellChecker->setSearchedWords({QStringLiteral("Wrtbch")});
+    scandriver::SearchGate gate(*f.spellChecker, {QStringLiteral("Wrtbch")});
+    f.file(QStringLiteral("teh Wrtbch.txt"));
+    ASSERT_TRUE(f.scan());
+    ASSERT_TRUE(f.scanner->isFindingSuggestions());
+    f.scanner->setSelectedWordKey(QStringLiteral("wrtbch"));
+    f.select({QStringLiteral("teh Wrtbch.txt")});
+    WordDetail& wordPanel = *f.detail->wordDetail();
+    wordPanel.flush();
+    EXPECT_EQ(wordPanel.noSuggestionsText(), QStringLiteral("Looking for suggestions…"));
+
+    auto* several = f.part<CheckboxWords>(QStringLiteral("several"));
+    ASSERT_NE(several, nullptr);
+    CheckboxWordBox* waiting = several->box(QStringLiteral("Wrtbch"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->showsLookingForSuggestions());
+    EXPECT_FALSE(waiting->tick()->isEnabled());
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QLineEdit* typing = several->box(QStringLiteral("teh"))->field();
+    typing->setFocus();
+    typing->setText(QStringLiteral("thee"));
+    Q_EMIT typing->textEdited(QStringLiteral("thee"));
+    typing->setCursorPosition(2);
+
+    gate.open();
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !f.scanner->isFindingSuggestions(); }));
+    settle();
+    auto* filled = f.part<CheckboxWords>(QStringLiteral("several"));
+    ASSERT_NE(filled, nullptr);
+    CheckboxWordBox* found = filled->box(QStringLiteral("Wrtbch"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->showsLookingForSuggestions());
+    ASSERT_NE(found->picker(), nullptr);
+    EXPECT_EQ(found->picker()->currentText(), QStringLiteral("Wörterbuch"));
+    EXPECT_TRUE(found->tick()->isEnabled());
+    QLineEdit* field = filled->box(QStringLiteral("teh"))->field();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("thee"));
+    EXPECT_EQ(field->cursorPosition(), 2);
+
+    wordPanel.flush();
+    EXPECT_TRUE(wordPanel.noSuggestionsText().isEmpty());
+    EXPECT_EQ(wordPanel.grid()->suggestions(), QStringList{QStringLiteral("Wörterbuch")});
+}
 
 TEST(PanelViews, ThreeWordsTickedAcrossTwoNamesAreFixedInOneBatchThatUndoRestores)
 {

@@ -9,14 +9,17 @@
 #include "ui/common/plain_text.h"
 #include "ui/main/namelabel.h"
 #include "ui/main/resultsarea.h"
+#include "ui/main/resulttables.h"
 #include "ui/panels/detailarea.h"
 #include "ui/panels/fix_boxes.h"
 #include "ui/panels/namedetail.h"
+#include "ui/panels/panel_views.h"
 #include "ui/panels/suggestions.h"
 #include "ui/panels/word_widgets.h"
 #include "ui/panels/worddetail.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -629,6 +632,54 @@ TEST(Panels, SingleWordBoxWithoutSuggestionsAndTheReasonNote)
         ReasonNote::textFor(misspelling("x", {}, FlagReason::capitals)),
         QStringLiteral("Unusual capitals: the word is spelled right, but its capitals are in an odd place."));
     EXPECT_EQ(ReasonNote::symbolFor(misspelling("x", {}, FlagReason::spaces)), QStringLiteral("space"));
+}
+
+// A word whose suggestions the dictionary is still searching for: every view says so where the suggestions
+// go, offers nothing to fix with, and still takes a typed spelling.
+TEST(Panels, AWordStillSearchedForSaysSoEverywhereAndStillTakesATypedSpelling)
+{
+    PanelsFixture f;
+    Misspelling waiting = misspelling(QStringLiteral("Vrlag"));
+    waiting.suggestionsPending = true;
+    const Issue issue = {.url = f.url(QStringLiteral("Vrlag.txt")), .misspellings = {waiting}};
+    f.setIssues({issue});
+    const QString looking = QStringLiteral("Looking for suggestions…");
+
+    f.scanner->setResultsMode(ResultsMode::byWord);
+    settle();
+    auto* table = f.window->findChild<WordTable*>();
+    ASSERT_NE(table, nullptr);
+    table->refresh();
+    const QModelIndex top = table->model()->index(0, 2);
+    EXPECT_EQ(top.data().toString(), looking);
+    EXPECT_EQ(top.data(Qt::ToolTipRole).toString(), looking);
+    QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(cells && cells->tableInterface());
+    EXPECT_EQ(cells->tableInterface()->cellAt(0, 2)->text(QAccessible::Name), looking);
+
+    f.scanner->setSelectedWordKey(QStringLiteral("vrlag"));
+    settle();
+    WordDetail& panel = *f.detail->wordDetail();
+    EXPECT_EQ(panel.noSuggestionsText(), looking);
+    EXPECT_TRUE(panel.fixCaptionText().isEmpty());
+    EXPECT_FALSE(panel.grid()->isVisibleTo(&panel));
+
+    CheckboxWordBox several(*f.scanner, waiting);
+    EXPECT_TRUE(several.showsLookingForSuggestions());
+    EXPECT_FALSE(several.showsNoSuggestions());
+    EXPECT_EQ(several.picker(), nullptr);
+    EXPECT_FALSE(several.tick()->isEnabled());
+
+    SingleWordBox box(*f.scanner, issue, waiting);
+    EXPECT_TRUE(box.showsLookingForSuggestions());
+    EXPECT_FALSE(box.showsNoSuggestions());
+    EXPECT_TRUE(box.captionText().isEmpty());
+    EXPECT_FALSE(box.grid()->isVisibleTo(&box));
+    EXPECT_FALSE(box.spellingRow()->useButton()->isEnabled());
+    typeInto(box.spellingRow()->field(), QStringLiteral("Verlag"));
+    EXPECT_TRUE(box.spellingRow()->useButton()->isEnabled());
+    settle();
+    EXPECT_TRUE(several.tick()->isEnabled()); // the typed spelling is a replacement
 }
 
 // --- the word panel --------------------------------------------------------------------------------------

@@ -274,6 +274,18 @@ std::array<int, 3> ColumnFit::byWordColumns(const QList<WordGroup>& groups)
     return byWordColumns(groups, widest);
 }
 
+std::array<int, 3> ColumnFit::byWordColumnsFilledIn(const QList<WordGroup>& before,
+                                                    const QList<WordGroup>& after, const QStringList& found)
+{
+    if (!isLastByWordList(before) || before.size() != after.size())
+        return byWordColumns(after);
+    ByWordColumns& last = lastByWordColumns();
+    const int widest = widestText(found, 0);
+    last.columns[2] = std::max(last.columns[2], textColumnWidth(widest) + endBuffer());
+    last.groups = after;
+    return last.columns;
+}
+
 bool ColumnFit::isLastByWordList(const QList<WordGroup>& groups)
 {
     // The table and the window's fit ask for the same list in one turn. A list that shares its data with

@@ -74,6 +74,11 @@ public:
     };
     // Measures the groups past `widest.measured` into `widest`.
     static void measureNewGroups(const QList<WordGroup>& groups, ByWordWidest& widest);
+    // byWordColumns() of `after`, the groups of `before` with the top suggestions `found` found since
+    // (Scanner::suggestionsFilledIn): when `before` is the list last asked about, its columns with the Top
+    // suggestion column widened for `found`, reading nothing else; otherwise byWordColumns(after).
+    static std::array<int, 3> byWordColumnsFilledIn(const QList<WordGroup>& before,
+                                                    const QList<WordGroup>& after, const QStringList& found);
     // byWordColumns() of `groups`, whose words and suggestions `widest` has measured (the same groups, in
     // any order): only the counts are read.
     static std::array<int, 3> byWordColumns(const QList<WordGroup>& groups, const ByWordWidest& widest);

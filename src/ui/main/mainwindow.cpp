@@ -17,6 +17,7 @@
 #include "ui/main/folderbar.h"
 #include "ui/main/homepage.h"
 #include "ui/main/resultsarea.h"
+#include "ui/main/resulttables.h"
 #include "ui/main/scanningsheet.h"
 #include "ui/main/statusbar.h"
 #include "ui/main/toolbar.h"
@@ -332,6 +333,8 @@ MainWindow::MainWindow(Scanner& scanner, Hooks hooks, QWidget* parent)
     connect(&scanner_, &Scanner::issuesChanged, this, &MainWindow::scheduleFit);
     connect(&scanner_, &Scanner::searchTextChanged, this, &MainWindow::scheduleFit);
     connect(results_->byNameTable(), &ByNameTable::rowsRefreshed, this, &MainWindow::fit);
+    for (const WordTable* words : results_->findChildren<WordTable*>())
+        connect(words, &WordTable::columnsFitted, this, &MainWindow::fit);
     connect(&scanner_, &Scanner::confirmTrashChanged, this, &MainWindow::confirmTrashChanged);
     connect(&scanner_, &Scanner::quickLookURLChanged, this, &MainWindow::syncPreview);
     connect(&scanner_, &Scanner::selectionChanged, this, &MainWindow::syncPreview);
@@ -582,7 +585,11 @@ void MainWindow::fit()
                        Theme::points(24));
         break;
     case ResultsMode::byWord:
-        row_->setFixed(ColumnFit::byWordListWidth(scanner_.visibleWordGroups()));
+        // The table has measured its rows (a suggestion found after the scan may have widened them).
+        if (const auto* words = results_->findChild<WordTable*>())
+            row_->setFixed(words->listWidth());
+        else
+            row_->setFixed(ColumnFit::byWordListWidth(scanner_.visibleWordGroups()));
         break;
     case ResultsMode::everything:
         row_->setDraggable(ColumnFit::detailPanelWidth());

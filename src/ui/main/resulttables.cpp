@@ -9,6 +9,7 @@
 #include "ui/main/columnfit.h"
 #include "ui/main/namelabel.h"
 #include "ui/main/table_keys.h"
+#include "ui/panels/panel_support.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
@@ -95,8 +96,11 @@ public:
     // keeps its place and its selection and lays out only the new rows. Any other change resets the model.
     template <typename Same> void update(QList<Row> next, Same same)
     {
-        const std::optional<QList<Run>> runs = arrivals(
-            rows.size(), next.size(), [&](qsizetype k, qsizetype i) { return same(rows[k], next[i]); });
+        // Read without detaching either list from the lists it shares its rows with.
+        const std::optional<QList<Run>> runs =
+            arrivals(rows.size(), next.size(), [&](qsizetype k, qsizetype i) {
+                return same(std::as_const(rows)[k], std::as_const(next)[i]);
+            });
         if (!runs) {
             beginResetModel();
             rows = std::move(next);
@@ -120,6 +124,13 @@ public:
 } // namespace
 
 // --- By Word ---
+
+namespace {
+
+// Whether a Top suggestion cell waits for the dictionary's search.
+constexpr int pendingRole = Qt::UserRole + 1;
+
+} // namespace
 
 class WordTable::Model : public RowsModel<WordGroup>
 {
@@ -147,6 +158,15 @@ public:
                 return QString::number(group.count());
             break;
         default:
+            if (role == Qt::ForegroundRole)
+                return Theme::color(Theme::Color::secondaryText);
+            if (group.suggestionsPending) {
+                if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+                    return Panels::lookingForSuggestions();
+                if (role == pendingRole)
+                    return true;
+                break;
+            }
             if (role == Qt::DisplayRole)
                 return group.suggestions.isEmpty() ? QStringLiteral("—") : group.suggestions.first();
             if (role == Qt::ToolTipRole)
@@ -154,13 +174,42 @@ public:
                            ? QStringLiteral("No suggestions")
                            : PlainText::toolTip(QStringLiteral("Suggestions: ") +
                                                 group.suggestions.join(QStringLiteral(", ")));
-            if (role == Qt::ForegroundRole)
-                return Theme::color(Theme::Color::secondaryText);
             break;
         }
         return {};
     }
+
+    // Takes `next`, the same groups in the same order, and repaints the suggestions of the rows given (at
+    // once: a view repaints what it shows of them).
+    void fillIn(const QList<WordGroup>& next, const std::vector<int>& changed)
+    {
+        rows = next;
+        if (changed.empty())
+            return;
+        const auto [first, last] = std::minmax_element(changed.cbegin(), changed.cend());
+        Q_EMIT dataChanged(index(*first, 2), index(*last, 2));
+    }
 };
+
+namespace {
+
+// Cuts the text of a cell whose suggestions are still searched for at its end, where the other cells
+// are cut in the middle: the start of that phrase is what tells.
+class TopSuggestionDelegate : public PlainTextDelegate
+{
+public:
+    using PlainTextDelegate::PlainTextDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        if (index.data(pendingRole).toBool())
+            cell.textElideMode = Qt::ElideRight;
+        PlainTextDelegate::paint(painter, cell, index);
+    }
+};
+
+} // namespace
 
 WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), scanner_(scanner)
 {
@@ -173,6 +222,7 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
     model_->setParent(this);
     setModel(model_);
     setItemDelegate(new PlainTextDelegate(this));
+    setItemDelegateForColumn(2, new TopSuggestionDelegate(this));
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (syncing_)
@@ -180,13 +230,18 @@ WordTable::WordTable(Scanner& scanner, QWidget* parent) : QTableView(parent), sc
         const QModelIndexList rows = selectionModel()->selectedRows();
         std::optional<QString> key;
         if (!rows.isEmpty())
-            key = model_->rows[rows.first().row()].key;
+            key = std::as_const(model_->rows)[rows.first().row()].key;
         if (key != scanner_.selectedWordKey())
             scanner_.setSelectedWordKey(key);
     });
     for (const auto signal : {&Scanner::issuesChanged, &Scanner::searchTextChanged})
         connect(&scanner_, signal, this, [this] { schedule(true); });
     connect(&scanner_, &Scanner::selectedWordKeyChanged, this, [this] { schedule(false); });
+    // Right after the model's turn that filled them in, reading the same groups as the window's fit.
+    connect(&scanner_, &Scanner::suggestionsFilledIn, this, [this](const QSet<QString>& keys) {
+        filledIn_.unite(keys);
+        scheduleOnce(this, fillInPending_, &WordTable::showFilledIn);
+    });
     refresh();
 }
 
@@ -210,6 +265,50 @@ void WordTable::measureArrivals()
         measuredLayout_ = met.layout;
     }
     ColumnFit::measureNewGroups(met.groups, measured_);
+}
+
+void WordTable::showFilledIn()
+{
+    fillInPending_ = false;
+    const QSet<QString> keys = std::exchange(filledIn_, {});
+    // What was measured of the groups as they came in lacks the new suggestions: the next fit measures
+    // the rows whole.
+    measuredLayout_ = 0;
+    // A hidden table reads its rows again when shown, as does one that is about to.
+    if (!isVisible()) {
+        rowsDirty_ = true;
+        return;
+    }
+    if (rowsDirty_)
+        return;
+    // The groups are changed in place: the same rows in the same order, only those words' suggestions
+    // differ. Anything else is read again as any change of the list is.
+    const QList<WordGroup> next = scanner_.visibleWordGroups();
+    if (next.size() != model_->rows.size()) {
+        schedule(true);
+        return;
+    }
+    // One pass over the rows: an index of them would take longer to make than a few such passes.
+    std::vector<int> changed;
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        if (keys.contains(next[row].key))
+            changed.push_back(int(row));
+    }
+    for (const int row : changed) {
+        if (next[row].key != std::as_const(model_->rows)[row].key) {
+            schedule(true);
+            return;
+        }
+    }
+    QStringList found;
+    for (const int row : changed) {
+        if (!next[row].suggestions.isEmpty())
+            found << next[row].suggestions.first();
+    }
+    const QList<WordGroup> before = model_->rows;
+    model_->fillIn(next, changed);
+    // Only the Top suggestion column can change: the words and counts are those measured already.
+    placeColumns(ColumnFit::byWordColumnsFilledIn(before, model_->rows, found));
 }
 
 QModelIndex WordTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -238,7 +337,7 @@ void WordTable::refresh()
     const std::optional<QString> key = scanner_.selectedWordKey();
     int selected = -1;
     for (int row = 0; key && row < model_->rows.size(); ++row) {
-        if (model_->rows[row].key == *key) {
+        if (std::as_const(model_->rows)[row].key == *key) {
             selected = row;
             break;
         }
@@ -263,8 +362,20 @@ void WordTable::fitColumns()
     } else {
         widths = ColumnFit::byWordColumns(model_->rows);
     }
+    placeColumns(widths);
+}
+
+void WordTable::placeColumns(const std::array<int, 3>& widths)
+{
+    fitted_ = widths;
     for (int column = 0; column < 3; ++column)
         horizontalHeader()->resizeSection(column, widths[size_t(column)]);
+    Q_EMIT columnsFitted();
+}
+
+int WordTable::listWidth() const
+{
+    return fitted_[0] + fitted_[1] + fitted_[2] + Theme::points(24);
 }
 
 // --- All Items ---

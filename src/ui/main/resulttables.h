@@ -4,12 +4,15 @@
 // write the selection into the model, and (All Items) write the sort order into `itemSort` when a header
 // is clicked. The rows are read again from the model once per turn after a change of the list, and rows
 // that only came in are inserted rather than the table reset; a hidden table catches up when shown.
+// Suggestions that the dictionary finds after the words are listed repaint only their rows.
 
 #include "ui/main/columnfit.h"
 #include "ui/main/tickboxtable.h"
 
 #include <QSet>
 #include <QTableView>
+
+#include <array>
 
 class Scanner;
 
@@ -20,6 +23,12 @@ public:
     explicit WordTable(Scanner& scanner, QWidget* parent = nullptr);
     // Brings the rows (when they may have changed) and the selection up to date now.
     void refresh();
+    // The width the list asks for: its columns as last fitted to the rows and 24 points.
+    int listWidth() const;
+
+Q_SIGNALS:
+    // The columns were fitted to the rows again (read anew, or with suggestions filled in).
+    void columnsFitted();
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -28,13 +37,19 @@ protected:
 private:
     void schedule(bool rows);
     void measureArrivals();
+    void showFilledIn();
     void fitColumns();
+    void placeColumns(const std::array<int, 3>& widths);
     Scanner& scanner_;
+    std::array<int, 3> fitted_{};
     class Model;
     Model* model_ = nullptr;
     bool pending_ = false;
     bool rowsDirty_ = true;
     bool syncing_ = false;
+    // The words whose suggestions came in since they were last shown.
+    QSet<QString> filledIn_;
+    bool fillInPending_ = false;
     // The words and suggestions measured so far of the groups as they came in, in their layout.
     ColumnFit::ByWordWidest measured_;
     quint64 measuredLayout_ = 0;

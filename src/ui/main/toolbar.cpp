@@ -182,7 +182,8 @@ void MainToolbar::refresh()
     trash_->setEnabled(marks > 0 && !scanning);
     reserveTrashWidth(std::max<qsizetype>(marks, scanner_.allItems().size()));
 
-    export_->setEnabled(!scanner_.issues().isEmpty());
+    // The file holds every word's suggestions: not before the dictionary has found them all.
+    export_->setEnabled(!scanner_.issues().isEmpty() && !scanner_.isFindingSuggestions());
 }
 
 void MainToolbar::reserveTrashWidth(qsizetype mostMarks)

@@ -29,8 +29,9 @@ SingleWordBox::SingleWordBox(Scanner& scanner, const Issue& issue, const Misspel
     title_ = new WordTitle(word, scanner_.occurrences(word).size(), this);
     reason_ = new ReasonNote(m_, this);
     caption_ = Panels::label({}, Theme::TextStyle::caption, Theme::Color::secondaryText, this);
-    noSuggestions_ = Panels::label(QStringLiteral("No suggestions"), Theme::TextStyle::body,
-                                   Theme::Color::secondaryText, this);
+    noSuggestions_ = Panels::label(m_.suggestionsPending ? Panels::lookingForSuggestions()
+                                                         : QStringLiteral("No suggestions"),
+                                   Theme::TextStyle::body, Theme::Color::secondaryText, this);
     grid_ = new SuggestionGrid(
         scanner_, m_.suggestions,
         [example, word](const QString& suggestion) {
@@ -87,7 +88,12 @@ QString SingleWordBox::captionText() const
 
 bool SingleWordBox::showsNoSuggestions() const
 {
-    return !noSuggestions_->isHidden();
+    return !noSuggestions_->isHidden() && !m_.suggestionsPending;
+}
+
+bool SingleWordBox::showsLookingForSuggestions() const
+{
+    return !noSuggestions_->isHidden() && m_.suggestionsPending;
 }
 
 void SingleWordBox::refresh()

@@ -39,6 +39,8 @@ public:
     QString captionText() const;
     // "No suggestions" is shown in place of the caption and the grid.
     bool showsNoSuggestions() const;
+    // The same place says that the dictionary is still searching; the box is made again when it ends.
+    bool showsLookingForSuggestions() const;
     SuggestionGrid* grid() const { return grid_; }
     CustomSpellingRow* spellingRow() const { return spelling_; }
     WordActions* actions() const { return actions_; }

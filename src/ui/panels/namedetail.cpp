@@ -1,15 +1,20 @@
 #include "ui/panels/namedetail.h"
 
+#include "model/text.h"
 #include "scanner/scanner.h"
 #include "ui/common/theme.h"
 #include "ui/main/namelabel.h"
 #include "ui/panels/fix_boxes.h"
 #include "ui/panels/panel_support.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,7 +22,7 @@ namespace {
 QString misspellingKey(const Misspelling& m)
 {
     return m.word + QChar(0x1F) + m.suggestions.join(QChar(0x1E)) + QChar(0x1F) +
-           m.reason.value_or(QStringLiteral("-"));
+           m.reason.value_or(QStringLiteral("-")) + (m.suggestionsPending ? QStringLiteral("…") : QString());
 }
 
 QString issueKey(const Issue& issue)
@@ -34,6 +39,54 @@ QString issueKey(const Issue& issue)
 QString kindOf(const QString& key)
 {
     return key.section(QLatin1Char(':'), 0, 0);
+}
+
+// The control that has the keyboard in a part, told by its kind and accessible name, and where its text
+// cursor is: a part made again (its word's suggestions came in) takes the keyboard back in the same place.
+struct FocusPlace
+{
+    QPointer<QWidget> widget;
+    const QMetaObject* kind = nullptr;
+    QString name;
+    int cursor = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+};
+
+FocusPlace focusPlaceIn(const QWidget* content)
+{
+    FocusPlace place;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !content->isAncestorOf(focused) || focused->accessibleName().isEmpty())
+        return place;
+    place.widget = focused;
+    place.kind = focused->metaObject();
+    place.name = focused->accessibleName();
+    if (const auto* field = qobject_cast<const QLineEdit*>(focused)) {
+        place.cursor = field->cursorPosition();
+        place.selectionStart = field->selectionStart();
+        place.selectionLength = int(field->selectedText().size());
+    }
+    return place;
+}
+
+void takeFocusBack(const FocusPlace& place, const QWidget* content)
+{
+    if (!place.widget || place.widget->isVisibleTo(content->window()))
+        return;
+    for (QWidget* candidate : content->findChildren<QWidget*>()) {
+        if (candidate->metaObject() != place.kind || candidate->accessibleName() != place.name ||
+            !candidate->isVisibleTo(content->window()))
+            continue;
+        candidate->setFocus(Qt::OtherFocusReason);
+        if (auto* field = qobject_cast<QLineEdit*>(candidate)) {
+            if (place.selectionStart >= 0)
+                field->setSelection(place.selectionStart, place.selectionLength);
+            else
+                field->setCursorPosition(place.cursor);
+        }
+        return;
+    }
 }
 
 } // namespace
@@ -55,6 +108,12 @@ NameDetail::NameDetail(Scanner& scanner, PanelViews views, QWidget* parent)
 
     connect(&scanner_, &Scanner::issuesChanged, refresher(), &Panels::Coalescer::schedule);
     connect(&scanner_, &Scanner::selectionChanged, refresher(), &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::suggestionsFilledIn, this, [this](const QSet<QString>& keys) {
+        if (keys.intersects(pendingShown_)) {
+            suggestionsArrived_ = true;
+            refresher()->schedule();
+        }
+    });
     refresh();
 }
 
@@ -70,6 +129,7 @@ QString NameDetail::emptyText(bool hasResults)
 void NameDetail::refresh()
 {
     const QList<Issue> selection = scanner_.selectedIssues();
+    pendingShown_.clear();
     if (selection.isEmpty()) {
         showPlaceholder(emptyText(!scanner_.issues().isEmpty()));
         parts_->clear();
@@ -93,6 +153,13 @@ void NameDetail::refresh()
     }
 
     const QList<Misspelling> words = Scanner::uniqueMisspellings(selection);
+    // The panel shows what there is; the suggestions of the words it shows are searched for next.
+    for (const Misspelling& m : words) {
+        if (m.suggestionsPending) {
+            pendingShown_.insert(Text::wordKey(m.word));
+            scanner_.hurrySuggestions(m.word);
+        }
+    }
     if (selection.size() == 1 && words.size() == 1) {
         const Issue issue = selection.first();
         const Misspelling m = words.first();
@@ -127,7 +194,10 @@ void NameDetail::refresh()
                               [&model, affected] { return new SpacingGroup(model, affected); }});
     }
 
+    const FocusPlace focus =
+        std::exchange(suggestionsArrived_, false) ? focusPlaceIn(scrollArea()->widget()) : FocusPlace{};
     parts_->setPieces(pieces);
+    takeFocusBack(focus, scrollArea()->widget());
     showContent();
 }
 

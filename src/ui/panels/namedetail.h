@@ -3,12 +3,14 @@
 // The panel beside the By Name list: for the selected names, the header with the item actions, the word
 // fixes (the single-word box, or the fix of several words) and the spacing and dash clean-ups. Its parts
 // are kept by their inputs: a model change rebuilds only the parts whose names or words changed, on the
-// next turn of the event loop, so typing in one of them is never interrupted.
+// next turn of the event loop, so typing in one of them is never interrupted. A word's suggestions that
+// come after its name was listed make its part again, with the keyboard back in the same control.
 
 #include "model/types.h"
 #include "ui/panels/panel_support.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -54,4 +56,8 @@ private:
     Scanner& scanner_;
     PanelViews views_;
     std::unique_ptr<Panels::KeyedColumn> parts_;
+    // The words shown whose suggestions the dictionary is still searching for, and whether some of them
+    // came in since the last refresh (their parts are made again, the keyboard staying where it was).
+    QSet<QString> pendingShown_;
+    bool suggestionsArrived_ = false;
 };

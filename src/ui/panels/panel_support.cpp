@@ -282,6 +282,11 @@ QString skipNote(const QString& problem)
     return QStringLiteral("%1: it will be skipped.").arg(problem);
 }
 
+QString lookingForSuggestions()
+{
+    return QStringLiteral("Looking for suggestions…");
+}
+
 namespace {
 
 void collectInLayoutOrder(const QLayout* layout, QList<QWidget*>& controls)

@@ -143,6 +143,8 @@ PlainLabel* label(const QString& text, Theme::TextStyle style, Theme::Color colo
 void retire(QWidget* widget);
 // The line under a new name that the rename will not give: why, in the Rename Tools preview's words.
 QString skipNote(const QString& problem);
+// Shown where a word's suggestions go while the dictionary is still searching for them.
+QString lookingForSuggestions();
 // Keeps Tab going through the controls of `root` in the order its layouts draw them (down the columns,
 // along the rows), however late each control was made: rows added later take their place in the chain.
 void keepTabOrderAsLaidOut(QWidget* root);

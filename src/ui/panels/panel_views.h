@@ -100,6 +100,8 @@ public:
     QLineEdit* field() const { return field_; }
     QCheckBox* addToList() const { return addToList_; }
     bool showsNoSuggestions() const;
+    // Said in the same place while the dictionary is still searching; the box is made again when it ends.
+    bool showsLookingForSuggestions() const;
 
 private:
     void refresh();

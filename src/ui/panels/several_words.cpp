@@ -79,8 +79,10 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
     column->addWidget(new ReasonNote(m_, this));
 
     if (m_.suggestions.isEmpty()) {
-        noSuggestions_ = Panels::label(QStringLiteral("No suggestions. Type a spelling below."),
-                                       Theme::TextStyle::caption, Theme::Color::secondaryText, this);
+        noSuggestions_ =
+            Panels::label(m_.suggestionsPending ? Panels::lookingForSuggestions()
+                                                : QStringLiteral("No suggestions. Type a spelling below."),
+                          Theme::TextStyle::caption, Theme::Color::secondaryText, this);
         column->addWidget(noSuggestions_);
     } else {
         auto* pickRow = new QHBoxLayout;
@@ -162,7 +164,12 @@ CheckboxWordBox::CheckboxWordBox(Scanner& scanner, const Misspelling& m, QWidget
 
 bool CheckboxWordBox::showsNoSuggestions() const
 {
-    return noSuggestions_ != nullptr;
+    return noSuggestions_ != nullptr && !m_.suggestionsPending;
+}
+
+bool CheckboxWordBox::showsLookingForSuggestions() const
+{
+    return noSuggestions_ != nullptr && m_.suggestionsPending;
 }
 
 void CheckboxWordBox::refresh()

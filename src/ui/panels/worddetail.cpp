@@ -1,6 +1,7 @@
 #include "ui/panels/worddetail.h"
 
 #include "model/nametools_rename.h"
+#include "model/text.h"
 #include "scanner/scanner.h"
 #include "ui/common/plain_text.h"
 #include "ui/common/theme.h"
@@ -21,6 +22,10 @@ WordDetail::WordDetail(Scanner& scanner, QWidget* parent) : ScrollingPanel(paren
     setObjectName(QStringLiteral("wordDetail"));
     connect(&scanner_, &Scanner::issuesChanged, refresher(), &Panels::Coalescer::schedule);
     connect(&scanner_, &Scanner::selectedWordKeyChanged, refresher(), &Panels::Coalescer::schedule);
+    connect(&scanner_, &Scanner::suggestionsFilledIn, this, [this](const QSet<QString>& keys) {
+        if (shownWord_ && keys.contains(Text::wordKey(*shownWord_)))
+            refresher()->schedule();
+    });
     refresh();
 }
 
@@ -49,6 +54,9 @@ void WordDetail::refresh()
         buildContent(*group);
     updateContent(*group);
     showContent();
+    // The panel shows what there is; the suggestions of the word it shows are searched for next.
+    if (group->suggestionsPending)
+        scanner_.hurrySuggestions(group->word);
 }
 
 void WordDetail::dropContent()
@@ -150,6 +158,10 @@ void WordDetail::updateContent(const WordGroup& group)
     headingPath_->setVisible(count == 1);
 
     const bool hasSuggestions = !group.suggestions.isEmpty();
+    const QString note =
+        group.suggestionsPending ? Panels::lookingForSuggestions() : QStringLiteral("No suggestions");
+    if (noSuggestions_->text() != note)
+        noSuggestions_->setText(note);
     noSuggestions_->setVisible(!hasSuggestions);
     fixCaption_->setVisible(hasSuggestions);
     grid_->setVisible(hasSuggestions);
@@ -206,6 +218,11 @@ QWidget* WordDetail::makeRow(const Issue& issue)
 QString WordDetail::fixCaptionText() const
 {
     return fixCaption_ && !fixCaption_->isHidden() ? fixCaption_->text() : QString();
+}
+
+QString WordDetail::noSuggestionsText() const
+{
+    return noSuggestions_ && !noSuggestions_->isHidden() ? noSuggestions_->text() : QString();
 }
 
 QList<QWidget*> WordDetail::rows() const

@@ -35,6 +35,8 @@ public:
     WordTitle* title() const { return title_; }
     PathText* headingPath() const { return headingPath_; }
     QString fixCaptionText() const;
+    // What is shown in place of the suggestions when there are none yet: empty while they are shown.
+    QString noSuggestionsText() const;
     SuggestionGrid* grid() const { return grid_; }
     CustomSpellingRow* spellingRow() const { return spelling_; }
     WordActions* actions() const { return actions_; }
