@@ -21,8 +21,10 @@ namespace {
 // Filled in at most this often while searches end, so that a view repaints a few times a second, not
 // for each word.
 constexpr qint64 fillInInterval = 50;
-// The longest a turn of filling in goes on before it leaves the rest to the next.
-constexpr qint64 fillInBudget = 8;
+// The longest a turn of filling in goes on before it leaves the rest to the next, and the most names it
+// fills in: the word groups then take in each name's copy (patchWordGroups, about 1 µs a name and a group).
+constexpr qint64 fillInBudget = 6;
+constexpr size_t mostFilledPerTurn = 1500;
 
 // The text whose search gives a word its guesses: the check asks for those of a word in capitals in
 // lower case.
@@ -196,7 +198,8 @@ void Scanner::fillInSuggestions()
                 issue.misspellings = known->second;
                 filledPlaces.push_back(place);
             }
-            if (++done % 64 == 0 && clock().monotonicMilliseconds() - started >= fillInBudget) {
+            if (++done % 64 == 0 && (clock().monotonicMilliseconds() - started >= fillInBudget ||
+                                     filledPlaces.size() >= mostFilledPerTurn)) {
                 ++state.dueCursor_;
                 cut = true;
                 break;
