@@ -105,22 +105,18 @@ WaitedFor scanWaitingForEverySearch()
     return {listed(*scanner), groupSuggestions(scanner->wordGroups())};
 }
 
-// Holds every search of the fake dictionary until released.
-struct SearchGate
+// A scan of the fixture that has listed every name while its searches are held at the gate.
+struct HeldScan
 {
-    std::atomic<bool> open{false};
-    std::atomic<int> waiting{0};
+    LateFixture f{searchedWords};
+    scandriver::SearchGate gate{*f.spellChecker, searchedWords};
+    std::unique_ptr<Scanner> scanner = f.scanner();
 
-    void install(platform::FakeSpellChecker& checker)
+    // Whether the scan ended with its suggestions still to come.
+    bool start()
     {
-        checker.setBeforeGuesses([this](const QString& word) {
-            if (!searchedWords.contains(word))
-                return;
-            ++waiting;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!open.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
+        scanner->scan();
+        return scandriver::finishScan(*scanner, *f.clock) && scanner->isFindingSuggestions();
     }
 };
 
@@ -131,18 +127,13 @@ TEST(LateSuggestions, NamesAreListedBeforeTheSearchesAndEndAsIfEverySearchWasWai
     const WaitedFor waited = scanWaitingForEverySearch();
     ASSERT_EQ(waited.issues.size(), 6);
 
-    LateFixture f(searchedWords);
-    SearchGate gate;
-    gate.install(*f.spellChecker);
-    auto scanner = f.scanner();
+    HeldScan held;
+    auto& [f, gate, scanner] = held;
     QSet<QString> keys;
     QObject::connect(scanner.get(), &Scanner::suggestionsFilledIn,
                      [&keys](const QSet<QString>& filled) { keys.unite(filled); });
-    scanner->scan();
-    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
-
     // "Done." with every name listed, in the same order, while the searches are held.
-    EXPECT_TRUE(scanner->isFindingSuggestions());
+    ASSERT_TRUE(held.start());
     EXPECT_TRUE(scanner->status().startsWith(QStringLiteral("Done.")));
     const auto early = listed(*scanner);
     ASSERT_EQ(early.size(), waited.issues.size());
@@ -181,7 +172,7 @@ TEST(LateSuggestions, NamesAreListedBeforeTheSearchesAndEndAsIfEverySearchWasWai
     EXPECT_TRUE(scanner->status().startsWith(QStringLiteral("Still looking for suggestions")));
     EXPECT_FALSE(QFile::exists(exported));
 
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !scanner->isFindingSuggestions(); }));
     EXPECT_EQ(listed(*scanner), waited.issues);
     scanner->exportResults();
@@ -224,18 +215,14 @@ TEST(LateSuggestions, AStoppedScanStillGetsTheSuggestionsOfWhatItListed)
 TEST(LateSuggestions, ANewScanGivesUpTheSearchesOfTheOldOneAndFillsInItsOwn)
 {
     const WaitedFor waited = scanWaitingForEverySearch();
-    LateFixture f(searchedWords);
-    SearchGate gate;
-    gate.install(*f.spellChecker);
-    auto scanner = f.scanner();
-    scanner->scan();
-    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
-    ASSERT_TRUE(scanner->isFindingSuggestions());
-    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return gate.waiting.load() > 0; }));
+    HeldScan held;
+    auto& [f, gate, scanner] = held;
+    ASSERT_TRUE(held.start());
+    ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&gate = gate] { return gate.reached() > 0; }));
 
     scanner->scan();
     EXPECT_FALSE(scanner->isFindingSuggestions());
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE(scandriver::pumpUntil(
         *f.clock, [&] { return !scanner->isScanning() && !scanner->isFindingSuggestions(); }));
     EXPECT_EQ(listed(*scanner), waited.issues);
@@ -246,17 +233,13 @@ TEST(LateSuggestions, ANewScanGivesUpTheSearchesOfTheOldOneAndFillsInItsOwn)
 TEST(LateSuggestions, WordsIgnoredWhileSearchingLeaveTheRestToBeFilledIn)
 {
     const WaitedFor waited = scanWaitingForEverySearch();
-    LateFixture f(searchedWords);
-    SearchGate gate;
-    gate.install(*f.spellChecker);
-    auto scanner = f.scanner();
-    scanner->scan();
-    ASSERT_TRUE(scandriver::finishScan(*scanner, *f.clock));
-    ASSERT_TRUE(scanner->isFindingSuggestions());
+    HeldScan held;
+    auto& [f, gate, scanner] = held;
+    ASSERT_TRUE(held.start());
 
     scanner->ignore(QStringLiteral("teh"));
     scanner->ignore(QStringLiteral("catdog"));
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE(scandriver::pumpUntil(*f.clock, [&] { return !scanner->isFindingSuggestions(); }));
     QList<std::pair<QString, QList<Misspelling>>> expected;
     for (auto [name, misspellings] : waited.issues) {

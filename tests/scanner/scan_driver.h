@@ -111,9 +111,10 @@ class SearchGate
 public:
     SearchGate(platform::FakeSpellChecker& checker, const QStringList& words)
     {
-        checker.setBeforeGuesses([open = open_, words](const QString& word) {
+        checker.setBeforeGuesses([open = open_, waiting = waiting_, words](const QString& word) {
             if (!words.contains(word))
                 return;
+            ++*waiting;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!open->load() && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -124,10 +125,13 @@ public:
     SearchGate& operator=(const SearchGate&) = delete;
 
     void open() { open_->store(true); }
+    // The searches that have reached the gate so far.
+    int reached() const { return waiting_->load(); }
 
 private:
     // Shared with the hook, which a checker's clone may still run after the gate has gone.
     std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace scandriver
