@@ -133,24 +133,16 @@ struct ScanPipeline::State
     bool allDone() const { return walkEnded && qint64(done.size()) == chunksMade - nextToTake; }
 
     // A wake is sent once until the main thread takes, except the last one: the main thread may be
-    // waiting for its next publication time, and the end should not.
-    void notifyReady(bool last = false)
+    // waiting for its next publication time, and the end should not. The same for the searches' results.
+    void notifyReady(bool last = false) { notify(wakePending, wake, last); }
+    void notifySearched(bool last = false) { notify(searchedPending, searched, last); }
+    void notify(std::atomic<bool>& pending, const std::function<void()>& callback, bool last)
     {
-        if (wakePending.exchange(true) && !last)
+        if (pending.exchange(true) && !last)
             return;
         const std::lock_guard lock(wakeMutex);
-        if (wake)
-            wake();
-    }
-
-    // As notifyReady(), for the searches' results; the last is always sent.
-    void notifySearched(bool last = false)
-    {
-        if (searchedPending.exchange(true) && !last)
-            return;
-        const std::lock_guard lock(wakeMutex);
-        if (searched)
-            searched();
+        if (callback)
+            callback();
     }
 
     void walk();
