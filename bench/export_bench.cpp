@@ -1,6 +1,7 @@
-// quillvane-bench export DIR OUT.csv
+// quillvane-bench export DIR OUT.csv [--lang en|es|fr|de]
 //
-// Scans DIR as the application does (settings in a temporary folder), then writes the results to OUT.csv
+// Scans DIR as the application does (settings in a temporary folder, checked in English unless told
+// otherwise), then writes the results to OUT.csv
 // through the model's own export, the one the menu command runs, with the save panel answered by OUT.csv.
 // Ends with one line:
 //
@@ -31,8 +32,13 @@ int fail(const char* message)
 
 int runExportBench(const QStringList& arguments)
 {
-    if (arguments.size() != 2)
-        return fail("usage: export DIR OUT.csv");
+    QString language = QStringLiteral("en");
+    if (arguments.size() == 4 && arguments.at(2) == QLatin1String("--lang"))
+        language = arguments.at(3);
+    else if (arguments.size() != 2)
+        return fail("usage: export DIR OUT.csv [--lang en|es|fr|de]");
+    if (!SpellLanguage::fromRaw(language))
+        return fail("the language is one of en, es, fr, de");
     const QString folder = QDir(arguments.at(0)).absolutePath();
     const QString out = QFileInfo(arguments.at(1)).absoluteFilePath();
     if (!QFileInfo(folder).isDir())
@@ -51,6 +57,7 @@ int runExportBench(const QStringList& arguments)
     const auto desktop = std::make_shared<platform::FakeDesktopServices>();
     services.desktop = desktop;
     Scanner scanner(std::move(services));
+    scanner.setSpellLanguage(*SpellLanguage::fromRaw(language));
 
     // The export waits for the suggestions that come after the names are listed, as the menu command does.
     const auto quitWhenDone = [&] {
@@ -80,4 +87,4 @@ int runExportBench(const QStringList& arguments)
 
 } // namespace
 
-QUILLVANE_BENCH_COMMAND(export, "export DIR OUT.csv", runExportBench);
+QUILLVANE_BENCH_COMMAND(export, "export DIR OUT.csv [--lang en|es|fr|de]", runExportBench);
