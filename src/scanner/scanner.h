@@ -462,6 +462,9 @@ private:
     void scheduleSuggestionFillIn();
     void fillInSuggestions();
     void stopFindingSuggestions();
+    // The walk whose workers search for the guesses put off: the last scan's once it has ended, else the
+    // running scan's; none without either (scanning.cpp).
+    std::shared_ptr<scanwalk::ScanPipeline> searchingPipeline() const;
     // Puts the issues filled in at these places of `issues` into the cached word groups, those of `keys`
     // taking their new suggestions, leaving the groups' order as it is (results.cpp).
     void patchWordGroups(const std::vector<qsizetype>& filledPlaces, const QSet<QString>& keys);

@@ -101,7 +101,7 @@ void NameCheck::checkWord(const QString& word)
     }
     std::optional<QString> reason;
 
-    if (options.findMissingSpaces && (length > 7 || guesses.isEmpty())) {
+    if (looksForRunTogether(options, length, guesses)) {
         const QList<QStringList> splits = runTogetherSplitsOf(lw, options, judge);
         if (!splits.isEmpty()) {
             QStringList splitTexts;

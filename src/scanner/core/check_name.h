@@ -89,13 +89,13 @@ QSet<QString> hyphenatedAmong(const QSet<QString>& words);
 class WordJudge
 {
 public:
-    // With `deferBusyGuesses`, guesses() throws GuessesUnderWay for a text whose guesses another thread is
-    // working out, and so does checkName() with this judge.
     // How the judge takes guesses that need the dictionary's own search
     // (SpellAnswers::guessesUnlessSearched): `wait` for them; `putOff` them, queued for a search (checkName()
     // then lists the word with its suggestions pending); or `putOffQueued` only those already queued, asking
     // for the rest.
     enum class Searches { wait, putOff, putOffQueued };
+    // With `deferBusyGuesses`, guesses() throws GuessesUnderWay for a text whose guesses another thread is
+    // working out, and so does checkName() with this judge.
     WordJudge(SpellAnswers& answers, platform::SpellChecker& checker, const AcceptedWords& accepted,
               bool mayWait, bool deferBusyGuesses = false, Searches searches = Searches::wait)
         : answers_(answers), checker_(checker), accepted_(accepted), mayWait_(mayWait),
@@ -130,6 +130,13 @@ private:
     bool deferBusyGuesses_;
     Searches searches_;
 };
+
+// Whether the check also looks for words run together in a misspelled word of `length` characters with
+// these guesses: a long word, or one the dictionary has no guess for.
+inline bool looksForRunTogether(const CheckOptions& options, qsizetype length, const QStringList& guesses)
+{
+    return options.findMissingSpaces && (length > 7 || guesses.isEmpty());
+}
 
 // The ways a misspelled word (its key, Text::wordKey) splits into words, as the check finds them and keeps
 // them in the answers.

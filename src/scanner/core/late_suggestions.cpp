@@ -120,8 +120,7 @@ void Scanner::fillInSuggestions()
     }
 
     // Whether every search has ended is read before the last of them are taken.
-    const std::shared_ptr<scanwalk::ScanPipeline> pipeline =
-        state.searching_ ? state.searching_ : (state.scanTask_ ? state.runningPipeline_.lock() : nullptr);
+    const std::shared_ptr<scanwalk::ScanPipeline> pipeline = searchingPipeline();
     const bool searchesOver = !pipeline || pipeline->searchesEnded();
     for (const QString& text : pipeline ? pipeline->takeSearched() : state.cache_.store()->takeSearched()) {
         if (text == state.hurried_)

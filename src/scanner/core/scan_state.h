@@ -37,7 +37,6 @@ struct Scanner::ScanState
     // The suggestions that come after their names are listed (core/late_suggestions.cpp).
     // The walk of the last scan while its workers search for the guesses its checks put off.
     std::shared_ptr<scanwalk::ScanPipeline> searching_;
-    std::weak_ptr<scanwalk::ScanPipeline> runningPipeline_; // that of `scanTask_`
     // The words listed with their suggestions pending, by the word as listed: the text its search is of (the
     // word, or its lower case for a word in capitals) and the places in `issues` of the issues that hold it.
     // The places hold while `issues` is only appended to or filled in (`pendingOf_` is the count of its other

@@ -169,7 +169,6 @@ void Scanner::scan(const std::optional<QString>& note)
         scanState_->acceptedWords_);
     task->lastPublication = clock().monotonicMilliseconds();
     scanState_->scanTask_ = task;
-    scanState_->runningPipeline_ = task->pipeline;
     const std::weak_ptr<ScanTask> weakTask = task;
     // Called on a worker thread; cancelling the pipeline drops it before the task or the model can go.
     const QUuid scanID = scanState_->scanID_;
@@ -252,6 +251,13 @@ void Scanner::retireScanTask(bool keepSearches)
     std::erase_if(scanState_->retiredScans_, [](const std::shared_ptr<scanwalk::ScanPipeline>& pipeline) {
         return pipeline->finished();
     });
+}
+
+std::shared_ptr<scanwalk::ScanPipeline> Scanner::searchingPipeline() const
+{
+    if (scanState_->searching_)
+        return scanState_->searching_;
+    return scanState_->scanTask_ ? scanState_->scanTask_->pipeline : nullptr;
 }
 
 void Scanner::scanResultsReady(const std::shared_ptr<ScanTask>& task)

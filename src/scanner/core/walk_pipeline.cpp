@@ -310,7 +310,7 @@ void ScanPipeline::State::search(scancheck::RenewedChecker& checker)
         // The check that takes these guesses may split the word as well (checkName): worked out here, so that
         // the main thread finds the split in the answers.
         const bool splitWanted =
-            settings.check.findMissingSpaces && (Text::characterCount(*text) > 7 || guesses.isEmpty());
+            scancheck::looksForRunTogether(settings.check, Text::characterCount(*text), guesses);
         answers->finishSearch(*text, std::move(guesses));
         if (splitWanted) {
             scancheck::WordJudge judge(*answers, checker, *words, true);
